@@ -1,0 +1,207 @@
+#include "game/game_loop.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/input_step.h"
+#include "platform/keys.h"
+#include "playfield/rising.h"
+#include "presentation/field_drawing.h"
+#include "presentation/form.h"
+#include "presentation/lump_panel.h"
+#include "presentation/overlays.h"
+#include "presentation/pop_texts.h"
+#include "presentation/text_and_waits.h"
+
+namespace {
+
+constexpr int InitialRows = 7;
+constexpr std::int16_t FirstRiseInterval = 800;
+constexpr std::uint32_t AnimationStepMs = 50;
+constexpr std::int32_t BlinkPeriod = 20;
+constexpr int ScrollSteps = 10;  // smooth-scroll steps per row
+constexpr std::int16_t MinRiseInterval = 120;
+constexpr double RiseNumerator = 252000.0;
+constexpr std::int32_t RiseOffset = 100;
+constexpr Rgb WarningYellow = 0xFFFF55;
+constexpr Rgb WarningRed = 0xFF5555;
+
+struct GameClock {
+  std::uint32_t RiseStart = 0;
+  std::int16_t RiseInterval = FirstRiseInterval;
+  std::uint32_t BlinkStart = 0;
+};
+
+void PlayIntro(Form1& f) {
+  Surface& field = f.FIELD;
+  field.Font.Size = 20;
+  struct Placed {
+    int x;
+  };
+  constexpr Placed namePlaces[] = {{30}, {50}, {40}};
+  if (f.State.Mode < 3) {
+    PrintOutlined(field, static_cast<std::int16_t>(namePlaces[f.State.Mode].x), 50,
+                  ModeName(f.State.Mode), Black, White);
+  }
+  Wait(f.Sys, 500);
+  field.Font.Size = 50;
+  field.Font.Italic = true;
+  PrintOutlined(field, 40, 100, "READY?", 0x770000, 0xFFBBBB);
+  Wait(f.Sys, 1300);
+  field.Font.Size = 80;
+  PrintOutlined(field, 40, 200, "GO!!", 0x770000, 0xFF7777);
+  Wait(f.Sys, 500);
+  // Bold is left as it is: the first game after start-up shows the intro in bold.
+  field.Font.Italic = false;
+}
+
+// The field creeps up 4 px; on the tenth step a row rises and the field drops back into place.
+void SmoothScrollStep(Form1& f, GameClock& clock) {
+  f.FIELD.Top -= f.State.CellHeight / ScrollSteps;
+  if (f.FIELD.Top <= -f.State.CellHeight) {
+    RiseOneRow(f.State);
+    DrawFieldOn(f);
+    f.FIELD.Top = 0;
+    DrawCarried(f);
+    UpdateLumpPanel(f);
+  }
+  clock.RiseStart = f.Sys.GetTickCount();
+}
+
+void AnimationStep(Form1& f, GameClock& clock) {
+  GameState& s = f.State;
+  s.BlinkPhase = (s.BlinkPhase + 1) % BlinkPeriod;
+  clock.BlinkStart = f.Sys.GetTickCount();
+  RaisePopTexts(s);
+}
+
+bool GameHasEnded(const GameState& s) {
+  if (s.Mode == 2 && s.ScrollCount >= ScrollGoal) return true;
+  return s.GameOver && !s.Rules.NonGameOver;
+}
+
+void UpdatePlayLabels(Form1& f) {
+  GameState& s = f.State;
+  if (s.Rules.Any()) s.Score = 0;
+  if (s.Rules.UnlimitShift) s.ShiftChanceCaption = "unlimited";
+  f.SCORELABEL.Caption = std::to_string(s.Score);
+}
+
+void UpdateScrollLabel(Form1& f) {
+  const GameState& s = f.State;
+  f.ScrollLabel.Caption = s.Mode == 2 ? "残り" + std::to_string(ScrollGoal - s.ScrollCount)
+                                      : std::to_string(s.ScrollCount);
+}
+
+void DrawCountdown(Form1& f) {
+  const GameState& s = f.State;
+  if (s.Mode != 2 || s.ScrollCount <= ScrollGoal - 10 || s.ScrollCount >= ScrollGoal) return;
+  f.FIELD.Font.Size = 20;
+  PrintOutlined(f.FIELD, 30, 130, "あと" + std::to_string(ScrollGoal - s.ScrollCount) + "Scroll",
+                0xAAAAFF, Black);
+}
+
+void PollStaleKeys(Platform& sys) {
+  for (int vk : {VK_RETURN, VK_Z, VK_X, VK_B, VK_C, VK_V, VK_M, VK_N}) sys.GetAsyncKeyState(vk);
+}
+
+}  // namespace
+
+const char* ModeName(int mode) {
+  switch (mode) {
+    case 0:
+      return "フリーモード（ランダム）";
+    case 1:
+      return "フリーモード（固定）";
+    case 2:
+      return "200スクロールモード";
+    default:
+      return "";
+  }
+}
+
+std::int16_t RiseIntervalFor(std::int32_t scrollCount) {
+  const double interval = std::nearbyint(RiseNumerator / (scrollCount + RiseOffset));
+  if (interval <= MinRiseInterval) return MinRiseInterval;
+  return static_cast<std::int16_t>(interval);
+}
+
+Rgb DangerColour(const GameState& s) {
+  auto smallLumpInRow = [&s](int row) {
+    for (int col = 0; col < FieldCols; ++col) {
+      const int size = LumpSizeAt(s, CellIndex(col, row));
+      if (s.LumpOf[CellIndex(col, row)] != 0 && size >= 1 && size < PopSize) return true;
+    }
+    return false;
+  };
+  if (smallLumpInRow(0) || smallLumpInRow(1)) return WarningRed;
+  if (smallLumpInRow(2)) return WarningYellow;
+  return White;
+}
+
+GameEnd StartGame(Form1& f) {
+  GameState& s = f.State;
+  f.Sys.SeedRandomFromClock();
+  s.SpaceLatch = 0;
+  s.ShiftChanceCaption = "0";
+  s.CarryCount = 0;
+  SeedRowSeed(s, f.Sys.Random());
+  for (int i = 0; i < InitialRows; ++i) RiseOneRow(s);
+  s.ScrollCount = 0;
+  s.Score = 0;
+  s.BiggestPop = 0;
+  s.CursorCol = 3;
+  s.CursorRow = 10;
+  s.BlinkPhase = 0;
+  s.CursorTint = TintRed;
+  s.ShiftChanceCaption = "3";
+  UpdateLumpPanel(f);
+  DrawFieldOn(f);
+  return RunGame(f);
+}
+
+GameEnd RunGame(Form1& f) {
+  GameState& s = f.State;
+  Platform& sys = f.Sys;
+  PollStaleKeys(sys);
+  GameClock clock;
+  clock.RiseStart = sys.GetTickCount();
+  clock.BlinkStart = clock.RiseStart;
+  InputLocals input;
+  f.SCORELABEL.Caption = "0";
+  PlayIntro(f);
+
+  std::uint32_t passStart = sys.GetTickCount();
+  for (;;) {
+    sys.PumpUntil(passStart + PassPeriod);
+    passStart = sys.GetTickCount();
+    if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) SmoothScrollStep(f, clock);
+    if (IsDue(sys.GetTickCount(), clock.BlinkStart, AnimationStepMs)) AnimationStep(f, clock);
+    if (GameHasEnded(s)) break;
+    InputStep(f, input);
+    s.PushScratch.fill(0);
+    s.PushBlocked = false;
+    if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
+      f.FIELD.SetBackColor(danger);
+    UpdateLumpPanel(f);
+    DrawFieldOn(f);
+    f.FIELD.Font.Bold = false;
+    f.FIELD.ForeColor = Black;
+    DrawNoticeBox(f);
+    DrawPopTexts(f);
+    UpdatePlayLabels(f);
+    if (s.CarryCount != 0) DrawCarried(f);
+    clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
+    UpdateScrollLabel(f);
+    DrawCountdown(f);
+    if (s.QuitRequested) break;
+  }
+
+  if (s.QuitRequested) {
+    s.QuitRequested = false;
+    return GameEnd::Quit;
+  }
+  if (s.Mode == 2 && s.ScrollCount >= ScrollGoal && !s.GameOver) return GameEnd::ScrollEnd;
+  s.GameOver = false;
+  return GameEnd::Lost;
+}

@@ -1,0 +1,27 @@
+// Starting a game and its main loop: the intro, the smooth scroll, the animation step, the play
+// keys, the redraws and the labels, once per pass until the game ends.
+#pragma once
+
+#include <cstdint>
+
+#include "presentation/colours.h"
+
+class Form1;
+struct GameState;
+
+enum class GameEnd { Quit, Lost, ScrollEnd };
+
+// Each pass of the main loop takes this long at least: the pump sleeps out the rest of it.
+constexpr std::uint32_t PassPeriod = 10;
+constexpr std::int32_t ScrollGoal = 200;
+
+// Seeds the rows, builds the first seven rows and runs the game to its end.
+GameEnd StartGame(Form1& form);
+GameEnd RunGame(Form1& form);
+
+// Milliseconds between two smooth-scroll steps after `scrollCount` rises.
+std::int16_t RiseIntervalFor(std::int32_t scrollCount);
+// White, or a warning colour while a small lump is near the top.
+Rgb DangerColour(const GameState& state);
+// The mode's name as the title menu and the side panel show it; empty for an unknown mode.
+const char* ModeName(int mode);

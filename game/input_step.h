@@ -1,0 +1,16 @@
+// The play keys, read once per pass of the main loop.
+#pragma once
+
+#include <cstdint>
+
+class Form1;
+
+// The key-repeat state that lives beside the main loop for one game.
+struct InputLocals {
+  std::uint32_t RepeatStart = 0;
+  std::int16_t RepeatDelay = 80;
+  bool RepeatWaiting = false;
+  std::uint8_t HeldDirs = 0;
+};
+
+void InputStep(Form1& form, InputLocals& locals);

@@ -1,0 +1,5 @@
+#include "game/pause_menu.h"
+
+#include "presentation/form.h"
+
+void PauseMenu(Form1&) {}

@@ -1,0 +1,73 @@
+// What the game needs of the machine: the millisecond tick, the key-state poll, one pump of the
+// window's events, a random number, message boxes and the screen. The window build and the
+// scripted build used by the tests both provide it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Raised by the pump, after the events are processed, when a menu command asked to go back to
+// the title screen. The runner catches it, so no code of the abandoned screen runs on.
+struct RestartSignal {};
+// Raised by the pump when the window was closed or the player chose to quit.
+struct QuitSignal {};
+
+enum class MenuCommand {
+  Restart,             // 最初から始める
+  ToggleMoveDan,       // ブロックを動かしても上がらない
+  ToggleUnlimitShift,  // Shift Chanceを無制限に使える
+  ToggleNonGameOver,   // ゲームオーバーにならない
+  ClearRules,          // 上記を全て解除する
+  Quit,                // おしまい
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual std::uint32_t GetTickCount() = 0;
+  virtual std::int16_t GetAsyncKeyState(int vk) = 0;
+
+  // Lets the window process its events once; waits up to 1 ms for one when none is pending.
+  void PumpEvents();
+  // Lets the window process its events until the tick reaches `tick` (the main loop's pacing).
+  void PumpUntil(std::uint32_t tick);
+
+  virtual void SeedRandomFromClock() = 0;
+  // A random double in [0, 1).
+  virtual double Random() = 0;
+
+  // Modal message boxes captioned with the game's name, with no icon.
+  virtual void ShowMessage(const std::string& text) = 0;
+  virtual bool AskYesNo(const std::string& text) = 0;
+
+  // The screen's twips per pixel (1440 / its logical dots per inch).
+  virtual double TwipsPerPixelX() = 0;
+  virtual void ShowWindow() = 0;
+  virtual void CentreWindow() = 0;
+  virtual bool AnotherCopyRunning() = 0;
+
+  // Menu commands land here; the game installs the handler.
+  std::function<void(MenuCommand)> OnMenuCommand;
+  // Asks the pump to unwind to the runner once the current events are processed.
+  void RequestRestart() { restartPending_ = true; }
+  void RequestQuit() { quitPending_ = true; }
+
+ protected:
+  virtual void ProcessEvents() = 0;
+  virtual void ProcessEventsUntil(std::uint32_t tick) = 0;
+  void Dispatch(MenuCommand command) {
+    if (OnMenuCommand) OnMenuCommand(command);
+  }
+
+ private:
+  void RaisePending();
+  bool restartPending_ = false;
+  bool quitPending_ = false;
+};
+
+// Due when now ≥ start + delay, in the tick's wrapping 32-bit arithmetic.
+inline bool IsDue(std::uint32_t now, std::uint32_t start, std::int32_t delay) {
+  return static_cast<std::int32_t>(now - start) >= delay;
+}

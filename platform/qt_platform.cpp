@@ -1,0 +1,98 @@
+#include "platform/qt_platform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <chrono>
+
+#include "presentation/form.h"
+#include "presentation/game_window.h"
+
+QtPlatform::QtPlatform() {
+  clock_.start();
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);
+}
+
+QtPlatform::~QtPlatform() = default;
+
+std::uint32_t QtPlatform::GetTickCount() {
+  // A tick that does not start at zero, like a machine that has been running for a while.
+  return static_cast<std::uint32_t>(clock_.elapsed()) + 100000u;
+}
+
+void QtPlatform::SeedRandomFromClock() {
+  random_.seed(static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+double QtPlatform::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
+
+void QtPlatform::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), QString::fromStdString(text),
+                  QMessageBox::Ok, window_);
+  box.exec();
+}
+
+bool QtPlatform::AskYesNo(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No, window_);
+  return box.exec() == QMessageBox::Yes;
+}
+
+double QtPlatform::TwipsPerPixelX() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+  return 1440.0 / dpi;
+}
+
+void QtPlatform::ShowWindow() {
+  if (window_ == nullptr) return;
+  window_->show();
+  window_->activateWindow();
+}
+
+void QtPlatform::CentreWindow() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (window_ == nullptr || screen == nullptr) return;
+  const QRect area = screen->geometry();
+  const QSize size = window_->frameGeometry().size();
+  window_->move(area.left() + (area.width() - size.width()) / 2,
+                area.top() + (area.height() - size.height()) / 2);
+}
+
+bool QtPlatform::AnotherCopyRunning() {
+  // The lock dies with its holder, so a crash never locks the player out.
+  if (instanceLock_ != nullptr && instanceLock_->isLocked()) return false;
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (dir.isEmpty()) dir = QDir::tempPath();
+  instanceLock_ = std::make_unique<QLockFile>(dir + QStringLiteral("/poromuni.lock"));
+  instanceLock_->setStaleLockTime(0);
+  return !instanceLock_->tryLock(0);
+}
+
+void QtPlatform::WaitForEvents(int ms) {
+  wake_.start(std::max(ms, 0));
+  QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
+  wake_.stop();
+}
+
+void QtPlatform::ProcessEvents() {
+  if (window_ != nullptr) window_->RefreshIfChanged();
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher->processEvents(QEventLoop::AllEvents)) WaitForEvents(1);
+}
+
+void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
+  if (window_ != nullptr) window_->RefreshIfChanged();
+  QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+  for (;;) {
+    const auto remaining = static_cast<std::int32_t>(tick - GetTickCount());
+    if (remaining <= 0) break;
+    WaitForEvents(remaining);
+  }
+}

@@ -1,0 +1,4 @@
+#include "playfield/carrying.h"
+
+void LiftLump(GameState&) {}
+void DropLump(GameState&) {}

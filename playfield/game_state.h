@@ -1,0 +1,144 @@
+// The whole state of one run of the game: the field, the cursor, the carried lump, the score,
+// the floating texts and the record tables. The rules are free functions on this record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int FieldCols = 8;
+constexpr int FieldRows = 16;
+constexpr int FieldCellCount = FieldCols * FieldRows;
+constexpr int LabelCount = 64;       // labels 1..64; 0 means "no lump"
+constexpr int PopSize = 10;          // a lump this big pops at the top and cannot be moved
+constexpr std::uint8_t CellEmpty = 0;
+constexpr std::uint8_t CellBlock = 1;
+constexpr std::uint8_t CellFadeStart = 32;  // a popped cell fades from here down to 3
+constexpr int CarryLiftEntry = 10;          // CarryDX/CarryDY entry of the lift position
+constexpr int PopSlotCount = 8;
+constexpr int RecordCount = 10;
+
+// Cursor colour multipliers: the pulse brightness times the tint, red in the lowest byte.
+constexpr std::int32_t TintRed = 1;
+constexpr std::int32_t TintGreen = 256;
+constexpr std::int32_t TintBlue = 65536;
+constexpr std::int32_t TintGrey = 65793;
+
+// Directions of a refused push, as the notice logic remembers them.
+enum PushDir : std::int16_t { NoPushDir = 0, PushDirRight = 1, PushDirLeft = 2, PushDirDown = 3, PushDirUp = 4 };
+
+constexpr int CellIndex(int col, int row) { return col + row * FieldCols; }
+
+// The three rule relaxations of the menu. A rule is on exactly while its menu item carries its
+// check mark; the menu writes these and every rule reads them when it needs them.
+struct RuleMarks {
+  bool MoveDan = false;       // pushes do not make the field rise
+  bool UnlimitShift = false;  // lifting costs no Shift Chance
+  bool NonGameOver = false;   // the game is never lost
+  bool Any() const { return MoveDan || UnlimitShift || NonGameOver; }
+};
+
+struct PopText {
+  std::int32_t X = 0;
+  std::int16_t Y = 0;
+  bool Active = false;
+  std::string Text;
+};
+
+struct FreeRecordTable {
+  std::array<std::int32_t, RecordCount> Score{};
+  std::array<std::int32_t, RecordCount> Scrolls{};
+  std::array<std::uint8_t, RecordCount> High{};
+  std::array<std::uint8_t, RecordCount> Type{};
+};
+
+struct ScrollRecordTable {
+  std::array<std::int32_t, RecordCount> Score{};
+  std::array<std::uint8_t, RecordCount> High{};
+};
+
+struct GameState;
+
+// What the rules ask of the screen. A push and a lift redraw the field in the middle of their
+// work, and the redraw ages the fading cells, so the rules call it even when no window exists.
+class FieldPainter {
+ public:
+  virtual ~FieldPainter() = default;
+  virtual void DrawField(GameState& state) = 0;
+};
+
+struct GameState {
+  // The grid, column + row * 8, row 0 at the top.
+  std::array<std::uint8_t, FieldCellCount> Cell{};
+  std::array<std::uint8_t, FieldCellCount> LumpOf{};
+  std::array<std::uint8_t, LabelCount + 1> LumpSize{};
+  std::array<std::uint8_t, FieldCellCount> PushScratch{};
+
+  double RowSeed = 0.0;
+
+  bool PushBlocked = false;
+  std::int16_t RefusedPushDir = NoPushDir;
+
+  std::uint8_t CarryCount = 0;
+  std::array<std::int16_t, 11> CarryDX{};
+  std::array<std::int16_t, 11> CarryDY{};
+  bool CarryOffField = false;
+  std::int16_t RefundCol = 0;
+  std::int16_t RefundRow = 0;
+
+  std::uint8_t Mode = 0;  // 0 free random rows, 1 free fixed rows, 2 the 200-scroll mode
+  std::int16_t CursorCol = 0;
+  std::int16_t CursorRow = 0;
+  std::int32_t BlinkPhase = 0;
+  std::int32_t CursorTint = TintRed;
+  std::int32_t Score = 0;
+  std::int32_t ScrollCount = 0;
+  std::uint8_t BiggestPop = 0;
+  bool GameOver = false;
+  bool QuitRequested = false;
+  bool PauseLock = false;
+  std::uint8_t SpaceLatch = 0;
+
+  std::uint8_t CellWidth = 40;
+  std::uint8_t CellHeight = 40;
+  bool WindowCentred = false;
+
+  std::array<PopText, PopSlotCount> PopScoreText{};
+  std::array<PopText, PopSlotCount> PopCountText{};
+  std::array<float, PopSlotCount> PopRise{};
+  std::uint8_t PopSlot = 0;
+
+  std::int32_t NoticeLeft = 0;
+  std::int16_t NoticeTop = 0;
+  std::int16_t NoticeWidth = 0;
+  std::int16_t NoticeHeight = 0;
+  bool NoticeShown = false;
+  std::string NoticeText;
+
+  FreeRecordTable FreeRecords;
+  ScrollRecordTable ScrollRecords;
+
+  RuleMarks Rules;
+  // The caption of the Shift Chance label, which is where the count of Shift Chances lives.
+  std::string ShiftChanceCaption = "0";
+  // Width of the field surface in pixels; the notice boxes are kept inside it.
+  int FieldWidth = 320;
+
+  FieldPainter* Painter = nullptr;
+};
+
+// Reads the Shift Chance count from its caption: the leading decimal digits, 0 when there are none.
+int ShiftChanceCount(const GameState& state);
+void SetShiftChanceCount(GameState& state, int count);
+
+// The size of the lump that the cell belongs to; 0 for empty, fading and unlabelled cells.
+inline int LumpSizeAt(const GameState& state, int index) {
+  return state.LumpSize[state.LumpOf[index]];
+}
+
+// Redraws the field through the painter, or, with no window, only ages the fading cells as the
+// redraw would.
+void DrawField(GameState& state);
+// One redraw's worth of fading for one cell: 32 counts down to 3, and a cell that would reach 2
+// is emptied.
+void AgeFadingCell(GameState& state, int index);

@@ -1,0 +1,9 @@
+// Pushing the lump under the cursor one cell.
+#pragma once
+
+#include "playfield/game_state.h"
+
+void PushRight(GameState& state);
+void PushLeft(GameState& state);
+void PushDown(GameState& state);
+void PushUp(GameState& state);

@@ -1,0 +1,118 @@
+#include "presentation/form.h"
+
+#include "presentation/assets.h"
+#include "presentation/field_drawing.h"
+
+namespace {
+
+constexpr Rgb PanelYellow = 0xFFFF00;
+
+Label PanelLabel(const char* caption, double size, bool bold, Rgb colour, int left, int top,
+                 int width, int height, Align align = Align::Left) {
+  Label label;
+  label.Caption = caption;
+  label.FontSize = size;
+  label.Bold = bold;
+  label.ForeColor = colour;
+  label.Left = left;
+  label.Top = top;
+  label.Width = width;
+  label.Height = height;
+  label.Alignment = align;
+  label.AutoSize = width == 0;
+  return label;
+}
+
+}  // namespace
+
+Form1::Form1(Platform& platform)
+    : Sys(platform),
+      Window(ClientWidth, ClientHeight, PlayBackColour),
+      FIELD(320, 680, White),
+      KIROKU(320, 680, Black) {
+  Window.Font = {14.25, false, false};
+  FIELD.Font = {18, true, false};
+  FIELD.DrawWidth = 2;
+  FIELD.Left = 5;
+  FIELD.Visible = false;
+  KIROKU.Font = {14.25, false, false};
+  KIROKU.DrawWidth = 2;
+  KIROKU.Fill = FillStyle::Transparent;
+  KIROKU.Left = 5;
+  KIROKU.Visible = false;
+
+  MOJI[0] = PanelLabel("SCORE", 12, true, PanelYellow, 393, 10, 57, 16);
+  MOJI[1] = PanelLabel("Cursor", 12, true, PanelYellow, 363, 77, 53, 16);
+  MOJI[2] = PanelLabel("blocks", 12, true, PanelYellow, 403, 133, 48, 16);
+  MOJI[3] = PanelLabel("This Block's Score", 12, true, PanelYellow, 363, 186, 95, 32);
+  MOJI[3].WordWrap = true;
+  MOJI[4] = PanelLabel("Shift Chance", 12, true, PanelYellow, 353, 305, 103, 16);
+  MOJI[5] = PanelLabel("Scroll", 12, true, PanelYellow, 403, 374, 50, 16);
+  MOJI[6] = PanelLabel("得点は入りません", 12, true, 0xFFC080, 335, 457, 130, 16);
+  MOJI[7] = PanelLabel("ModeType", 9.75, true, PanelYellow, 335, 499, 0, 0);
+  SCORELABEL = PanelLabel("0", 20.25, false, 0xFFFF80, 343, 29, 116, 27, Align::Right);
+  SCORELABEL.Opaque = true;
+  SCORELABEL.BackColor = Black;
+  Label2[0] = PanelLabel("0", 48, false, 0xFF8080, 373, 91, 0, 0, Align::Right);
+  Label1 = PanelLabel("0", 24, false, 0xC0C0C0, 403, 217, 0, 0, Align::Centre);
+  ShiftChance = PanelLabel("0", 18, false, White, 353, 323, 91, 24, Align::Right);
+  ShiftChance.BoundCaption = &State.ShiftChanceCaption;
+  ScrollLabel = PanelLabel("0", 18, false, White, 353, 391, 91, 24, Align::Right);
+  Label3 = PanelLabel(" ", 9, true, 0xC0C0FF, 332, 540, 0, 0);
+
+  GRP.Image = SpriteSheet();
+  INTRO.Image = TitleLogo();
+  OVERWORK.Image = GameOverBanner();
+  RecordErase = {"記録を初期化する", 165, 514, 149, 28, false};
+
+  State.Painter = this;
+}
+
+void Form1::DrawField(GameState&) { DrawFieldOn(*this); }
+
+void Form1::CreateLabel2Copy() {
+  Label2[1] = Label2[0];
+  Label2[1].ForeColor = Black;
+  Label2[1].Top = Label2[0].Top + 2;
+  Label2[1].Left = Label2[0].Left + 3;
+  Label2[1].Visible = true;
+  Label2CopyExists = true;
+}
+
+void Form1::DestroyLabel2Copy() {
+  Label2[1] = Label{};
+  Label2CopyExists = false;
+}
+
+void LayoutControls(Form1& f) {
+  const int cw = f.State.CellWidth;
+  const int ch = f.State.CellHeight;
+  const int k = cw / 30;
+  f.FIELD.Resize(8 * cw, 17 * ch);
+  const int fw = f.FIELD.ScaleWidth();
+  f.State.FieldWidth = fw;
+  f.KIROKU.Left = f.FIELD.Left;
+  f.KIROKU.Top = f.FIELD.Top;
+  f.KIROKU.Resize(8 * cw, 17 * ch);
+  // The window's outer size is fixed at 480 × 600 by the Qt window itself.
+  f.MOJI[0].Left = 60 * k + fw + 13;
+  f.MOJI[1].Left = 30 * k + fw + 13;
+  f.MOJI[2].Left = 40 * k + fw + 43;
+  f.MOJI[3].Left = 30 * k + fw + 13;
+  f.MOJI[4].Left = 20 * k + fw + 13;
+  f.MOJI[5].Left = 20 * k + fw + 63;
+  f.MOJI[6].Left = 20 * k + fw - 5;
+  f.MOJI[7].Left = 20 * k + fw - 5;
+  f.Label3.Left = 20 * k + fw - 8;
+  f.SCORELABEL.Left = f.Sys.TwipsPerPixelX() == 15.0 ? fw + 23 : fw + 8;
+  f.Label2[0].Left = 40 * k + fw + 13;
+  f.Label1.Left = 70 * k + fw + 13;
+  f.ShiftChance.Left = 20 * k + fw + 13;
+  f.ScrollLabel.Left = 20 * k + fw + 13;
+  f.CURSOR.Width = cw - 12;
+  f.CURSOR.Height = ch - 12;
+  if (f.Label2CopyExists) {
+    f.Label2[1].Top = f.Label2[0].Top + 2;
+    f.Label2[1].Left = f.Label2[0].Left + 3;
+  }
+}

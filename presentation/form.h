@@ -1,0 +1,63 @@
+// The game's window as the game sees it: the game state, the three drawing surfaces, the labels
+// of the side panel, the pictures and the menu's visible items. The Qt window only shows it.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "platform/platform.h"
+#include "playfield/game_state.h"
+#include "presentation/controls.h"
+#include "presentation/surface.h"
+
+// The client area below the menu bar: what a 480 × 600 window leaves with the usual metrics.
+constexpr int ClientWidth = 474;
+constexpr int ClientHeight = 555;
+constexpr int OuterWidth = 480;
+constexpr int OuterHeight = 600;
+constexpr Rgb PlayBackColour = 0x0000C0;
+constexpr const char* GameTitle = "ぽろむに";
+
+class Form1 : public FieldPainter {
+ public:
+  explicit Form1(Platform& platform);
+
+  GameState State;
+  Platform& Sys;
+
+  Surface Window;
+  Surface FIELD;
+  Surface KIROKU;
+
+  std::array<Label, 8> MOJI;
+  std::array<Label, 2> Label2;
+  bool Label2CopyExists = false;  // Label2(1) is made by the title screen, destroyed by a restart
+  Label SCORELABEL;
+  Label Label1;
+  Label ShiftChance;
+  Label ScrollLabel;
+  Label Label3;
+
+  Picture INTRO;
+  Picture OVERWORK;
+  Picture GRP;
+  Shape CURSOR;
+  Button RecordErase;
+
+  // Menu items that are shown only while a rule is on.
+  bool Haifun1Visible = false;
+  bool AllkaijoVisible = false;
+
+  // Where the record tables are kept: beside the program.
+  std::filesystem::path RecordFilePath;
+
+  void DrawField(GameState& state) override;
+
+  // Creates Label2(1), the black copy behind the block count.
+  void CreateLabel2Copy();
+  void DestroyLabel2Copy();
+};
+
+// Sets every size and place that depends on the cell size and the display.
+void LayoutControls(Form1& form);

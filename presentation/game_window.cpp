@@ -1,0 +1,201 @@
+#include "presentation/game_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "platform/key_map.h"
+#include "platform/key_state.h"
+#include "platform/platform.h"
+#include "presentation/assets.h"
+#include "presentation/form.h"
+#include "presentation/surface.h"
+
+namespace {
+
+QFont LabelFont(const Label& label) { return SurfaceQFont({label.FontSize, label.Bold, false}); }
+
+QRect LabelRect(const Label& label) {
+  if (!label.AutoSize) return QRect(label.Left, label.Top, label.Width, label.Height);
+  const QFontMetrics metrics(LabelFont(label));
+  const QString text = QString::fromStdString(label.Text());
+  return QRect(label.Left, label.Top, metrics.horizontalAdvance(text), metrics.height());
+}
+
+void PaintLabel(QPainter& p, const Label& label) {
+  if (!label.Visible) return;
+  const QRect rect = LabelRect(label);
+  if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
+  p.setFont(LabelFont(label));
+  p.setPen(ToQColor(label.ForeColor));
+  int flags = Qt::AlignTop;
+  flags |= label.Alignment == Align::Right    ? Qt::AlignRight
+           : label.Alignment == Align::Centre ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+  if (label.WordWrap) flags |= Qt::TextWordWrap;
+  p.drawText(rect, flags, QString::fromStdString(label.Text()));
+}
+
+void PaintSurface(QPainter& p, const Surface& s) {
+  if (s.Visible) p.drawImage(s.Left, s.Top, s.Image());
+}
+
+}  // namespace
+
+ScreenWidget::ScreenWidget(Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
+  setFixedSize(ClientWidth, ClientHeight);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+QString ScreenWidget::ControlsSnapshot() const {
+  QString snapshot;
+  auto add = [&](const Label& l) {
+    snapshot += QString::fromStdString(l.Text()) + QChar(1) + QString::number(l.ForeColor) +
+                QChar(1) + QString::number(l.Left) + QChar(1) + QString::number(l.Top) + QChar(1) +
+                (l.Visible ? 'v' : 'h');
+  };
+  for (const Label& l : form_.MOJI) add(l);
+  for (const Label& l : form_.Label2) add(l);
+  for (const Label* l : {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel,
+                         &form_.Label3})
+    add(*l);
+  for (const Surface* s : {&form_.FIELD, &form_.KIROKU})
+    snapshot += QString("%1,%2,%3;").arg(s->Left).arg(s->Top).arg(s->Visible);
+  for (const Picture* pic : {&form_.INTRO, &form_.OVERWORK})
+    snapshot += QString("%1,%2,%3;").arg(pic->Left).arg(pic->Top).arg(pic->Visible);
+  snapshot += form_.RecordErase.Visible ? 'b' : '-';
+  return snapshot;
+}
+
+void ScreenWidget::RefreshIfChanged() {
+  bool changed = false;
+  auto check = [&changed](Surface& s, QImage& shown) {
+    if (!s.Dirty) return;
+    s.Dirty = false;
+    if (s.Image() == shown) return;
+    shown = s.Image();
+    changed = true;
+  };
+  check(form_.Window, shownWindow_);
+  check(form_.FIELD, shownField_);
+  check(form_.KIROKU, shownRecords_);
+  const QString controls = ControlsSnapshot();
+  if (shownControls_.empty() || shownControls_.front() != controls) {
+    shownControls_ = {controls};
+    changed = true;
+  }
+  if (changed) update();
+}
+
+void ScreenWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, form_.Window.Image());
+  if (form_.INTRO.Visible) p.drawImage(form_.INTRO.Left, form_.INTRO.Top, form_.INTRO.Image);
+  for (const Label& l : form_.MOJI) PaintLabel(p, l);
+  // The black copy goes behind the count, as its drop shadow.
+  if (form_.Label2CopyExists) PaintLabel(p, form_.Label2[1]);
+  PaintLabel(p, form_.Label2[0]);
+  for (const Label* l : {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel,
+                         &form_.Label3})
+    PaintLabel(p, *l);
+  PaintSurface(p, form_.FIELD);
+  if (form_.OVERWORK.Visible)
+    p.drawImage(form_.OVERWORK.Left, form_.OVERWORK.Top, form_.OVERWORK.Image);
+  PaintSurface(p, form_.KIROKU);
+  if (form_.RecordErase.Visible && form_.KIROKU.Visible) {
+    const Button& b = form_.RecordErase;
+    const QRect rect(form_.KIROKU.Left + b.Left, form_.KIROKU.Top + b.Top, b.Width, b.Height);
+    p.fillRect(rect, QColor(0xD4, 0xD0, 0xC8));
+    p.setPen(Qt::black);
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    p.setFont(SurfaceQFont({12, true, false}));
+    p.drawText(rect, Qt::AlignCenter, QString::fromStdString(b.Caption));
+  }
+}
+
+GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
+                       std::function<void()> onClose)
+    : form_(form), keys_(keys), onClose_(std::move(onClose)) {
+  setWindowTitle(QString::fromUtf8(GameTitle));
+  setWindowIcon(WindowIcon());
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  screen_ = new ScreenWidget(form, this);
+  setCentralWidget(screen_);
+
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("ﾒﾆｭｰ"));
+  auto command = [onMenu](MenuCommand c) { return [onMenu, c] { onMenu(static_cast<int>(c)); }; };
+  connect(menu->addAction(QStringLiteral("最初から始める")), &QAction::triggered, this,
+          command(MenuCommand::Restart));
+  QMenu* rule = menu->addMenu(QStringLiteral("ルール変更"));
+  moveDan_ = rule->addAction(QStringLiteral("ブロックを動かしても上がらない"));
+  unlimitShift_ = rule->addAction(QStringLiteral("Shift Chanceを無制限に使える"));
+  nonGameOver_ = rule->addAction(QStringLiteral("ゲームオーバーにならない"));
+  for (QAction* a : {moveDan_, unlimitShift_, nonGameOver_}) a->setCheckable(true);
+  connect(moveDan_, &QAction::triggered, this, command(MenuCommand::ToggleMoveDan));
+  connect(unlimitShift_, &QAction::triggered, this, command(MenuCommand::ToggleUnlimitShift));
+  connect(nonGameOver_, &QAction::triggered, this, command(MenuCommand::ToggleNonGameOver));
+  haifun1_ = rule->addSeparator();
+  allkaijo_ = rule->addAction(QStringLiteral("上記を全て解除する"));
+  connect(allkaijo_, &QAction::triggered, this, command(MenuCommand::ClearRules));
+  menu->addSeparator();
+  connect(menu->addAction(QStringLiteral("おしまい")), &QAction::triggered, this,
+          command(MenuCommand::Quit));
+  SyncMenu();
+  adjustSize();
+  setFixedSize(sizeHint());
+  screen_->setFocus();
+}
+
+void GameWindow::SyncMenu() {
+  const RuleMarks& rules = form_.State.Rules;
+  moveDan_->setChecked(rules.MoveDan);
+  unlimitShift_->setChecked(rules.UnlimitShift);
+  nonGameOver_->setChecked(rules.NonGameOver);
+  haifun1_->setVisible(form_.Haifun1Visible);
+  allkaijo_->setVisible(form_.AllkaijoVisible);
+}
+
+void GameWindow::RefreshIfChanged() {
+  SyncMenu();
+  screen_->RefreshIfChanged();
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  const int vk = VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier,
+                               event->nativeScanCode());
+  if (vk == 0) return;
+  // A key is released under the code it was pressed with, even if NumLock changed meanwhile.
+  if (event->nativeScanCode() != 0) pressedByScanCode_[event->nativeScanCode()] = vk;
+  keys_.Press(vk);
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  int vk = VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier,
+                         event->nativeScanCode());
+  if (auto pressed = pressedByScanCode_.find(event->nativeScanCode());
+      pressed != pressedByScanCode_.end()) {
+    vk = pressed->second;
+    pressedByScanCode_.erase(pressed);
+  }
+  if (vk != 0) keys_.Release(vk);
+}
+
+bool GameWindow::event(QEvent* event) {
+  // The game reads only its own window's keyboard: when another window takes it, every key is up.
+  if (event->type() == QEvent::WindowDeactivate) {
+    keys_.ReleaseAll();
+    pressedByScanCode_.clear();
+  }
+  return QMainWindow::event(event);
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  onClose_();
+}

@@ -1,0 +1,55 @@
+// The Qt window that shows the game's window model: the menu bar, and a client area that paints
+// the window's persistent image, its labels and pictures, and the child surfaces over them.
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+class Form1;
+class KeyState;
+
+class ScreenWidget : public QWidget {
+ public:
+  explicit ScreenWidget(Form1& form, QWidget* parent = nullptr);
+  // Repaints the parts of the screen whose pictures or controls changed since the last paint.
+  void RefreshIfChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Form1& form_;
+  QImage shownWindow_, shownField_, shownRecords_;
+  std::vector<QString> shownControls_;
+  QString ControlsSnapshot() const;
+};
+
+class GameWindow : public QMainWindow {
+ public:
+  GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
+             std::function<void()> onClose);
+  void RefreshIfChanged();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SyncMenu();
+  Form1& form_;
+  KeyState& keys_;
+  ScreenWidget* screen_;
+  std::function<void()> onClose_;
+  std::map<quint32, int> pressedByScanCode_;
+  QAction* moveDan_ = nullptr;
+  QAction* unlimitShift_ = nullptr;
+  QAction* nonGameOver_ = nullptr;
+  QAction* haifun1_ = nullptr;
+  QAction* allkaijo_ = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "presentation/lump_panel.h"
+
+#include "presentation/form.h"
+
+void UpdateLumpPanel(Form1&) {}

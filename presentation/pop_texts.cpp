@@ -1,0 +1,36 @@
+#include "presentation/pop_texts.h"
+
+#include <string>
+
+namespace {
+constexpr float PopRiseStep = 3.0f;
+}
+
+void StartPopText(GameState& state, int column, int size) {
+  const int k = state.PopSlot;
+  PopText& score = state.PopScoreText[k];
+  score.Active = true;
+  score.Text = std::to_string((size - 9) * (size - 9) * 10);
+  score.X = (10 - static_cast<int>(score.Text.size())) * column * 3;
+  PopText& count = state.PopCountText[k];
+  count.Active = true;
+  count.Text = std::to_string(size);
+  count.X = score.X;
+  state.PopSlot = static_cast<std::uint8_t>((k + 1) % PopSlotCount);
+  // The slot after the newest is freed, so at most seven texts float at once.
+  state.PopScoreText[state.PopSlot].Active = false;
+  state.PopCountText[state.PopSlot].Active = false;
+}
+
+void RaisePopTexts(GameState& state) {
+  for (int k = 0; k < PopSlotCount; ++k) {
+    if (state.PopScoreText[k].Active) state.PopRise[k] += PopRiseStep;
+  }
+}
+
+void ClearPopTexts(GameState& state) {
+  for (int k = 0; k < PopSlotCount; ++k) {
+    state.PopScoreText[k].Active = false;
+    state.PopCountText[k].Active = false;
+  }
+}

@@ -1,0 +1,70 @@
+// A drawing surface with a persistent image and the pen, fill, font and mode state that every
+// display operation reads. The window, the field and the records panel are surfaces.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <string>
+
+#include "presentation/colours.h"
+
+enum class FillStyle { Solid = 0, Transparent = 1 };
+enum class DrawMode { Normal = 13, Invert = 4 };
+
+struct SurfaceFont {
+  double Size = 14.25;  // points at 96 dpi
+  bool Bold = false;
+  bool Italic = false;
+};
+
+class Surface {
+ public:
+  Surface(int width, int height, Rgb back);
+
+  // Setting the back colour wipes the surface to it.
+  void SetBackColor(Rgb colour);
+  Rgb BackColor() const { return back_; }
+  void Resize(int width, int height);
+
+  int ScaleWidth() const { return image_.width(); }
+  int ScaleHeight() const { return image_.height(); }
+  const QImage& Image() const { return image_; }
+  QImage& MutableImage() { return image_; }
+  Rgb PixelAt(int x, int y) const;
+
+  Rgb ForeColor = Black;
+  Rgb FillColor = Black;
+  FillStyle Fill = FillStyle::Solid;
+  int DrawWidth = 1;
+  DrawMode Mode = DrawMode::Normal;
+  SurfaceFont Font;
+  double CurrentX = 0;
+  double CurrentY = 0;
+
+  // Placement on the window, for the surfaces that are child windows.
+  int Left = 0;
+  int Top = 0;
+  bool Visible = true;
+
+  // Set by every drawing; the window repaints when it finds it set.
+  bool Dirty = true;
+
+ private:
+  QImage image_;
+  Rgb back_;
+};
+
+// The six display operations. All honour the surface's draw mode.
+void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour);
+void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb colour);
+void FrameBox(Surface& s, double x, double y, double width, double height, Rgb colour);
+void PrintAt(Surface& s, const std::string& text);
+void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height);
+void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
+               double sourceX, double sourceY, double sourceWidth, double sourceHeight);
+void ClearSurface(Surface& s);
+
+// The font that a surface's text uses: the game's Japanese Gothic at the given size and style.
+QFont SurfaceQFont(const SurfaceFont& font);
+// Pixel size of a font size in points, at 96 dots per inch.
+int PointsToPixels(double points);

@@ -1,0 +1,78 @@
+#include "tests/test_support.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "playfield/labels.h"
+
+void EnsureQtApp() {
+  if (QCoreApplication::instance() != nullptr) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "poromuni_tests";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+GameState FieldFromPicture(const std::vector<std::string>& rows) {
+  GameState s;
+  const int first = FieldRows - static_cast<int>(rows.size());
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    for (int c = 0; c < FieldCols && c < static_cast<int>(rows[r].size()); ++c) {
+      const char ch = rows[r][c];
+      const int i = CellIndex(c, first + r);
+      if (ch == '#') s.Cell[i] = CellBlock;
+      else if (ch >= '3' && ch <= '9') s.Cell[i] = static_cast<std::uint8_t>(ch - '0');
+    }
+  }
+  // Every block gets a label of its own, then the join pass gathers touching blocks.
+  std::uint8_t next = 1;
+  for (int i = 0; i < FieldCellCount && next <= LabelCount; ++i) {
+    if (s.Cell[i] == CellBlock) s.LumpOf[i] = next++;
+  }
+  JoinTouchingLumps(s);
+  return s;
+}
+
+std::vector<std::string> PictureOf(const GameState& s) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < FieldRows; ++r) {
+    std::string row;
+    for (int c = 0; c < FieldCols; ++c) {
+      const int v = s.Cell[CellIndex(c, r)];
+      row += v == CellEmpty ? '.' : v == CellBlock ? '#' : '*';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string LabelInvariantFault(const GameState& s) {
+  std::array<int, LabelCount + 1> counts{};
+  for (int i = 0; i < FieldCellCount; ++i) {
+    if (s.LumpOf[i] > LabelCount) return "label out of range at " + std::to_string(i);
+    if (s.Cell[i] != CellBlock && s.LumpOf[i] != 0)
+      return "non-block with a label at " + std::to_string(i);
+    if (s.LumpOf[i] != 0) ++counts[s.LumpOf[i]];
+  }
+  if (s.LumpSize[0] != 0) return "LumpSize[0] is not 0";
+  for (int k = 1; k <= LabelCount; ++k) {
+    if (s.LumpSize[k] != counts[k]) return "size of label " + std::to_string(k) + " is wrong";
+  }
+  for (int c = 0; c < FieldCols; ++c) {
+    for (int r = 0; r < FieldRows; ++r) {
+      const int a = s.LumpOf[CellIndex(c, r)];
+      if (a == 0) continue;
+      if (c + 1 < FieldCols) {
+        const int b = s.LumpOf[CellIndex(c + 1, r)];
+        if (b != 0 && b != a) return "touching blocks apart at " + std::to_string(CellIndex(c, r));
+      }
+      if (r + 1 < FieldRows) {
+        const int b = s.LumpOf[CellIndex(c, r + 1)];
+        if (b != 0 && b != a) return "touching blocks apart at " + std::to_string(CellIndex(c, r));
+      }
+    }
+  }
+  return "";
+}

@@ -1,0 +1,20 @@
+// Shared helpers of the tests: a headless Qt application, and fields written as pictures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "playfield/game_state.h"
+
+// Makes sure a Qt application exists (offscreen), for tests that draw or use fonts.
+void EnsureQtApp();
+
+// Builds a field from up to 16 rows of 8 characters, top row first: '.' empty, '#' a block,
+// a digit 3..9 a fading cell with that value. Missing rows at the top are empty; the rows are
+// bottom-aligned so a picture can show just the lowest rows. Labels are joined and counted as
+// the game would after a rise, with the bottom row labelled too.
+GameState FieldFromPicture(const std::vector<std::string>& rows);
+// The inverse: one string per row, '#' for a block, '.' for empty, '*' for a fading cell.
+std::vector<std::string> PictureOf(const GameState& state);
+// Checks the label invariants; returns an empty string when they hold, else what is wrong.
+std::string LabelInvariantFault(const GameState& state);
