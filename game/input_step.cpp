@@ -1,5 +1,191 @@
 #include "game/input_step.h"
 
+#include <initializer_list>
+
+#include "game/pause_menu.h"
+#include "platform/keys.h"
+#include "playfield/carrying.h"
+#include "playfield/pushing.h"
+#include "playfield/rising.h"
+#include "presentation/field_drawing.h"
 #include "presentation/form.h"
 
-void InputStep(Form1&, InputLocals&) {}
+namespace {
+
+enum DirBit : std::uint8_t { DirLeft = 1, DirUp = 2, DirRight = 4, DirDown = 8 };
+
+constexpr std::int16_t MoveRepeatMs = 80;
+constexpr std::int16_t CarryMoveRepeatMs = 100;
+constexpr std::int16_t PushRepeatMs = 136;
+constexpr std::int16_t FastRiseRepeatMs = 160;
+constexpr std::int32_t FastRisePoints = 50;
+
+struct PlayKeys {
+  bool Left = false;
+  bool Up = false;
+  bool Right = false;
+  bool Down = false;
+  bool Space = false;
+  bool Lift = false;
+  bool Enter = false;
+};
+
+// Every key of an action is polled, so that none keeps a stale press for a later pass.
+bool PollAny(Platform& sys, std::initializer_list<int> keys) {
+  bool pressed = false;
+  for (int vk : keys) pressed = (sys.GetAsyncKeyState(vk) != 0) || pressed;
+  return pressed;
+}
+
+PlayKeys PollPlayKeys(Platform& sys) {
+  PlayKeys k;
+  k.Left = PollAny(sys, {VK_LEFT, VK_NUMPAD4, VK_OEM_PLUS});
+  k.Up = PollAny(sys, {VK_UP, VK_NUMPAD8, VK_OEM_3});
+  k.Right = PollAny(sys, {VK_RIGHT, VK_NUMPAD6, VK_OEM_6});
+  k.Down = PollAny(sys, {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1});
+  k.Space = PollAny(sys, {VK_SPACE});
+  k.Lift = PollAny(sys, {VK_Z, VK_X, VK_B, VK_C, VK_V, VK_M, VK_N});
+  k.Enter = PollAny(sys, {VK_RETURN});
+  return k;
+}
+
+std::uint8_t RequestedDirs(const GameState& s, const PlayKeys& k) {
+  std::uint8_t dirs = 0;
+  if (k.Left && s.CursorCol != 0) dirs |= DirLeft;
+  if (k.Up && s.CursorRow != 0) dirs |= DirUp;
+  if (k.Right && s.CursorCol != FieldCols - 1) dirs |= DirRight;
+  if (k.Down && s.CursorRow != FieldRows - 1) dirs |= DirDown;
+  return dirs;
+}
+
+bool InPushMode(const GameState& s) {
+  const int i = CellIndex(s.CursorCol, s.CursorRow);
+  return s.Cell[i] != CellEmpty && s.SpaceLatch != 0 && LumpSizeAt(s, i) < PopSize;
+}
+
+void StartRepeat(InputLocals& in, std::int16_t delay, std::uint32_t now) {
+  in.RepeatDelay = delay;
+  in.RepeatStart = now;
+  in.RepeatWaiting = true;
+}
+
+void PushStep(Form1& f, InputLocals& in, std::uint8_t dirs) {
+  GameState& s = f.State;
+  s.CursorTint = TintBlue;
+  if (in.RepeatWaiting) return;
+  // Two directions at once push nothing.
+  switch (dirs) {
+    case DirLeft:
+      PushLeft(s);
+      break;
+    case DirUp:
+      PushUp(s);
+      break;
+    case DirRight:
+      PushRight(s);
+      break;
+    case DirDown:
+      PushDown(s);
+      break;
+    default:
+      return;
+  }
+  StartRepeat(in, PushRepeatMs, f.Sys.GetTickCount());
+}
+
+void MoveCursor(Form1& f, std::uint8_t dir) {
+  GameState& s = f.State;
+  RedrawCursorCell(f);
+  switch (dir) {
+    case DirLeft:
+      --s.CursorCol;
+      break;
+    case DirUp:
+      --s.CursorRow;
+      break;
+    case DirRight:
+      ++s.CursorCol;
+      break;
+    default:
+      ++s.CursorRow;
+      break;
+  }
+  DrawCursor(f);
+}
+
+void MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, std::uint8_t dirs) {
+  GameState& s = f.State;
+  if (keys.Space) s.SpaceLatch = 1;
+  const std::uint8_t heldBefore = in.HeldDirs;
+  bool moved = false;
+  // A newly pressed direction moves at once; a held one waits for the repeat.
+  for (std::uint8_t dir : {DirLeft, DirUp, DirRight, DirDown}) {
+    if ((dirs & dir) == 0) {
+      in.HeldDirs &= static_cast<std::uint8_t>(~dir);
+      continue;
+    }
+    in.HeldDirs |= dir;
+    if ((heldBefore & dir) == 0 || !in.RepeatWaiting) {
+      MoveCursor(f, dir);
+      moved = true;
+    }
+  }
+  if (moved) {
+    StartRepeat(in, s.CarryCount != 0 ? CarryMoveRepeatMs : MoveRepeatMs, f.Sys.GetTickCount());
+  }
+  if (s.CarryCount == 0) s.CursorTint = TintRed;
+  if (keys.Lift) {
+    if (s.Cell[CellIndex(s.CursorCol, s.CursorRow)] != CellEmpty && s.CarryCount == 0) LiftLump(s);
+  } else if (s.CarryCount != 0) {
+    DropLump(s);
+  }
+}
+
+// Keeping Space and the refused direction held keeps the refusal on screen.
+bool HoldingRefusedPush(const GameState& s, const PlayKeys& k) {
+  if (!k.Space) return false;
+  switch (s.RefusedPushDir) {
+    case PushDirRight:
+      return k.Right;
+    case PushDirLeft:
+      return k.Left;
+    case PushDirDown:
+      return k.Down;
+    case PushDirUp:
+      return k.Up;
+    default:
+      return false;
+  }
+}
+
+void HideNoticeWhenMovingOn(GameState& s, const PlayKeys& keys, std::uint8_t dirs) {
+  if (!HoldingRefusedPush(s, keys) && dirs != 0 && !s.CarryOffField) s.NoticeShown = false;
+  if (s.CarryOffField && (s.CursorCol != s.RefundCol || s.CursorRow != s.RefundRow)) {
+    s.RefundCol = 0;
+    s.RefundRow = 0;
+    s.NoticeShown = false;
+  }
+}
+
+}  // namespace
+
+void InputStep(Form1& f, InputLocals& in) {
+  GameState& s = f.State;
+  const PlayKeys keys = PollPlayKeys(f.Sys);
+  if (keys.Enter && !s.PauseLock) PauseMenu(f);
+  if (!keys.Space) s.SpaceLatch = 0;
+  const std::uint8_t dirs = RequestedDirs(s, keys);
+  if (in.RepeatWaiting && IsDue(f.Sys.GetTickCount(), in.RepeatStart, in.RepeatDelay))
+    in.RepeatWaiting = false;
+  if (InPushMode(s)) {
+    PushStep(f, in, dirs);
+  } else {
+    MoveStep(f, in, keys, dirs);
+  }
+  HideNoticeWhenMovingOn(s, keys, dirs);
+  if (keys.Down && s.CursorRow == FieldRows - 1) {
+    RiseOneRow(s);
+    in.RepeatDelay = FastRiseRepeatMs;
+    s.Score += FastRisePoints;
+  }
+}
