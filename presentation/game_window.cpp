@@ -1,8 +1,10 @@
 #include "presentation/game_window.h"
 
 #include <QCloseEvent>
+#include <cstring>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "platform/key_map.h"
@@ -49,48 +51,63 @@ ScreenWidget::ScreenWidget(Form1& form, QWidget* parent) : QWidget(parent), form
   setFocusPolicy(Qt::StrongFocus);
 }
 
-QString ScreenWidget::ControlsSnapshot() const {
-  QString snapshot;
-  auto add = [&](const Label& l) {
-    snapshot += QString::fromStdString(l.Text()) + QChar(1) + QString::number(l.ForeColor) +
-                QChar(1) + QString::number(l.Left) + QChar(1) + QString::number(l.Top) + QChar(1) +
-                (l.Visible ? 'v' : 'h');
+std::vector<std::string> ScreenWidget::ControlsSnapshot() const {
+  std::vector<std::string> look;
+  auto add = [&look](const Label& l) {
+    look.push_back(l.Visible ? l.Text() : std::string());
+    look.push_back(std::to_string(l.ForeColor) + ',' + std::to_string(l.Left) + ',' +
+                   std::to_string(l.Top) + (l.Visible ? 'v' : 'h'));
   };
   for (const Label& l : form_.MOJI) add(l);
   for (const Label& l : form_.Label2) add(l);
   for (const Label* l : {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel,
                          &form_.Label3})
     add(*l);
-  for (const Surface* s : {&form_.FIELD, &form_.KIROKU})
-    snapshot += QString("%1,%2,%3;").arg(s->Left).arg(s->Top).arg(s->Visible);
   for (const Picture* pic : {&form_.INTRO, &form_.OVERWORK})
-    snapshot += QString("%1,%2,%3;").arg(pic->Left).arg(pic->Top).arg(pic->Visible);
-  snapshot += form_.RecordErase.Visible ? 'b' : '-';
-  return snapshot;
+    look.push_back(std::to_string(pic->Left) + ',' + std::to_string(pic->Top) +
+                   (pic->Visible ? 'v' : 'h'));
+  for (const Surface* surface : {&form_.FIELD, &form_.KIROKU})
+    look.push_back(std::to_string(surface->Left) + ',' + std::to_string(surface->Top) + ',' +
+                   std::to_string(surface->ScaleWidth()) + (surface->Visible ? 'v' : 'h'));
+  look.push_back(form_.RecordErase.Visible ? "b" : "-");
+  return look;
 }
 
 void ScreenWidget::RefreshIfChanged() {
-  bool changed = false;
-  auto check = [&changed](Surface& s, QImage& shown) {
-    if (!s.Dirty) return;
+  // Each surface is drawn anew on every pass; only a real change of its pixels is worth a
+  // repaint. The copies are kept in buffers of their own so that no pass allocates.
+  auto changed = [](Surface& s, QImage& shown) {
+    if (!s.Dirty) return false;
     s.Dirty = false;
-    if (s.Image() == shown) return;
-    shown = s.Image();
-    changed = true;
+    const QImage& now = s.Image();
+    if (shown.size() != now.size()) shown = QImage(now.size(), now.format());
+    const auto bytes = static_cast<std::size_t>(now.sizeInBytes());
+    if (std::memcmp(shown.constBits(), now.constBits(), bytes) == 0) return false;
+    std::memcpy(shown.bits(), now.constBits(), bytes);
+    return true;
   };
-  check(form_.Window, shownWindow_);
-  check(form_.FIELD, shownField_);
-  check(form_.KIROKU, shownRecords_);
-  const QString controls = ControlsSnapshot();
-  if (shownControls_.empty() || shownControls_.front() != controls) {
-    shownControls_ = {controls};
-    changed = true;
+  const bool windowChanged = changed(form_.Window, shownWindow_);
+  const bool fieldChanged = changed(form_.FIELD, shownField_);
+  const bool recordsChanged = changed(form_.KIROKU, shownRecords_);
+  std::vector<std::string> controls = ControlsSnapshot();
+  const bool controlsChanged = controls != shownControls_;
+  if (controlsChanged) shownControls_ = std::move(controls);
+
+  if (windowChanged || controlsChanged) {
+    backdropStale_ = true;
+    update();
+    return;
   }
-  if (changed) update();
+  auto placeOf = [](const Surface& s) { return QRect(s.Left, s.Top, s.ScaleWidth(), s.ScaleHeight()); };
+  if (fieldChanged && form_.FIELD.Visible) update(placeOf(form_.FIELD));
+  if (recordsChanged && form_.KIROKU.Visible) update(placeOf(form_.KIROKU));
 }
 
-void ScreenWidget::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+// The window's own image with the pictures and labels over it changes seldom; it is composed
+// once and reused until it does.
+void ScreenWidget::ComposeBackdrop() {
+  if (backdrop_.size() != size()) backdrop_ = QImage(size(), QImage::Format_RGB32);
+  QPainter p(&backdrop_);
   p.drawImage(0, 0, form_.Window.Image());
   if (form_.INTRO.Visible) p.drawImage(form_.INTRO.Left, form_.INTRO.Top, form_.INTRO.Image);
   for (const Label& l : form_.MOJI) PaintLabel(p, l);
@@ -100,6 +117,14 @@ void ScreenWidget::paintEvent(QPaintEvent*) {
   for (const Label* l : {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel,
                          &form_.Label3})
     PaintLabel(p, *l);
+  backdropStale_ = false;
+}
+
+void ScreenWidget::paintEvent(QPaintEvent* event) {
+  if (backdropStale_) ComposeBackdrop();
+  QPainter p(this);
+  p.setClipRegion(event->region());
+  p.drawImage(0, 0, backdrop_);
   PaintSurface(p, form_.FIELD);
   if (form_.OVERWORK.Visible)
     p.drawImage(form_.OVERWORK.Left, form_.OVERWORK.Top, form_.OVERWORK.Image);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 class Form1;
@@ -23,9 +24,13 @@ class ScreenWidget : public QWidget {
 
  private:
   Form1& form_;
+  std::vector<std::string> ControlsSnapshot() const;
+  void ComposeBackdrop();
+
   QImage shownWindow_, shownField_, shownRecords_;
-  std::vector<QString> shownControls_;
-  QString ControlsSnapshot() const;
+  std::vector<std::string> shownControls_;
+  QImage backdrop_;
+  bool backdropStale_ = true;
 };
 
 class GameWindow : public QMainWindow {
