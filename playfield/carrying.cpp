@@ -1,4 +1,109 @@
 #include "playfield/carrying.h"
 
-void LiftLump(GameState&) {}
-void DropLump(GameState&) {}
+#include "playfield/labels.h"
+
+namespace {
+
+constexpr const char* CantShiftText = "Can't SHIFT";
+constexpr const char* NoShiftText = "NO SHIFT";
+constexpr std::int16_t CantShiftWidth = 169;
+constexpr std::int16_t NoShiftWidth = 143;
+constexpr std::int16_t NoticeBoxHeight = 35;
+constexpr int MaxCarried = CarryLiftEntry;  // block entries 0 to 9 of CarryDX and CarryDY
+
+// Fills the notice box one row above the cursor, kept inside the field; shown or not is up to
+// the caller.
+void PlaceNoticeAbove(GameState& state, const char* text, std::int16_t width) {
+  state.NoticeText = text;
+  state.NoticeLeft = state.CellWidth * state.CursorCol;
+  state.NoticeTop = static_cast<std::int16_t>(state.CellHeight * (state.CursorRow - 1));
+  state.NoticeHeight = NoticeBoxHeight;
+  state.NoticeWidth = width;
+  if (state.NoticeLeft > state.FieldWidth - state.NoticeWidth) {
+    state.NoticeLeft = state.FieldWidth - state.NoticeWidth;
+  }
+}
+
+bool AtLiftPosition(const GameState& state) {
+  return state.CursorCol == state.CarryDX[CarryLiftEntry] &&
+         state.CursorRow == state.CarryDY[CarryLiftEntry];
+}
+
+// True when every carried block would land on an empty cell inside the field.
+bool CarriedLumpFits(const GameState& state) {
+  for (int i = 0; i < state.CarryCount; ++i) {
+    const int col = state.CursorCol + state.CarryDX[i];
+    const int row = state.CursorRow + state.CarryDY[i];
+    if (col < 0 || col >= FieldCols || row < 0 || row >= FieldRows) return false;
+    if (state.Cell[CellIndex(col, row)] != CellEmpty) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void LiftLump(GameState& state) {
+  const int p = CellIndex(state.CursorCol, state.CursorRow);
+  const std::uint8_t label = state.LumpOf[p];
+  // A cell without a label (fading, or a block no lump has claimed yet) is no lump to lift.
+  if (label == 0) return;
+  if (state.Cell[p] > CellBlock || state.LumpSize[label] >= PopSize) return;
+  if (state.GameOver) return;
+  if (!state.Rules.UnlimitShift) {
+    const int chances = ShiftChanceCount(state);
+    if (chances == 0) {
+      PlaceNoticeAbove(state, CantShiftText, CantShiftWidth);
+      state.NoticeShown = true;
+      return;
+    }
+    SetShiftChanceCount(state, chances - 1);
+  }
+  state.CarryCount = 0;
+  for (int col = 0; col < FieldCols; ++col) {
+    for (int row = 0; row < FieldRows; ++row) {
+      const int index = CellIndex(col, row);
+      if (state.LumpOf[index] != label || state.Cell[index] == CellEmpty) continue;
+      if (state.CarryCount == MaxCarried) continue;
+      state.CarryDX[state.CarryCount] = static_cast<std::int16_t>(col - state.CursorCol);
+      state.CarryDY[state.CarryCount] = static_cast<std::int16_t>(row - state.CursorRow);
+      ++state.CarryCount;
+      state.LumpOf[index] = 0;
+      state.Cell[index] = CellEmpty;
+    }
+  }
+  state.CarryDX[CarryLiftEntry] = state.CursorCol;
+  state.CarryDY[CarryLiftEntry] = state.CursorRow;
+  state.NoticeShown = false;
+  // The label keeps its old size until the next recount, so it is not handed out again while
+  // its lump is carried.
+  DrawField(state);
+}
+
+void DropLump(GameState& state) {
+  const bool fits = CarriedLumpFits(state);
+  if (AtLiftPosition(state)) {
+    PlaceNoticeAbove(state, NoShiftText, NoShiftWidth);
+    state.NoticeShown = false;
+    if (state.Rules.UnlimitShift) {
+      state.NoticeShown = true;
+    } else if (state.CursorRow >= 1 && (state.CursorTint != TintGrey || state.CarryOffField)) {
+      // The Shift Chance comes back only when the lump really goes back where it was lifted;
+      // a drop that fails here is tried again on every pass and must not pay out every time.
+      if (fits) SetShiftChanceCount(state, ShiftChanceCount(state) + 1);
+      state.NoticeShown = true;
+      state.RefundCol = state.CursorCol;
+      state.RefundRow = state.CursorRow;
+    }
+  }
+  if (!fits) return;
+  const std::uint8_t label = FreeLumpLabel(state);
+  for (int i = 0; i < state.CarryCount; ++i) {
+    const int index =
+        CellIndex(state.CursorCol + state.CarryDX[i], state.CursorRow + state.CarryDY[i]);
+    state.Cell[index] = CellBlock;
+    state.LumpOf[index] = label;
+  }
+  state.LumpSize[label] = state.CarryCount;
+  state.CarryCount = 0;
+  JoinTouchingLumps(state);
+}

@@ -1,6 +1,121 @@
 #include "playfield/pushing.h"
 
-void PushRight(GameState&) {}
-void PushLeft(GameState&) {}
-void PushDown(GameState&) {}
-void PushUp(GameState&) {}
+#include "playfield/labels.h"
+#include "playfield/rising.h"
+
+namespace {
+
+constexpr const char* DontMoveText = "Don't MOVE";
+constexpr std::int16_t DontMoveWidth = 169;
+constexpr std::int16_t NoticeBoxHeight = 35;
+
+struct PushDirection {
+  int dCol;
+  int dRow;
+  PushDir code;
+};
+
+constexpr PushDirection Right{1, 0, PushDirRight};
+constexpr PushDirection Left{-1, 0, PushDirLeft};
+constexpr PushDirection Down{0, 1, PushDirDown};
+constexpr PushDirection Up{0, -1, PushDirUp};
+
+bool Inside(int col, int row) {
+  return col >= 0 && col < FieldCols && row >= 0 && row < FieldRows;
+}
+
+// True when some block of the lump stands on the edge the push moves towards.
+bool AgainstEdge(const GameState& state, std::uint8_t label, const PushDirection& dir) {
+  for (int col = 0; col < FieldCols; ++col) {
+    for (int row = 0; row < FieldRows; ++row) {
+      if (state.LumpOf[CellIndex(col, row)] == label && !Inside(col + dir.dCol, row + dir.dRow)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TopRowsHoldLabel(const GameState& state) {
+  for (int i = 0; i < 2 * FieldCols; ++i) {
+    if (state.LumpOf[i] != 0) return true;
+  }
+  return false;
+}
+
+void ShowDontMove(GameState& state) {
+  state.NoticeText = DontMoveText;
+  state.NoticeLeft = state.CellWidth * state.CursorCol;
+  state.NoticeTop = static_cast<std::int16_t>(state.CellHeight * (state.CursorRow + 1));
+  state.NoticeHeight = NoticeBoxHeight;
+  state.NoticeWidth = DontMoveWidth;
+  if (state.NoticeLeft > state.FieldWidth - state.NoticeWidth) {
+    state.NoticeLeft = state.FieldWidth - state.NoticeWidth;
+  }
+  state.NoticeShown = true;
+}
+
+void Push(GameState& state, const PushDirection& dir) {
+  const std::uint8_t label = state.LumpOf[CellIndex(state.CursorCol, state.CursorRow)];
+  // A fading cell or an unlabelled block belongs to no lump, so there is nothing to push.
+  if (label == 0) return;
+  if (AgainstEdge(state, label, dir)) {
+    state.PushBlocked = true;
+    return;
+  }
+  if (state.PushBlocked) return;
+
+  const auto cellBefore = state.Cell;
+  const auto lumpOfBefore = state.LumpOf;
+  const auto sizeBefore = state.LumpSize;
+  // The lump is lifted out whole before any of it is put back, so the order of the scan cannot
+  // make one block of the lump overwrite another.
+  state.PushScratch.fill(0);
+  for (int col = 0; col < FieldCols; ++col) {
+    for (int row = 0; row < FieldRows; ++row) {
+      const int index = CellIndex(col, row);
+      if (state.LumpOf[index] != label) continue;
+      state.PushScratch[CellIndex(col + dir.dCol, row + dir.dRow)] = label;
+      state.LumpOf[index] = 0;
+      state.Cell[index] = CellEmpty;
+    }
+  }
+  for (int i = 0; i < FieldCellCount; ++i) {
+    if (state.PushScratch[i] == 0) continue;
+    state.LumpOf[i] = state.PushScratch[i];
+    state.Cell[i] = CellBlock;
+  }
+  JoinTouchingLumps(state);
+
+  if (TopRowsLose(state)) state.GameOver = true;
+  // With only unlabelled blocks in the top rows the push is not to blame: it stands, and the
+  // game is lost at the next pass.
+  if (state.GameOver && TopRowsHoldLabel(state)) {
+    ShowDontMove(state);
+    state.RefusedPushDir = dir.code;
+    state.GameOver = false;
+    state.Cell = cellBefore;
+    state.LumpOf = lumpOfBefore;
+    state.LumpSize = sizeBefore;
+    return;
+  }
+  DrawField(state);
+  state.CursorCol = static_cast<std::int16_t>(state.CursorCol + dir.dCol);
+  state.CursorRow = static_cast<std::int16_t>(state.CursorRow + dir.dRow);
+  if (!state.Rules.MoveDan) RiseOneRow(state);
+}
+
+}  // namespace
+
+void PushRight(GameState& state) {
+  Push(state, Right);
+}
+void PushLeft(GameState& state) {
+  Push(state, Left);
+}
+void PushDown(GameState& state) {
+  Push(state, Down);
+}
+void PushUp(GameState& state) {
+  Push(state, Up);
+}
