@@ -98,9 +98,16 @@ TEST(WholeGame, AFixedRowsGameWithNoInputCreepsFourPixelsPerIntervalUntilLost) {
   EXPECT_GE(creep[1].first - creep[0].first, 2520u);
   EXPECT_LE(creep[1].first - creep[0].first, 2520u + PassPeriod);
   EXPECT_EQ(creep[1].second, -8);
-  // The fixed rows always lose the same way.
-  EXPECT_EQ(run.s().ScrollCount, 14);
-  EXPECT_EQ(run.sys.Now() - Start, 0u);
+  // The fixed rows always lose the same way: the first generated row (columns 6 and 7) stands
+  // in row 9 at the start and reaches row 1 after eight rises, so the ninth rise loses. That rise
+  // comes after the intro, nine more steps at 2520 ms and ten steps at each interval of scroll
+  // counts 1 to 8 (2495, 2471, 2447, 2423, 2400, 2377, 2355, 2333 ms): 217993 ms, plus the time
+  // each of the 90 steps waits for the next 10-ms pass.
+  EXPECT_EQ(run.s().ScrollCount, 8);
+  const std::uint32_t lostAt = run.sys.Now() - Start;
+  EXPECT_GE(lostAt, 217993u);
+  EXPECT_LE(lostAt, 217993u + 90 * PassPeriod);
+  EXPECT_EQ(lostAt, 218393u);
 }
 
 TEST(WholeGame, TheScrollModeUnderNonGameOverEndsAtTheFirstPassThatSees200Rises) {

@@ -99,7 +99,7 @@ TEST(CursorMoves, CarryingSlowsTheRepeatTo100ms) {
   EXPECT_EQ(times[1] - times[0], 100u);
 }
 
-TEST(PushMode, ADirectionInThePassThatFirstSeesSpaceMovesTheNextOnePushes) {
+TEST(PushMode, ADirectionInThePassThatFirstSeesSpaceMovesTheNextPressPushes) {
   InputHarness h({"........",
                   "...###..",
                   "........"});
@@ -107,17 +107,17 @@ TEST(PushMode, ADirectionInThePassThatFirstSeesSpaceMovesTheNextOnePushes) {
   h.s().CursorRow = 14;
   h.s().Rules.MoveDan = true;  // keep the field still so the cursor cell stays put
   h.sys.PressAt(Start + 5, VK_SPACE);
-  h.sys.PressAt(Start + 5, VK_RIGHT);
+  h.sys.TapAt(Start + 5, VK_RIGHT, 20);
   h.Pass();
   EXPECT_EQ(h.s().CursorCol, 4) << "the first pass with Space moves the cursor";
   EXPECT_EQ(PictureOf(h.s())[14], "...###..");
-  h.sys.ReleaseAt(h.sys.Now() + 1, VK_RIGHT);
+  EXPECT_EQ(h.s().CursorTint, TintRed);
+  h.PassesUntil(Start + 100);  // the move's repeat wait runs out
+  EXPECT_EQ(h.s().CursorTint, TintBlue) << "Space held over the lump: push mode";
+  h.sys.TapAt(h.sys.Now() + 1, VK_RIGHT, 20);
   h.Pass();
-  h.sys.PressAt(h.sys.Now() + 1, VK_RIGHT);
-  h.Pass();
-  EXPECT_EQ(PictureOf(h.s())[14], "....###.") << "now Space held over the lump pushes it";
+  EXPECT_EQ(PictureOf(h.s())[14], "....###.");
   EXPECT_EQ(h.s().CursorCol, 5);
-  EXPECT_EQ(h.s().CursorTint, TintBlue);
 }
 
 TEST(PushMode, TwoPushesNeed136msBetweenThemAlsoInDifferentDirections) {
@@ -163,22 +163,12 @@ TEST(FastRise, HoldingDownInTheBottomRowRisesEvery160msAfterTwoQuickRises) {
 
 TEST(Notice, StaysWhileSpaceAndTheRefusedDirectionAreHeldAndAnyOtherMoveHidesIt) {
   // A 3-block lump pushed up into row 1 would lose: the push is refused with a notice.
-  InputHarness h({"........",
-                  "........",
-                  "...#....",
-                  "...##...",
-                  "........",
-                  "........",
-                  "........",
-                  "........",
-                  "........",
-                  "........",
-                  "........",
-                  "........",
-                  "........",
-                  "........"});
+  std::vector<std::string> field(FieldRows, "........");
+  field[2] = "...#....";
+  field[3] = "...##...";
+  InputHarness h(field);
   h.s().CursorCol = 3;
-  h.s().CursorRow = 4;
+  h.s().CursorRow = 3;
   h.sys.PressAt(Start + 5, VK_SPACE);
   h.PassesUntil(Start + 30);
   h.sys.PressAt(h.sys.Now() + 1, VK_UP);

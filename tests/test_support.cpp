@@ -26,12 +26,29 @@ GameState FieldFromPicture(const std::vector<std::string>& rows) {
       else if (ch >= '3' && ch <= '9') s.Cell[i] = static_cast<std::uint8_t>(ch - '0');
     }
   }
-  // Every block gets a label of its own, then the join pass gathers touching blocks.
+  // Each group of touching blocks gets the next label, found by a flood fill.
   std::uint8_t next = 1;
-  for (int i = 0; i < FieldCellCount && next <= LabelCount; ++i) {
-    if (s.Cell[i] == CellBlock) s.LumpOf[i] = next++;
+  for (int start = 0; start < FieldCellCount; ++start) {
+    if (s.Cell[start] != CellBlock || s.LumpOf[start] != 0 || next > LabelCount) continue;
+    std::vector<int> open = {start};
+    s.LumpOf[start] = next;
+    while (!open.empty()) {
+      const int i = open.back();
+      open.pop_back();
+      const int c = i % FieldCols;
+      const int r = i / FieldCols;
+      const int neighbours[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+      for (const auto& n : neighbours) {
+        if (n[0] < 0 || n[0] >= FieldCols || n[1] < 0 || n[1] >= FieldRows) continue;
+        const int j = CellIndex(n[0], n[1]);
+        if (s.Cell[j] != CellBlock || s.LumpOf[j] != 0) continue;
+        s.LumpOf[j] = next;
+        open.push_back(j);
+      }
+    }
+    ++next;
   }
-  JoinTouchingLumps(s);
+  CountLumpSizes(s);
   return s;
 }
 

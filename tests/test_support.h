@@ -11,8 +11,8 @@ void EnsureQtApp();
 
 // Builds a field from up to 16 rows of 8 characters, top row first: '.' empty, '#' a block,
 // a digit 3..9 a fading cell with that value. Missing rows at the top are empty; the rows are
-// bottom-aligned so a picture can show just the lowest rows. Labels are joined and counted as
-// the game would after a rise, with the bottom row labelled too.
+// bottom-aligned so a picture can show just the lowest rows. Every group of touching blocks,
+// the bottom row's included, carries one label (1, 2, ... in scan order) and its size.
 GameState FieldFromPicture(const std::vector<std::string>& rows);
 // The inverse: one string per row, '#' for a block, '.' for empty, '*' for a fading cell.
 std::vector<std::string> PictureOf(const GameState& state);
