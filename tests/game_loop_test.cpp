@@ -19,6 +19,7 @@ struct GameRun {
     EnsureQtApp();
     form.State.Mode = static_cast<std::uint8_t>(mode);
     SetUpGameScreen(form);
+    sys.StopAt = startTick + 3'600'000;  // a game that never ends fails instead of hanging
   }
   ScriptedPlatform sys;
   Form1 form;
