@@ -66,9 +66,9 @@ bool HasNegativeEntry(const GameState& s) {
   return false;
 }
 
-void ReportFileFailure(const std::filesystem::path& path, const std::string& what, int error) {
-  std::fprintf(stderr, "poromuni: record file \"%s\": %s failed (%s); the records stay in memory\n",
-               path.c_str(), what.c_str(), std::strerror(error));
+// The game has no log; a record file that cannot be used is told on standard error, one line.
+void ReportFailure(const std::string& line) {
+  std::fprintf(stderr, "poromuni: %s\n", line.c_str());
 }
 
 struct FileContents {
@@ -215,7 +215,11 @@ void SaveRecords(Form1& f) {
   const FileFailure failure =
       ReplaceFile(f.RecordFilePath, EncodeRecords(s.FreeRecords, s.ScrollRecords));
   s.RecordsUnsaved = !failure.Step.empty();
-  if (s.RecordsUnsaved) ReportFileFailure(f.RecordFilePath, failure.Step, failure.Error);
+  if (s.RecordsUnsaved) {
+    ReportFailure("cannot save the records to \"" + f.RecordFilePath.string() +
+                  "\": " + failure.Step + " failed: " + std::strerror(failure.Error) +
+                  "; the game goes on with the records in memory");
+  }
 }
 
 void LoadRecords(Form1& f) {
@@ -226,7 +230,10 @@ void LoadRecords(Form1& f) {
     return;
   }
   const FileContents file = ReadRecordFile(f.RecordFilePath);
-  if (!file.Readable) ReportFileFailure(f.RecordFilePath, "reading", file.Error);
+  if (!file.Readable) {
+    ReportFailure("cannot read the records from \"" + f.RecordFilePath.string() +
+                  "\": " + std::strerror(file.Error));
+  }
   const bool complete = file.Readable && file.Bytes.size() == RecordFileSize;
   const double stored = complete ? DecodeRecords(file.Bytes, s.FreeRecords, s.ScrollRecords) : 0.0;
   if (complete && !HasNegativeEntry(s) && stored == RecordCheck(s.FreeRecords, s.ScrollRecords))
