@@ -117,6 +117,9 @@ struct GameState {
 
   FreeRecordTable FreeRecords;
   ScrollRecordTable ScrollRecords;
+  // Set while the last save of the tables failed: the tables in memory are then newer than the
+  // record file, so the next title screen keeps them and tries the save again.
+  bool RecordsUnsaved = false;
 
   RuleMarks Rules;
   // The caption of the Shift Chance label, which is where the count of Shift Chances lives.

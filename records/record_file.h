@@ -3,21 +3,29 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 
 #include "playfield/game_state.h"
 
 class Form1;
 
 constexpr int RecordFileSize = 158;
+constexpr int RecordBytes = 15;         // one entry position of both tables
+constexpr int RecordCheckOffset = 150;  // the IEEE double after the ten records
 constexpr const char* RecordFileName = "ぽろむにの得点の記録.sav";
 
-// The file's bytes for the given tables.
+// The file's bytes for the given tables, every field little-endian.
 std::array<std::uint8_t, RecordFileSize> EncodeRecords(const FreeRecordTable& free,
                                                        const ScrollRecordTable& scroll);
+// The value that guards the file against hand-edited scores.
 double RecordCheck(const FreeRecordTable& free, const ScrollRecordTable& scroll);
 void SetDefaultFreeRecords(FreeRecordTable& table);
 void SetDefaultScrollRecords(ScrollRecordTable& table);
 
+// Writes both tables to the record file. The file is replaced in one step, so it is always either
+// the old file or the new one; when the save fails, the reason goes to standard error and the
+// tables stay in memory, marked unsaved.
 void SaveRecords(Form1& form);
+// Replaces the tables from the record file, or, when it is missing or fails validation, tells the
+// player, restores the defaults and writes a new file. Tables marked unsaved are kept instead and
+// saved again.
 void LoadRecords(Form1& form);

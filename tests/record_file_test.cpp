@@ -1,0 +1,398 @@
+#include "records/record_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/scripted_platform.h"
+#include "presentation/form.h"
+#include "records/ranking.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Creating = "ぽろむにの得点の記録を作成します。";
+const std::string Resetting =
+    "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::int32_t Le32(const Bytes& b, int at) {
+  return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                   static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+double LeDouble(const Bytes& b, int at) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | b[at + i];
+  return std::bit_cast<double>(bits);
+}
+
+auto Columns(const FreeRecordTable& t) {
+  return std::tie(t.Score, t.Scrolls, t.High, t.Type);
+}
+auto Columns(const ScrollRecordTable& t) {
+  return std::tie(t.Score, t.High);
+}
+
+struct Tables {
+  FreeRecordTable Free;
+  ScrollRecordTable Scroll;
+};
+
+Tables DefaultTables() {
+  Tables t;
+  for (int k = 0; k < RecordCount; ++k) {
+    t.Free.Score[k] = 10000 - 1000 * k;
+    t.Scroll.Score[k] = 10000 - 1000 * k;
+  }
+  return t;
+}
+
+// Tables as a few evenings of play leave them, unlike the defaults in every column.
+Tables PlayedTables() {
+  Tables t;
+  for (int k = 0; k < RecordCount; ++k) {
+    t.Free.Score[k] = 52000 - 4100 * k;
+    t.Free.Scrolls[k] = 480 - 31 * k;
+    t.Free.High[k] = static_cast<std::uint8_t>(30 - k);
+    t.Free.Type[k] = static_cast<std::uint8_t>(k % 2);
+    t.Scroll.Score[k] = 31000 - 2500 * k;
+    t.Scroll.High[k] = static_cast<std::uint8_t>(25 - 2 * k);
+  }
+  return t;
+}
+
+Bytes Encoded(const Tables& t) {
+  const auto bytes = EncodeRecords(t.Free, t.Scroll);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    std::string pattern = ::testing::TempDir() + "poromuni-records-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    form.RecordFilePath = dir / fs::u8path(RecordFileName);
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
+
+  Bytes FileBytes() const {
+    std::ifstream in(form.RecordFilePath, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteFile(const Bytes& bytes) const {
+    std::ofstream out(form.RecordFilePath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  void SetTables(const Tables& t) {
+    form.State.FreeRecords = t.Free;
+    form.State.ScrollRecords = t.Scroll;
+  }
+  void ExpectTables(const Tables& t) const {
+    EXPECT_EQ(Columns(form.State.FreeRecords), Columns(t.Free));
+    EXPECT_EQ(Columns(form.State.ScrollRecords), Columns(t.Scroll));
+  }
+  std::vector<fs::path> LeftoverFiles() const {
+    std::vector<fs::path> others;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path() != form.RecordFilePath) others.push_back(entry.path());
+    return others;
+  }
+
+  fs::path dir;
+  ScriptedPlatform sys;
+  Form1 form{sys};
+};
+
+TEST_F(RecordFileTest, AMissingFileIsCreatedWithTheDefaultsFieldByField) {
+  LoadRecords(form);
+  EXPECT_EQ(sys.messages, std::vector<std::string>{Creating});
+  const Bytes b = FileBytes();
+  ASSERT_EQ(b.size(), 158u);
+  EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 4),
+            (std::vector<std::uint8_t>{0x10, 0x27, 0x00, 0x00}));  // 10000, low byte first
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE("entry " + std::to_string(k));
+    EXPECT_EQ(Le32(b, 15 * k), 10000 - 1000 * k);       // free score
+    EXPECT_EQ(Le32(b, 15 * k + 4), 0);                  // free scrolls
+    EXPECT_EQ(b[15 * k + 8], 0);                        // free high
+    EXPECT_EQ(b[15 * k + 9], 0);                        // free type: random rows
+    EXPECT_EQ(Le32(b, 15 * k + 10), 10000 - 1000 * k);  // 200-scroll score
+    EXPECT_EQ(b[15 * k + 14], 0);                       // 200-scroll high
+  }
+  const Tables defaults = DefaultTables();
+  EXPECT_EQ(LeDouble(b, 150), RecordCheck(defaults.Free, defaults.Scroll));
+  ExpectTables(defaults);
+
+  LoadRecords(form);
+  EXPECT_EQ(sys.messages.size(), 1u) << "the new file loads silently";
+  EXPECT_TRUE(LeftoverFiles().empty());
+}
+
+TEST_F(RecordFileTest, SavedTablesLoadBackUnchangedAndSilently) {
+  Tables t = PlayedTables();
+  t.Free.Score[1] = 0x01020304;
+  t.Free.Scrolls[2] = INT32_MAX;
+  t.Free.High[3] = 255;
+  t.Free.Type[4] = 7;
+  t.Scroll.Score[5] = 0;
+  SetTables(t);
+  SaveRecords(form);
+  const Bytes b = FileBytes();
+  ASSERT_EQ(b.size(), 158u);
+  EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 15, b.begin() + 19),
+            (std::vector<std::uint8_t>{0x04, 0x03, 0x02, 0x01}));
+
+  SetTables(Tables{});
+  LoadRecords(form);
+  EXPECT_TRUE(sys.messages.empty());
+  ExpectTables(t);
+  EXPECT_EQ(FileBytes(), b);
+}
+
+TEST_F(RecordFileTest, ABadFileIsReportedAndReplacedByTheDefaults) {
+  const Bytes good = Encoded(PlayedTables());
+  auto withNegative = [](auto change) {
+    Tables t = PlayedTables();
+    change(t);
+    return Encoded(t);  // with a check value that matches the negative entry
+  };
+  struct Case {
+    const char* name;
+    bool exists;
+    Bytes contents;
+    std::string message;
+  };
+  Bytes longer = good;
+  longer.push_back(0);
+  Bytes changedValue = good;
+  changedValue[15 * 7 + 10] += 1;  // the 200-scroll score of rank 8
+  Bytes changedCheck = good;
+  changedCheck[150] ^= 0x01;
+  const Case cases[] = {
+      {"missing", false, {}, Creating},
+      {"0 bytes", true, {}, Creating},
+      {"157 bytes", true, Bytes(good.begin(), good.end() - 1), Resetting},
+      {"159 bytes", true, longer, Resetting},
+      {"one changed value", true, changedValue, Resetting},
+      {"changed check value", true, changedCheck, Resetting},
+      {"negative scrolls", true, withNegative([](Tables& t) { t.Free.Scrolls[4] = -1; }),
+       Resetting},
+      {"negative free score", true, withNegative([](Tables& t) { t.Free.Score[9] = -5; }),
+       Resetting},
+      {"negative 200-scroll score", true,
+       withNegative([](Tables& t) { t.Scroll.Score[0] = INT32_MIN; }), Resetting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(form.RecordFilePath);
+    if (c.exists) WriteFile(c.contents);
+    sys.messages.clear();
+    SetTables(PlayedTables());
+    LoadRecords(form);
+    EXPECT_EQ(sys.messages, std::vector<std::string>{c.message});
+    ExpectTables(DefaultTables());
+    EXPECT_EQ(FileBytes(), Encoded(DefaultTables()));
+  }
+}
+
+TEST_F(RecordFileTest, AnyTypeAndAnyHighPassValidation) {
+  Tables odd = PlayedTables();
+  odd.Free.Type[0] = 7;
+  odd.Free.Type[9] = 255;
+  odd.Free.High[0] = 255;
+  odd.Scroll.High[9] = 255;
+  odd.Free.Score[9] = 0;
+  WriteFile(Encoded(odd));
+  LoadRecords(form);
+  EXPECT_TRUE(sys.messages.empty());
+  ExpectTables(odd);
+  EXPECT_EQ(FileBytes(), Encoded(odd));
+}
+
+TEST_F(RecordFileTest, TheKeyThatClosedTheMessageIsDroppedAndAHeldKeyDoesNotHang) {
+  sys.Keys().Press(VK_RETURN);
+  sys.Keys().Release(VK_RETURN);  // a press the title menu has not seen yet
+  sys.Keys().Press(VK_SPACE);     // and a key that stays down
+  LoadRecords(form);
+  EXPECT_EQ(sys.messages, std::vector<std::string>{Creating});
+  EXPECT_EQ(sys.pumps, 0u) << "the load does not let the window process events";
+  EXPECT_EQ(sys.GetAsyncKeyState(VK_RETURN), 0);
+}
+
+TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesInMemory) {
+  fs::create_directory(form.RecordFilePath);
+  ::testing::internal::CaptureStderr();
+  LoadRecords(form);
+  std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sys.messages, std::vector<std::string>{Resetting});
+  ExpectTables(DefaultTables());
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;  // the read, the save
+  EXPECT_NE(errors.find(form.RecordFilePath.string()), std::string::npos) << errors;
+
+  ASSERT_EQ(RankFreeGame(form.State.FreeRecords, 12345, 200, 14, 1), 1);
+  ::testing::internal::CaptureStderr();
+  SaveRecords(form);
+  LoadRecords(form);  // the next title screen
+  errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;  // both saves failed
+  EXPECT_EQ(sys.messages.size(), 1u);
+  EXPECT_EQ(form.State.FreeRecords.Score[0], 12345) << "the ranked game is kept in memory";
+  EXPECT_TRUE(fs::is_directory(form.RecordFilePath));
+  EXPECT_TRUE(LeftoverFiles().empty());
+
+  // Once the way is clear, the next title screen saves the tables it kept.
+  fs::remove(form.RecordFilePath);
+  LoadRecords(form);
+  Tables expected = DefaultTables();
+  RankFreeGame(expected.Free, 12345, 200, 14, 1);
+  EXPECT_EQ(FileBytes(), Encoded(expected));
+  EXPECT_EQ(sys.messages.size(), 1u);
+}
+
+// What a child process reported: its result text and its standard error.
+struct ChildOutcome {
+  bool ExitedCleanly = false;
+  std::string Result;
+  std::string Errors;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(fd);
+  return text;
+}
+
+// Runs `body` in a child process, after `prepare` has set up its limits, so that a failure the
+// test provokes cannot touch the test process itself.
+ChildOutcome RunInChild(const std::function<void()>& prepare,
+                        const std::function<std::string()>& body) {
+  int result[2];
+  int errors[2];
+  if (::pipe(result) != 0 || ::pipe(errors) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(result[0]);
+    ::close(errors[0]);
+    ::dup2(errors[1], STDERR_FILENO);
+    prepare();
+    const std::string text = body();
+    (void)!::write(result[1], text.data(), text.size());
+    std::fflush(stderr);
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  ::close(errors[1]);
+  ChildOutcome outcome;
+  outcome.Result = ReadAll(result[0]);
+  outcome.Errors = ReadAll(errors[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  outcome.ExitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return outcome;
+}
+
+// Root writes anywhere, so the child gives up its rights before it meets the read-only directory.
+void DropPrivileges() {
+  if (::geteuid() != 0) return;
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+}
+
+TEST_F(RecordFileTest, AReadOnlyDirectoryLeavesTheGameRunningAndTheOldFileWhole) {
+  LoadRecords(form);
+  const Bytes before = FileBytes();
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  sys.messages.clear();
+  const ChildOutcome outcome = RunInChild(DropPrivileges, [this] {
+    LoadRecords(form);
+    const int rank = RankFreeGame(form.State.FreeRecords, 20000, 150, 12, 0);
+    SaveRecords(form);
+    LoadRecords(form);  // the next title screen
+    return std::to_string(sys.messages.size()) + " " + std::to_string(rank) + " " +
+           std::to_string(form.State.FreeRecords.Score[0]);
+  });
+  ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
+  EXPECT_EQ(outcome.Result, "0 1 20000") << "no message, ranked, and still in memory";
+  EXPECT_EQ(std::count(outcome.Errors.begin(), outcome.Errors.end(), '\n'), 2) << outcome.Errors;
+  EXPECT_NE(outcome.Errors.find("creating"), std::string::npos) << outcome.Errors;
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_TRUE(LeftoverFiles().empty());
+}
+
+TEST_F(RecordFileTest, AFullDiskDuringASaveLeavesTheOldFileWhole) {
+  LoadRecords(form);
+  const Bytes before = FileBytes();
+  const ChildOutcome outcome = RunInChild(
+      [] {
+        // Every write past the 100th byte of a file fails, as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      },
+      [this] {
+        SetTables(PlayedTables());
+        SaveRecords(form);
+        return std::string(form.State.RecordsUnsaved ? "unsaved" : "saved");
+      });
+  ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
+  EXPECT_EQ(outcome.Result, "unsaved");
+  EXPECT_EQ(std::count(outcome.Errors.begin(), outcome.Errors.end(), '\n'), 1) << outcome.Errors;
+  EXPECT_NE(outcome.Errors.find("writing"), std::string::npos) << outcome.Errors;
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_TRUE(LeftoverFiles().empty());
+}
+
+TEST_F(RecordFileTest, AKillDuringASaveLeavesEitherTheOldOrTheNewFile) {
+  const Tables a = DefaultTables();
+  const Tables b = PlayedTables();
+  SetTables(a);
+  SaveRecords(form);
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (int i = 0;; ++i) {
+        SetTables(i % 2 == 0 ? b : a);
+        SaveRecords(form);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(700 + 1300 * attempt));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const Bytes now = FileBytes();
+    EXPECT_TRUE(now == Encoded(a) || now == Encoded(b));
+  }
+  SetTables(Tables{});
+  LoadRecords(form);
+  EXPECT_TRUE(sys.messages.empty());
+}
+
+}  // namespace
