@@ -31,8 +31,12 @@ constexpr int LogoAcceleration = 3;
 
 constexpr int MenuItemCount = 6;
 constexpr const char* MenuItems[MenuItemCount] = {
-    "フリーモード（ランダム）", "フリーモード（固定）", "200スクロールモード",
-    "動かし方",                 "記録を見る",           "おしまい",
+    "フリーモード（ランダム）",
+    "フリーモード（固定）",
+    "200スクロールモード",
+    "動かし方",
+    "記録を見る",
+    "おしまい",
 };
 constexpr int HowToPlayItem = 3;
 constexpr int RecordsItem = 4;
@@ -58,7 +62,9 @@ constexpr int DownKeys[] = {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1};
 constexpr int ChooseKeys[] = {VK_SPACE, VK_RETURN};
 
 // Rounds to the nearest integer, halves to even, as every conversion of a real number does.
-std::int16_t Round16(double value) { return static_cast<std::int16_t>(std::nearbyint(value)); }
+std::int16_t Round16(double value) {
+  return static_cast<std::int16_t>(std::nearbyint(value));
+}
 
 // Every key of the group is polled, so a press of any of them is used up on this pass.
 template <std::size_t N>
@@ -72,8 +78,8 @@ void HideTitleControls(Form1& f) {
   f.OVERWORK.Visible = false;
   f.FIELD.Visible = false;
   for (Label& l : f.MOJI) l.Visible = false;
-  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label2[1], &f.Label3,
-                   &f.ShiftChance, &f.ScrollLabel})
+  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label2[1], &f.Label3, &f.ShiftChance,
+                   &f.ScrollLabel})
     l->Visible = false;
   f.KIROKU.Visible = false;
 }
@@ -182,8 +188,8 @@ void SetUpGameScreen(Form1& f) {
   for (int i = 0; i <= 5; ++i) f.MOJI[i].Visible = true;
   f.MOJI[6].Visible = s.Rules.Any();
   f.MOJI[7].Visible = true;
-  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label3, &f.ShiftChance,
-                   &f.ScrollLabel})
+  for (Label* l :
+       {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label3, &f.ShiftChance, &f.ScrollLabel})
     l->Visible = true;
   if (f.Label2CopyExists) f.Label2[1].Visible = true;
   ClearPopTexts(s);

@@ -45,7 +45,9 @@ constexpr int UpKeys[] = {VK_UP, VK_NUMPAD8, VK_OEM_3};
 constexpr int DownKeys[] = {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1};
 constexpr int ChooseKeys[] = {VK_SPACE, VK_RETURN};
 
-std::int16_t Round16(double value) { return static_cast<std::int16_t>(std::nearbyint(value)); }
+std::int16_t Round16(double value) {
+  return static_cast<std::int16_t>(std::nearbyint(value));
+}
 
 template <std::size_t N>
 bool AnyPressed(Platform& sys, const int (&keys)[N]) {

@@ -1,10 +1,11 @@
+#include "frontend/how_to_play.h"
+
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
+#include <QRect>
 #include <optional>
 #include <string>
 
-#include "frontend/how_to_play.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
@@ -17,14 +18,6 @@ struct QtReady {
 };
 
 constexpr std::uint32_t Start = 100000;
-
-// Whether some pixel of the box has exactly this colour.
-bool BoxHas(const Surface& s, int x, int y, int width, int height, Rgb colour) {
-  for (int row = y; row < y + height && row < s.ScaleHeight(); ++row)
-    for (int col = x; col < x + width && col < s.ScaleWidth(); ++col)
-      if (s.PixelAt(col, row) == colour) return true;
-  return false;
-}
 
 // Whether something is drawn in the box.
 bool BoxDrawn(const Surface& s, int x, int y, int width, int height) {
@@ -101,23 +94,37 @@ constexpr PageText Page[] = {
     {"Enterキー", 35, 385, 0xEEEEFF},
 };
 
+// The bounding box of the pixels of exactly this colour within a part of the surface.
+QRect BoundsOf(const Surface& s, const QRect& area, Rgb colour) {
+  QRect bounds;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (s.PixelAt(x, y) == colour) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
 TEST_F(HowToPlayTest, EveryTextStandsInItsPlaceInItsColours) {
   sys.TapAt(Start + 50, VK_RETURN);
   HowToPlay(form, form.Window);
-  Surface& w = form.Window;
+  const Surface& w = form.Window;
   EXPECT_EQ(w.Font.Size, 16);
 
-  const QFontMetrics heading(SurfaceQFont({26, true, false}));
-  const int headingWidth = heading.horizontalAdvance(QString::fromUtf8("操作の説明")) + 3;
-  EXPECT_TRUE(BoxHas(w, 145, 40, headingWidth, heading.height() + 3, 0x000000));
-  EXPECT_FALSE(BoxHas(w, 0, 0, 474, 40, 0x000000)) << "nothing above the heading";
+  // The heading's white face shows only through its black outline.
+  const QRect heading = BoundsOf(w, QRect(0, 0, 474, 120), 0x000000);
+  EXPECT_NEAR(heading.left(), 145 + 4, 4);
+  EXPECT_NEAR(heading.top(), 40 + 4, 4);
+  EXPECT_GE(heading.height(), 28) << "size 26";
 
-  const QFontMetrics text(SurfaceQFont({16, true, false}));
+  // Each face colour appears once in each column, so its pixels mark where its text stands.
+  const QRect keyColumn(0, 100, 170, 455);
+  const QRect meaningColumn(170, 100, 304, 455);
   for (const PageText& t : Page) {
     SCOPED_TRACE(t.text);
-    const int width = text.horizontalAdvance(QString::fromUtf8(t.text)) + 3;
-    EXPECT_TRUE(BoxHas(w, t.x, t.y, width, text.height() + 3, t.face));
-    EXPECT_TRUE(BoxHas(w, t.x, t.y, width, text.height() + 3, 0x000099));
+    const QRect face = BoundsOf(w, t.x < 170 ? keyColumn : meaningColumn, t.face);
+    EXPECT_NEAR(face.left(), t.x + 3, 3);
+    EXPECT_NEAR(face.top(), t.y + 2, 2);
+    EXPECT_NEAR(face.height(), 19, 3) << "size 16";
+    EXPECT_FALSE(BoundsOf(w, face.adjusted(-3, -3, 3, 3), 0x000099).isEmpty()) << "outlined";
   }
   EXPECT_FALSE(BoxDrawn(w, 0, 420, 474, 135)) << "nothing below the last line";
 }

@@ -1,3 +1,5 @@
+#include "game/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/pause_menu.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
@@ -89,9 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"DownThreeTimesReachesQuit",
                  {{200, VK_DOWN}, {450, VK_NUMPAD2}, {700, VK_OEM_1}, {950, VK_SPACE}},
                  Ending::Quit},
-        MenuCase{"UpOnTheFirstItemDoesNothing",
-                 {{200, VK_UP}, {450, VK_DOWN}, {700, VK_DOWN}, {950, VK_NUMPAD5}, {1200, VK_RETURN}},
-                 Ending::Quit},
+        MenuCase{
+            "UpOnTheFirstItemDoesNothing",
+            {{200, VK_UP}, {450, VK_DOWN}, {700, VK_DOWN}, {950, VK_NUMPAD5}, {1200, VK_RETURN}},
+            Ending::Quit},
         MenuCase{"AFourthDownDoesNothing",
                  {{200, VK_DOWN},
                   {450, VK_DOWN},
@@ -105,6 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"ASecondDownDuringTheGlideIsDropped",
                  {{200, VK_DOWN}, {240, VK_DOWN}, {500, VK_UP}, {750, VK_SPACE}},
                  Ending::Resumed},
+        MenuCase{"ASecondUpDuringTheGlideIsDropped",
+                 {{200, VK_DOWN},
+                  {450, VK_DOWN},
+                  {700, VK_DOWN},
+                  {950, VK_UP},
+                  {990, VK_UP},
+                  {1250, VK_DOWN},
+                  {1500, VK_SPACE}},
+                 Ending::Quit},
         MenuCase{"RecordsComeBackToTheMenuOnTheSameItem",
                  {{200, VK_DOWN},
                   {450, VK_DOWN},
@@ -114,9 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {1550, VK_UP},
                   {1800, VK_SPACE}},
                  Ending::Resumed},
-        MenuCase{"HowToPlayComesBackToTheMenu",
-                 {{200, VK_DOWN}, {450, VK_SPACE}, {800, VK_SPACE}, {1100, VK_UP}, {1350, VK_SPACE}},
-                 Ending::Resumed},
+        MenuCase{
+            "HowToPlayComesBackToTheMenu",
+            {{200, VK_DOWN}, {450, VK_SPACE}, {800, VK_SPACE}, {1100, VK_UP}, {1350, VK_SPACE}},
+            Ending::Resumed},
         MenuCase{"OtherKeysDoNothing", {{200, VK_LEFT}, {450, VK_RIGHT}}, Ending::StillOpen}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -282,7 +294,8 @@ TEST(FocusLoss, IsReportedWhenTheGameWindowIsDeactivated) {
   Form1 form(sys);
   KeyState keys;
   keys.Press(VK_V);
-  GameWindow window(form, keys, [](int) {}, [] {});
+  GameWindow window(
+      form, keys, [](int) {}, [] {});
   QEvent deactivate(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(&window, &deactivate);
   EXPECT_TRUE(sys.TakeFocusLoss());

@@ -1,3 +1,5 @@
+#include "frontend/title_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "frontend/restart.h"
-#include "frontend/title_screen.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
@@ -90,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"FirstStartChoosesRandomFreeMode", 0, {{0, VK_SPACE}}, Outcome::Mode0},
         MenuCase{"ArrowStartsOnTheLastPlayedMode", 2, {{0, VK_RETURN}}, Outcome::Mode2},
         MenuCase{"UpFromTheLastPlayedMode", 1, {{0, VK_OEM_3}, {200, VK_SPACE}}, Outcome::Mode0},
-        MenuCase{"DownChoosesFixedFreeMode", 0, {{0, VK_NUMPAD2}, {200, VK_SPACE}},
-                 Outcome::Mode1},
+        MenuCase{"DownChoosesFixedFreeMode", 0, {{0, VK_NUMPAD2}, {200, VK_SPACE}}, Outcome::Mode1},
         MenuCase{"UpOnTheFirstItemDoesNothing",
                  0,
                  {{0, VK_UP}, {200, VK_DOWN}, {400, VK_NUMPAD5}, {600, VK_SPACE}},
@@ -113,15 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {{0, VK_DOWN}, {40, VK_DOWN}, {300, VK_SPACE}},
                  Outcome::Mode1},
+        MenuCase{"ASecondUpDuringTheGlideIsDropped",
+                 2,
+                 {{0, VK_UP}, {40, VK_UP}, {300, VK_SPACE}},
+                 Outcome::Mode1},
         MenuCase{"HowToPlayReturnsToTheTitle",
                  1,
                  {{0, VK_DOWN}, {200, VK_DOWN}, {400, VK_SPACE}, {700, VK_SPACE}},
                  Outcome::BackToTitle},
         MenuCase{"QuitEndsTheProgram", 4, {{0, VK_DOWN}, {200, VK_RETURN}}, Outcome::Quit},
-        MenuCase{"TheHowToPlayPageNeedsAPressToLeave",
-                 3,
-                 {{0, VK_SPACE}},
-                 Outcome::StillInMenu}),
+        MenuCase{"TheHowToPlayPageNeedsAPressToLeave", 3, {{0, VK_SPACE}}, Outcome::StillInMenu}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TitleScreenTest, PressesDuringTheLogoSlideAreDropped) {
@@ -141,8 +142,8 @@ TEST_F(TitleScreenTest, LogoRisesFasterAndFasterThenRestsAboveWhereItStopped) {
   ChooseWhenReady();
   ASSERT_EQ(Run(), Outcome::Mode0);
   // From the bottom of the 555-px window by 4, 7, 10, … px until below 246 (277.5 − 95 / 3).
-  EXPECT_EQ(tops, (std::vector<int>{555, 551, 544, 534, 521, 505, 486, 464, 439, 411, 380, 346,
-                                    309, 269}));
+  EXPECT_EQ(tops, (std::vector<int>{555, 551, 544, 534, 521, 505, 486, 464, 439, 411, 380, 346, 309,
+                                    269}));
   EXPECT_FALSE(form.INTRO.Visible);
   EXPECT_EQ(form.INTRO.Left, 36);  // 237 − 200.5, halves to even
   EXPECT_EQ(form.INTRO.Top, 138);  // 0.3 × 555 − 0.3 × 95
@@ -206,7 +207,8 @@ TEST_F(TitleScreenTest, RecordsReturnToTheSameTitleDrawingWithoutTheLogoAgain) {
   int logoMismatches = 0;
   for (int y = 0; y < form.INTRO.Height(); ++y)
     for (int x = 0; x < form.INTRO.Width(); ++x)
-      logoMismatches += form.Window.PixelAt(36 + x, 138 + y) != (form.INTRO.Image.pixel(x, y) & 0xFFFFFF);
+      logoMismatches +=
+          form.Window.PixelAt(36 + x, 138 + y) != (form.INTRO.Image.pixel(x, y) & 0xFFFFFF);
   EXPECT_EQ(logoMismatches, 0);
 }
 
