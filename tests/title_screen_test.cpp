@@ -121,8 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {{0, VK_DOWN}, {200, VK_DOWN}, {400, VK_SPACE}, {700, VK_SPACE}},
                  Outcome::BackToTitle},
-        MenuCase{"QuitEndsTheProgram", 4, {{0, VK_DOWN}, {200, VK_RETURN}}, Outcome::Quit},
-        MenuCase{"TheHowToPlayPageNeedsAPressToLeave", 3, {{0, VK_SPACE}}, Outcome::StillInMenu}),
+        MenuCase{"QuitEndsTheProgram",
+                 2,
+                 {{0, VK_DOWN}, {200, VK_DOWN}, {400, VK_DOWN}, {600, VK_RETURN}},
+                 Outcome::Quit},
+        MenuCase{"TheHowToPlayPageNeedsAPressToLeave",
+                 2,
+                 {{0, VK_DOWN}, {200, VK_SPACE}},
+                 Outcome::StillInMenu}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TitleScreenTest, PressesDuringTheLogoSlideAreDropped) {
@@ -174,21 +180,23 @@ TEST_F(TitleScreenTest, ArrowGlidesToTheNewItemFastAtFirstThenSlowly) {
 }
 
 TEST_F(TitleScreenTest, RecordsReturnToTheSameTitleDrawingWithoutTheLogoAgain) {
-  form.State.Mode = 4;  // as if the arrow was left on "記録を見る"
+  form.State.Mode = 2;
   QImage before;
   bool logoShownAgain = false;
-  sys.CallAt(MenuReady - 1, [&] { before = form.Window.Image().copy(); });
-  sys.TapAt(MenuReady, VK_SPACE);
-  // Leaves both tables should they wait for Space.
-  sys.TapAt(MenuReady + 300, VK_SPACE);
-  sys.TapAt(MenuReady + 600, VK_SPACE);
+  sys.TapAt(MenuReady, VK_DOWN);
+  sys.TapAt(MenuReady + 200, VK_DOWN);
+  sys.CallAt(MenuReady + 390, [&] { before = form.Window.Image().copy(); });
+  sys.TapAt(MenuReady + 400, VK_SPACE);
+  // Leave both tables, which wait for Space.
+  sys.TapAt(MenuReady + 700, VK_SPACE);
+  sys.TapAt(MenuReady + 1000, VK_SPACE);
   sys.OnPump = [&] {
-    if (sys.Now() > MenuReady && form.INTRO.Visible) logoShownAgain = true;
+    if (sys.Now() > MenuReady + 400 && form.INTRO.Visible) logoShownAgain = true;
     if (form.KIROKU.Visible) {
       EXPECT_EQ(form.KIROKU.Left, 77) << "centred in the window";
     }
   };
-  sys.StopAt = MenuReady + 1500;
+  sys.StopAt = MenuReady + 1800;
   EXPECT_EQ(Run(), Outcome::StillInMenu);
   EXPECT_FALSE(logoShownAgain);
   EXPECT_EQ(form.KIROKU.Left, form.FIELD.Left);
