@@ -1,8 +1,184 @@
 #include "frontend/title_screen.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/how_to_play.h"
 #include "game/game_loop.h"
+#include "platform/keys.h"
 #include "presentation/form.h"
 #include "presentation/pop_texts.h"
+#include "presentation/text_and_waits.h"
+#include "records/record_file.h"
+#include "records/record_screens.h"
+
+namespace {
+
+constexpr const char* DisplayWarningFirstLine =
+    "画面のプロパティの設定の詳細で、ディスプレイのフォントサイズを";
+constexpr const char* DisplayWarningSecondLine =
+    "「小さいフォント」にして起動すると、本ゲームは適切に表示されます。";
+constexpr double LaidOutTwipsPerPixel = 15.0;
+
+constexpr const char* RuleNotice = "ルールを変更している為､得点は入りません。";
+constexpr Rgb RuleNoticeColour = 0xFF88AA;
+constexpr std::int16_t RuleNoticeMs = 500;
+
+constexpr std::int16_t LogoFrameMs = 30;
+constexpr int LogoAcceleration = 3;
+
+constexpr int MenuItemCount = 6;
+constexpr const char* MenuItems[MenuItemCount] = {
+    "フリーモード（ランダム）",
+    "フリーモード（固定）",
+    "200スクロールモード",
+    "動かし方",
+    "記録を見る",
+    "おしまい",
+};
+constexpr int HowToPlayItem = 3;
+constexpr int RecordsItem = 4;
+constexpr int QuitItem = 5;
+constexpr double MenuFontSize = 15;
+constexpr Rgb MenuColour = 0x6666AA;
+constexpr int MenuLeft = 150;
+constexpr int MenuTop = 350;
+constexpr int MenuPitch = 25;
+
+constexpr std::int16_t MenuPassWaitMs = 3;
+constexpr std::int16_t SlideSteps = 25;
+constexpr std::int16_t DriftPeriod = 80;
+constexpr int ArrowColumnLeft = 120;
+constexpr int ArrowColumnTop = 345;
+constexpr int ArrowColumnWidth = 30;
+constexpr int ArrowColumnHeight = 150;
+constexpr Rgb ArrowOutline = 0x7777FF;
+constexpr Rgb ArrowFace = 0xFFFFFF;
+
+constexpr int UpKeys[] = {VK_UP, VK_NUMPAD8, VK_OEM_3};
+constexpr int DownKeys[] = {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1};
+constexpr int ChooseKeys[] = {VK_SPACE, VK_RETURN};
+
+// Rounds to the nearest integer, halves to even, as every conversion of a real number does.
+std::int16_t Round16(double value) {
+  return static_cast<std::int16_t>(std::nearbyint(value));
+}
+
+// Every key of the group is polled, so a press of any of them is used up on this pass.
+template <std::size_t N>
+bool AnyPressed(Platform& sys, const int (&keys)[N]) {
+  bool pressed = false;
+  for (int vk : keys) pressed = (sys.GetAsyncKeyState(vk) != 0) || pressed;
+  return pressed;
+}
+
+void HideTitleControls(Form1& f) {
+  f.OVERWORK.Visible = false;
+  f.FIELD.Visible = false;
+  for (Label& l : f.MOJI) l.Visible = false;
+  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label2[1], &f.Label3, &f.ShiftChance,
+                   &f.ScrollLabel})
+    l->Visible = false;
+  f.KIROKU.Visible = false;
+}
+
+// The logo rises from below the window, a little faster each frame, and then settles higher up.
+void SlideLogoIn(Form1& f) {
+  Picture& logo = f.INTRO;
+  const int scaleWidth = f.Window.ScaleWidth();
+  const int scaleHeight = f.Window.ScaleHeight();
+  logo.Visible = true;
+  logo.Top = scaleHeight;
+  logo.Left = Round16(scaleWidth / 2.0 - logo.Width() / 2.0);
+  const std::int16_t stop = Round16(scaleHeight / 2.0 - logo.Height() / 3.0);
+  std::int16_t y = Round16(scaleHeight);
+  int step = 0;
+  while (y >= stop) {
+    logo.Top = y;
+    step += LogoAcceleration;
+    Wait(f.Sys, LogoFrameMs);
+    y = static_cast<std::int16_t>(y - (step + 1));
+  }
+  logo.Top = Round16(0.3 * scaleHeight - 0.3 * logo.Height());
+}
+
+void PrintRuleNotice(Form1& f) {
+  Surface& w = f.Window;
+  w.CurrentX = 0.1 * w.ScaleWidth();
+  w.CurrentY = 0.5 * w.ScaleHeight();
+  w.Font.Bold = true;
+  w.ForeColor = RuleNoticeColour;
+  PrintAt(w, RuleNotice);
+  Wait(f.Sys, RuleNoticeMs);
+}
+
+void PrintMenuItems(Surface& w) {
+  w.Font.Bold = true;
+  w.ForeColor = MenuColour;
+  w.Font.Size = MenuFontSize;
+  for (int i = 0; i < MenuItemCount; ++i) {
+    w.CurrentX = MenuLeft;
+    w.CurrentY = MenuTop + MenuPitch * i;
+    PrintAt(w, MenuItems[i]);
+  }
+}
+
+// The arrow glides from the old item to the new one, fast at first and slowing at the end, and
+// creeps sideways over the drift period.
+void DrawArrow(Surface& w, int selection, std::int16_t slide, std::int16_t drift) {
+  FillBox(w, ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White);
+  const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
+  const std::int16_t x = Round16(drift / 10.0 + ArrowColumnLeft);
+  const std::int16_t y = Round16(selection * MenuPitch + MenuTop - squared / double{SlideSteps});
+  PrintOutlined(w, x, y, "⇒", ArrowOutline, ArrowFace);
+}
+
+void ShowBothRecordTables(Form1& f) {
+  f.KIROKU.Left = Round16(f.Window.ScaleWidth() / 2.0 - f.KIROKU.ScaleWidth() / 2.0);
+  ShowRecordsFor(f, 4, 0);
+  f.Sys.GetAsyncKeyState(VK_RETURN);
+  f.KIROKU.Left = f.FIELD.Left;
+}
+
+enum class MenuOutcome { Play, HowToPlay };
+
+MenuOutcome RunTitleMenu(Form1& f, std::uint8_t& selection) {
+  Platform& sys = f.Sys;
+  std::int16_t slide = 0;
+  std::int16_t drift = 0;
+  for (;;) {
+    sys.PumpEvents();
+    Wait(sys, MenuPassWaitMs);
+    if (slide < 0) {
+      ++slide;
+    } else if (slide > 0) {
+      --slide;
+    }
+    if (++drift == DriftPeriod) drift = 0;
+
+    if (AnyPressed(sys, ChooseKeys)) {
+      if (selection < HowToPlayItem) return MenuOutcome::Play;
+      if (selection == HowToPlayItem) return MenuOutcome::HowToPlay;
+      if (selection == RecordsItem) ShowBothRecordTables(f);
+      // Closing the window ends the program at once, with no saving and no question.
+      if (selection == QuitItem) throw QuitSignal{};
+    }
+    // A press while the arrow still glides is used up and dropped.
+    if (AnyPressed(sys, UpKeys) && slide == 0 && selection > 0) {
+      --selection;
+      slide = -SlideSteps;
+    }
+    if (AnyPressed(sys, DownKeys) && slide == 0 && selection < MenuItemCount - 1) {
+      ++selection;
+      slide = SlideSteps;
+    }
+    DrawArrow(f.Window, selection, slide, drift);
+  }
+}
+
+}  // namespace
 
 void SetUpGameScreen(Form1& f) {
   GameState& s = f.State;
@@ -12,8 +188,8 @@ void SetUpGameScreen(Form1& f) {
   for (int i = 0; i <= 5; ++i) f.MOJI[i].Visible = true;
   f.MOJI[6].Visible = s.Rules.Any();
   f.MOJI[7].Visible = true;
-  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label3, &f.ShiftChance,
-                   &f.ScrollLabel})
+  for (Label* l :
+       {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label3, &f.ShiftChance, &f.ScrollLabel})
     l->Visible = true;
   if (f.Label2CopyExists) f.Label2[1].Visible = true;
   ClearPopTexts(s);
@@ -21,17 +197,57 @@ void SetUpGameScreen(Form1& f) {
   f.MOJI[7].Caption = ModeName(s.Mode);
   f.RecordErase.Visible = false;
   s.PauseLock = false;
+  // The window may have lost the keyboard on the title screen; that is no reason to pause.
+  f.Sys.TakeFocusLoss();
 }
 
 TitleChoice TitleScreen(Form1& f) {
-  if (f.Sys.AnotherCopyRunning()) f.Sys.RequestQuit();
-  f.State.CellWidth = 40;
-  f.State.CellHeight = 40;
+  GameState& s = f.State;
+  Platform& sys = f.Sys;
+  if (sys.AnotherCopyRunning()) throw QuitSignal{};
+  sys.GetAsyncKeyState(VK_RETURN);
+
+  s.CellWidth = 40;
+  s.CellHeight = 40;
   f.FIELD.Top = 0;
   f.Label3.Caption = "Presented by tolvane";
+  f.Label2[0].Caption = "0";
+  f.Label1.Caption = "0";
+  s.ShiftChanceCaption = "0";
+  f.ScrollLabel.Caption = "0";
   f.CreateLabel2Copy();
   LayoutControls(f);
-  f.Sys.ShowWindow();
+  sys.ShowWindow();
+
+  // The game is laid out for 96 dots per inch; the check and the centring belong to start-up
+  // only, so a window the player has moved stays where it is.
+  if (!s.WindowCentred) {
+    if (sys.TwipsPerPixelX() != LaidOutTwipsPerPixel)
+      sys.ShowMessage(std::string(DisplayWarningFirstLine) + "\r" + DisplayWarningSecondLine);
+    sys.CentreWindow();
+    s.WindowCentred = true;
+  }
+
+  HideTitleControls(f);
+  f.Window.SetBackColor(White);
+  SlideLogoIn(f);
+  if (s.Rules.Any()) PrintRuleNotice(f);
+  for (int vk : UpKeys) sys.GetAsyncKeyState(vk);
+  for (int vk : DownKeys) sys.GetAsyncKeyState(vk);
+  for (int vk : ChooseKeys) sys.GetAsyncKeyState(vk);
+  LoadRecords(f);
+
+  // The logo becomes part of the window's picture, so the records screen can return to it.
+  PaintTile(f.Window, f.INTRO.Image, f.INTRO.Left, f.INTRO.Top, f.INTRO.Width(), f.INTRO.Height());
+  f.INTRO.Visible = false;
+  PrintMenuItems(f.Window);
+
+  std::uint8_t selection = s.Mode;
+  if (RunTitleMenu(f, selection) == MenuOutcome::HowToPlay) {
+    HowToPlay(f, f.Window);
+    return TitleChoice::BackToTitle;
+  }
+  s.Mode = selection;
   SetUpGameScreen(f);
   return TitleChoice::Play;
 }

@@ -1,5 +1,169 @@
 #include "game/pause_menu.h"
 
-#include "presentation/form.h"
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
-void PauseMenu(Form1&) {}
+#include "frontend/how_to_play.h"
+#include "platform/keys.h"
+#include "presentation/form.h"
+#include "presentation/text_and_waits.h"
+#include "records/record_screens.h"
+
+namespace {
+
+constexpr Rgb Backdrop = 0x000000;
+constexpr double TitleSize = 40;
+constexpr Rgb TitleOutline = 0x6666FF;
+constexpr Rgb TitleFace = 0x0000FF;
+constexpr Rgb PanelFrame = 0x7799FF;
+constexpr Rgb Panel = 0x001155;
+constexpr Rgb CornerSquare = 0xAACCFF;
+constexpr double ItemSize = 18;
+constexpr Rgb ItemOutline = 0x777777;
+constexpr Rgb ItemFace = 0xFFFFFF;
+constexpr Rgb ArrowOutline = 0x7777FF;
+constexpr Rgb ArrowFace = 0xFFFFFF;
+
+constexpr int ItemCount = 4;
+constexpr const char* Items[ItemCount] = {"PAUSEを解除", "動かし方", "記録を表示", "やめる"};
+constexpr int ResumeItem = 0;
+constexpr int HowToPlayItem = 1;
+constexpr int RecordsItem = 2;
+constexpr int QuitItem = 3;
+constexpr int ItemLeft = 100;
+constexpr int ItemTop = 280;
+constexpr int ItemPitch = 30;
+
+constexpr std::int16_t MenuPassWaitMs = 3;
+constexpr std::int16_t SlideSteps = 30;
+constexpr std::int16_t WigglePeriod = 80;
+constexpr int ArrowLeft = 68;
+constexpr std::int32_t SettleMs = 180;
+
+constexpr int UpKeys[] = {VK_UP, VK_NUMPAD8, VK_OEM_3};
+constexpr int DownKeys[] = {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1};
+constexpr int ChooseKeys[] = {VK_SPACE, VK_RETURN};
+
+std::int16_t Round16(double value) {
+  return static_cast<std::int16_t>(std::nearbyint(value));
+}
+
+template <std::size_t N>
+bool AnyPressed(Platform& sys, const int (&keys)[N]) {
+  bool pressed = false;
+  for (int vk : keys) pressed = (sys.GetAsyncKeyState(vk) != 0) || pressed;
+  return pressed;
+}
+
+// The menu is placed in window terms: the field may have crept up by T pixels, so every y is
+// drawn T lower on the field to keep the menu still on the screen.
+struct MenuLayout {
+  Surface& Field;
+  int T;
+  int W;
+
+  void Corners(double x1, double y1, double x2, double y2, Rgb colour) const {
+    FillCorners(Field, x1, y1 - T, x2, y2 - T, colour);
+  }
+  void Outlined(int x, int y, const char* text, Rgb outline, Rgb face) const {
+    PrintOutlined(Field, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y - T), text,
+                  outline, face);
+  }
+};
+
+void DrawPanel(const MenuLayout& m) {
+  const int w = m.W;
+  m.Corners(50, 265, w - 50, 410, PanelFrame);
+  m.Corners(55, 270, w - 55, 405, Panel);
+  m.Corners(45, 260, 60, 275, CornerSquare);
+  m.Corners(w - 45, 260, w - 60, 275, CornerSquare);
+  m.Corners(45, 400, 60, 415, CornerSquare);
+  m.Corners(w - 45, 400, w - 60, 415, CornerSquare);
+  m.Field.Font.Size = ItemSize;
+  for (int i = 0; i < ItemCount; ++i)
+    m.Outlined(ItemLeft, ItemTop + ItemPitch * i, Items[i], ItemOutline, ItemFace);
+}
+
+void DrawArrow(const MenuLayout& m, int choice, std::int16_t slide, std::int16_t wiggle) {
+  FillBox(m.Field, ArrowLeft, 275 - m.T, 32, 120, Panel);
+  const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
+  const std::int16_t x = Round16(ArrowLeft + wiggle / 10.0);
+  const std::int16_t y = Round16(ItemTop + ItemPitch * choice - squared / double{SlideSteps});
+  m.Outlined(x, y, "⇒", ArrowOutline, ArrowFace);
+}
+
+// The help page needs the whole width of the window; afterwards the records panel goes back
+// over the field, black, as the records screens expect it.
+void ShowHelpOnRecordsPanel(Form1& f) {
+  Surface& panel = f.KIROKU;
+  panel.Resize(f.Window.ScaleWidth(), panel.ScaleHeight());
+  panel.Left = 0;
+  panel.Visible = true;
+  panel.SetBackColor(White);
+  HowToPlay(f, panel);
+  panel.Visible = false;
+  panel.SetBackColor(Black);
+  panel.Resize(f.FIELD.ScaleWidth(), panel.ScaleHeight());
+  panel.Left = f.FIELD.Left;
+}
+
+}  // namespace
+
+void PauseMenu(Form1& f) {
+  GameState& s = f.State;
+  Platform& sys = f.Sys;
+  if (s.PauseLock) return;
+  s.PauseLock = true;
+
+  Surface& field = f.FIELD;
+  const MenuLayout m{field, field.Top, field.ScaleWidth()};
+  FillCorners(field, 0, 0, field.ScaleWidth(), field.ScaleHeight(), Backdrop);
+  field.Font.Size = TitleSize;
+  m.Outlined(80, 140, "PAUSE", TitleOutline, TitleFace);
+  // The Enter that opened the menu must not choose its first item.
+  do {
+    sys.PumpEvents();
+  } while (sys.GetAsyncKeyState(VK_RETURN) != 0);
+  DrawPanel(m);
+
+  int choice = ResumeItem;
+  std::int16_t slide = 0;
+  std::int16_t wiggle = 0;
+  for (;;) {
+    sys.PumpEvents();
+    Wait(sys, MenuPassWaitMs);
+    if (slide < 0) ++slide;
+    if (slide > 0) --slide;
+    if (++wiggle == WigglePeriod) wiggle = 0;
+
+    if (AnyPressed(sys, ChooseKeys)) {
+      if (choice == ResumeItem) break;
+      if (choice == HowToPlayItem) ShowHelpOnRecordsPanel(f);
+      if (choice == RecordsItem) {
+        ShowRecordsFor(f, s.Mode, 0);
+        sys.GetAsyncKeyState(VK_RETURN);
+      }
+      if (choice == QuitItem) {
+        s.QuitRequested = true;
+        break;
+      }
+    }
+    // A press while the arrow still glides is used up and dropped.
+    if (AnyPressed(sys, UpKeys) && slide == 0 && choice > 0) {
+      --choice;
+      slide = -SlideSteps;
+    }
+    if (AnyPressed(sys, DownKeys) && slide == 0 && choice < ItemCount - 1) {
+      ++choice;
+      slide = SlideSteps;
+    }
+    DrawArrow(m, choice, slide, wiggle);
+  }
+
+  // The settle keeps the choosing key from acting in the game at once.
+  PumpUntilPast(sys, sys.GetTickCount(), SettleMs);
+  s.PauseLock = false;
+  // A focus loss while the menu was open needs no second pause.
+  sys.TakeFocusLoss();
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 // Raised by the pump, after the events are processed, when a menu command asked to go back to
 // the title screen. The runner catches it, so no code of the abandoned screen runs on.
@@ -54,6 +55,12 @@ class Platform {
   void RequestRestart() { restartPending_ = true; }
   void RequestQuit() { quitPending_ = true; }
 
+  // Another window took the keyboard. A game pauses at its next pass rather than run on
+  // unattended behind that window.
+  void NoteFocusLoss() { focusLost_ = true; }
+  // True once after a focus loss, then false until the next one.
+  bool TakeFocusLoss() { return std::exchange(focusLost_, false); }
+
  protected:
   virtual void ProcessEvents() = 0;
   virtual void ProcessEventsUntil(std::uint32_t tick) = 0;
@@ -65,6 +72,7 @@ class Platform {
   void RaisePending();
   bool restartPending_ = false;
   bool quitPending_ = false;
+  bool focusLost_ = false;
 };
 
 // Due when now ≥ start + delay, in the tick's wrapping 32-bit arithmetic.

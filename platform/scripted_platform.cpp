@@ -38,7 +38,10 @@ void ScriptedPlatform::MenuAt(std::uint32_t tick, MenuCommand command) {
 }
 
 void ScriptedPlatform::FocusLossAt(std::uint32_t tick) {
-  CallAt(tick, [this] { keys_.ReleaseAll(); });
+  CallAt(tick, [this] {
+    keys_.ReleaseAll();
+    NoteFocusLoss();
+  });
 }
 
 void ScriptedPlatform::RunDue(std::uint32_t upTo) {

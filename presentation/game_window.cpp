@@ -212,10 +212,12 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool GameWindow::event(QEvent* event) {
-  // The game reads only its own window's keyboard: when another window takes it, every key is up.
+  // The game reads only its own window's keyboard: when another window takes it, every key is up
+  // and a running game pauses.
   if (event->type() == QEvent::WindowDeactivate) {
     keys_.ReleaseAll();
     pressedByScanCode_.clear();
+    form_.Sys.NoteFocusLoss();
   }
   return QMainWindow::event(event);
 }
