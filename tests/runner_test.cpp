@@ -2,13 +2,10 @@
 // the program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "frontend/restart.h"
 #include "frontend/runner.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
-#include "records/record_file.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -16,19 +13,13 @@ namespace {
 constexpr std::uint32_t Start = 100000;
 
 struct ProgramRun {
-  ProgramRun() : form(sys) {
-    EnsureQtApp();
-    dir = std::filesystem::temp_directory_path() /
-          ("poromuni_runner_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(dir);
-    form.RecordFilePath = dir / std::filesystem::u8path(RecordFileName);
+  ProgramRun() : form((EnsureQtApp(), sys)), records(form) {
     sys.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
   }
-  ~ProgramRun() { std::filesystem::remove_all(dir); }
 
   ScriptedPlatform sys{Start};
   Form1 form;
-  std::filesystem::path dir;
+  ScratchRecords records;
 };
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "tests/test_support.h"
 
 #include <QGuiApplication>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "playfield/labels.h"
+#include "presentation/form.h"
+#include "records/record_file.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance() != nullptr) return;
@@ -92,4 +97,25 @@ std::string LabelInvariantFault(const GameState& s) {
     }
   }
   return "";
+}
+
+ScratchRecords::ScratchRecords(Form1& form) {
+  static int serial = 0;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("poromuni_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+  std::filesystem::create_directories(dir);
+  dir_ = dir.string();
+  form.RecordFilePath = dir / std::filesystem::u8path(RecordFileName);
+  FreeRecordTable free = form.State.FreeRecords;
+  ScrollRecordTable scroll = form.State.ScrollRecords;
+  SetDefaultFreeRecords(form.State.FreeRecords);
+  SetDefaultScrollRecords(form.State.ScrollRecords);
+  SaveRecords(form);
+  form.State.FreeRecords = free;
+  form.State.ScrollRecords = scroll;
+}
+
+ScratchRecords::~ScratchRecords() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
 }

@@ -18,3 +18,18 @@ GameState FieldFromPicture(const std::vector<std::string>& rows);
 std::vector<std::string> PictureOf(const GameState& state);
 // Checks the label invariants; returns an empty string when they hold, else what is wrong.
 std::string LabelInvariantFault(const GameState& state);
+
+class Form1;
+
+// Points the form's record file into a fresh temporary directory that holds a valid file with
+// the default tables, so that title screens load silently; removes the directory again.
+class ScratchRecords {
+ public:
+  explicit ScratchRecords(Form1& form);
+  ~ScratchRecords();
+  ScratchRecords(const ScratchRecords&) = delete;
+  ScratchRecords& operator=(const ScratchRecords&) = delete;
+
+ private:
+  std::string dir_;
+};

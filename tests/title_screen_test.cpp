@@ -62,6 +62,7 @@ class TitleScreenTest : public ::testing::Test {
   QtReady qt;
   ScriptedPlatform sys{Start};
   Form1 form{sys};
+  ScratchRecords records{form};
 };
 
 struct MenuCase {
