@@ -69,7 +69,8 @@ void Push(GameState& state, const PushDirection& dir) {
   const auto lumpOfBefore = state.LumpOf;
   const auto sizeBefore = state.LumpSize;
   // The lump is lifted out whole before any of it is put back, so the order of the scan cannot
-  // make one block of the lump overwrite another.
+  // make one block of the lump overwrite another. The main loop clears the scratch grid on every
+  // pass; clearing it here as well lets a push stand on its own.
   state.PushScratch.fill(0);
   for (int col = 0; col < FieldCols; ++col) {
     for (int row = 0; row < FieldRows; ++row) {
