@@ -172,7 +172,9 @@ void HideNoticeWhenMovingOn(GameState& s, const PlayKeys& keys, std::uint8_t dir
 void InputStep(Form1& f, InputLocals& in) {
   GameState& s = f.State;
   const PlayKeys keys = PollPlayKeys(f.Sys);
-  if (keys.Enter && !s.PauseLock) PauseMenu(f);
+  // A game never runs on unattended behind another window: losing the keyboard pauses it.
+  const bool focusLost = f.Sys.TakeFocusLoss();
+  if ((keys.Enter || focusLost) && !s.PauseLock) PauseMenu(f);
   if (!keys.Space) s.SpaceLatch = 0;
   const std::uint8_t dirs = RequestedDirs(s, keys);
   if (in.RepeatWaiting && IsDue(f.Sys.GetTickCount(), in.RepeatStart, in.RepeatDelay))

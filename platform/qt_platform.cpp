@@ -32,14 +32,23 @@ void QtPlatform::SeedRandomFromClock() {
 
 double QtPlatform::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
 
+namespace {
+// The game's messages break their lines with a carriage return, which a Qt box does not.
+QString BoxText(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  shown.replace(QChar('\r'), QChar('\n'));
+  return shown;
+}
+}  // namespace
+
 void QtPlatform::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), QString::fromStdString(text),
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
                   QMessageBox::Ok, window_);
   box.exec();
 }
 
 bool QtPlatform::AskYesNo(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), QString::fromStdString(text),
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
   return box.exec() == QMessageBox::Yes;
 }

@@ -135,3 +135,20 @@ TEST(WholeGame, TheScrollLabelCountsDownInTheScrollMode) {
   EXPECT_THROW(StartGame(run.form), QuitSignal);
   EXPECT_EQ(run.form.ScrollLabel.Caption, "残り200");
 }
+
+TEST(WholeGame, LosingTheKeyboardPausesTheGameAndReleasesHeldKeys) {
+  GameRun run(1);
+  const std::uint32_t lossAt = Start + IntroMs + 500;
+  run.sys.PressAt(lossAt - 200, VK_LEFT);  // held when the window loses the keyboard
+  run.sys.FocusLossAt(lossAt);
+  run.sys.StopAt = lossAt + 2000;
+  std::uint32_t pausedAt = 0;
+  run.sys.OnPump = [&] {
+    if (pausedAt == 0 && run.s().PauseLock) pausedAt = run.sys.Now();
+  };
+  EXPECT_THROW(StartGame(run.form), QuitSignal);
+  ASSERT_NE(pausedAt, 0u) << "the pause menu opened";
+  EXPECT_LE(pausedAt - lossAt, 2 * PassPeriod);
+  EXPECT_TRUE(run.s().PauseLock) << "and stays open with no key pressed";
+  EXPECT_EQ(run.sys.GetAsyncKeyState(VK_LEFT), 0) << "the held key reads as released";
+}
