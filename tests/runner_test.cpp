@@ -4,6 +4,7 @@
 
 #include "frontend/restart.h"
 #include "frontend/runner.h"
+#include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"
@@ -24,25 +25,34 @@ struct ProgramRun {
 
 }  // namespace
 
-TEST(Runner, AThousandRestartsFromNestedWaitsNeverPileUpTheStack) {
+TEST(Runner, AThousandGamesEndedByRestartsNeverPileUpTheStack) {
   ProgramRun run;
-  constexpr int Restarts = 1000;
-  for (int i = 1; i <= Restarts; ++i) run.sys.MenuAt(Start + 97 * i, MenuCommand::Restart);
-  run.sys.StopAt = Start + 97 * Restarts + 50;
-  // The deepest stack seen by any pump in the first and in the last hundred restarts.
+  constexpr int Games = 1000;
+  // Each cycle: the title screen, Space to start a game once its menu is up, a restart in the
+  // game, alternately during the intro's waits and in the main loop.
+  constexpr std::uint32_t Cycle = 4000;
+  for (int i = 0; i < Games; ++i) {
+    const std::uint32_t title = Start + Cycle * i;
+    run.sys.TapAt(title + 1600, VK_SPACE);
+    run.sys.MenuAt(title + (i % 2 == 0 ? 2500 : 3990), MenuCommand::Restart);
+  }
+  run.sys.StopAt = Start + Cycle * Games - 5;
+  // The deepest stack seen by any pump in the first and in the last hundred games.
   std::uintptr_t deepestEarly = UINTPTR_MAX;
   std::uintptr_t deepestLate = UINTPTR_MAX;
-  int label2Copies = 0;
+  int gamesSeen = 0;
+  bool inGame = false;
   run.sys.OnPump = [&] {
     const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     const std::uint32_t elapsed = run.sys.Now() - Start;
-    if (elapsed < 97 * 100) deepestEarly = std::min(deepestEarly, frame);
-    if (elapsed > 97 * (Restarts - 100)) deepestLate = std::min(deepestLate, frame);
-    label2Copies = std::max(label2Copies, run.form.Label2CopyExists ? 1 : 0);
+    if (elapsed < Cycle * 100) deepestEarly = std::min(deepestEarly, frame);
+    if (elapsed > Cycle * (Games - 100)) deepestLate = std::min(deepestLate, frame);
+    if (run.form.FIELD.Visible && !inGame) ++gamesSeen;
+    inGame = run.form.FIELD.Visible;
   };
   EXPECT_THROW(RunScreens(run.form), QuitSignal);
+  EXPECT_EQ(gamesSeen, Games);
   EXPECT_EQ(deepestEarly, deepestLate);
-  EXPECT_EQ(label2Copies, 1);
 }
 
 TEST(Runner, TheQuitCommandEndsTheProgramFromInsideAGame) {
@@ -61,3 +71,92 @@ TEST(Runner, ARuleToggledMidGameRestartsWithTheRuleOnAndItsMenuItemsShown) {
   EXPECT_TRUE(run.form.Haifun1Visible);
   EXPECT_TRUE(run.form.AllkaijoVisible);
 }
+
+namespace {
+
+struct ScreenCase {
+  const char* screen;
+  std::vector<std::pair<std::uint32_t, int>> taps;  // ms after the start, key
+  std::uint32_t restartAt;                          // ms after the start
+  bool (*showing)(const Form1&);                    // the screen is up when the command comes
+};
+
+bool LogoSliding(const Form1& f) { return f.INTRO.Visible; }
+bool TitleMenu(const Form1& f) { return !f.INTRO.Visible && !f.FIELD.Visible; }
+bool Playing(const Form1& f) { return f.FIELD.Visible && !f.State.PauseLock; }
+bool Paused(const Form1& f) { return f.State.PauseLock && !f.KIROKU.Visible; }
+bool PauseHelp(const Form1& f) { return f.KIROKU.Visible && f.KIROKU.Left == 0; }
+bool TitleRecords(const Form1& f) { return f.KIROKU.Visible && !f.FIELD.Visible; }
+bool HowToPlayPage(const Form1& f) {
+  return !f.FIELD.Visible && !f.KIROKU.Visible && f.Window.PixelAt(160, 60) != White;
+}
+bool GameOverBanner(const Form1& f) { return f.OVERWORK.Visible; }
+
+}  // namespace
+
+class RestartFrom : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(RestartFrom, EveryScreenAndWaitLandsOnAFreshTitleScreen) {
+  const ScreenCase& c = GetParam();
+  ProgramRun run;
+  for (const auto& [at, vk] : c.taps) run.sys.TapAt(Start + at, vk);
+  const std::uint32_t restartAt = Start + c.restartAt;
+  run.sys.MenuAt(restartAt, MenuCommand::Restart);
+  run.sys.StopAt = restartAt + 1500;
+  bool freshTitle = false;
+  bool oldScreenShowed = false;
+  // The pump that carries the command still belongs to the old screen; look from the next one.
+  int pumpsSinceRestart = -1;
+  bool wasShowing = false;
+  run.sys.CallAt(restartAt, [&] {
+    pumpsSinceRestart = 0;
+    wasShowing = c.showing(run.form);
+  });
+  run.sys.OnPump = [&] {
+    if (pumpsSinceRestart < 0 || pumpsSinceRestart++ == 0) return;
+    // A fresh title screen slides its logo in over a white window with the game hidden.
+    if (run.form.INTRO.Visible && run.form.Window.BackColor() == White && !run.form.FIELD.Visible &&
+        !run.form.KIROKU.Visible)
+      freshTitle = true;
+    if (run.form.FIELD.Visible || run.form.KIROKU.Visible || run.form.OVERWORK.Visible)
+      oldScreenShowed = true;
+  };
+  EXPECT_THROW(RunScreens(run.form), QuitSignal);
+  EXPECT_TRUE(wasShowing) << c.screen;
+  EXPECT_TRUE(freshTitle) << c.screen;
+  EXPECT_FALSE(oldScreenShowed) << c.screen;
+  EXPECT_TRUE(run.form.Label2CopyExists);
+}
+
+// The title menu is up about 1.5 s after a title screen starts; a game's intro takes 2.3 s.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RestartFrom,
+    ::testing::Values(
+        ScreenCase{"logo slide", {}, 300, LogoSliding},
+        ScreenCase{"title menu", {}, 2000, TitleMenu},
+        ScreenCase{"game intro", {{1600, VK_SPACE}}, 2500, Playing},
+        ScreenCase{"game", {{1600, VK_SPACE}}, 6000, Playing},
+        ScreenCase{"pause menu", {{1600, VK_SPACE}, {5000, VK_RETURN}}, 5600, Paused},
+        ScreenCase{"pause help",
+                   {{1600, VK_SPACE}, {5000, VK_RETURN}, {5600, VK_DOWN}, {6000, VK_SPACE}},
+                   6800, PauseHelp},
+        ScreenCase{"how to play",
+                   {{1600, VK_DOWN}, {1900, VK_DOWN}, {2200, VK_DOWN}, {2600, VK_SPACE}}, 3500,
+                   HowToPlayPage},
+        ScreenCase{"title records",
+                   {{1600, VK_DOWN},
+                    {1900, VK_DOWN},
+                    {2200, VK_DOWN},
+                    {2500, VK_DOWN},
+                    {2900, VK_SPACE}},
+                   3800, TitleRecords},
+        // A fixed-rows game with no input is lost 218 s after its start.
+        ScreenCase{"game over",
+                   {{1600, VK_DOWN}, {2000, VK_SPACE}},
+                   2000 + 2303 + 218393 + 3000, GameOverBanner}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) {
+      std::string name = info.param.screen;
+      for (char& ch : name)
+        if (ch == ' ') ch = '_';
+      return name;
+    });
