@@ -7,6 +7,7 @@
 
 #include "frontend/how_to_play.h"
 #include "game/game_loop.h"
+#include "platform/key_groups.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "presentation/pop_texts.h"
@@ -57,23 +58,6 @@ constexpr int ArrowColumnHeight = 150;
 constexpr Rgb ArrowOutline = 0x7777FF;
 constexpr Rgb ArrowFace = 0xFFFFFF;
 
-constexpr int UpKeys[] = {VK_UP, VK_NUMPAD8, VK_OEM_3};
-constexpr int DownKeys[] = {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1};
-constexpr int ChooseKeys[] = {VK_SPACE, VK_RETURN};
-
-// Rounds to the nearest integer, halves to even, as every conversion of a real number does.
-std::int16_t Round16(double value) {
-  return static_cast<std::int16_t>(std::nearbyint(value));
-}
-
-// Every key of the group is polled, so a press of any of them is used up on this pass.
-template <std::size_t N>
-bool AnyPressed(Platform& sys, const int (&keys)[N]) {
-  bool pressed = false;
-  for (int vk : keys) pressed = (sys.GetAsyncKeyState(vk) != 0) || pressed;
-  return pressed;
-}
-
 void HideTitleControls(Form1& f) {
   f.OVERWORK.Visible = false;
   f.FIELD.Visible = false;
@@ -91,9 +75,9 @@ void SlideLogoIn(Form1& f) {
   const int scaleHeight = f.Window.ScaleHeight();
   logo.Visible = true;
   logo.Top = scaleHeight;
-  logo.Left = Round16(scaleWidth / 2.0 - logo.Width() / 2.0);
-  const std::int16_t stop = Round16(scaleHeight / 2.0 - logo.Height() / 3.0);
-  std::int16_t y = Round16(scaleHeight);
+  logo.Left = RoundToInt16(scaleWidth / 2.0 - logo.Width() / 2.0);
+  const std::int16_t stop = RoundToInt16(scaleHeight / 2.0 - logo.Height() / 3.0);
+  std::int16_t y = RoundToInt16(scaleHeight);
   int step = 0;
   while (y >= stop) {
     logo.Top = y;
@@ -101,7 +85,7 @@ void SlideLogoIn(Form1& f) {
     Wait(f.Sys, LogoFrameMs);
     y = static_cast<std::int16_t>(y - (step + 1));
   }
-  logo.Top = Round16(0.3 * scaleHeight - 0.3 * logo.Height());
+  logo.Top = RoundToInt16(0.3 * scaleHeight - 0.3 * logo.Height());
 }
 
 void PrintRuleNotice(Form1& f) {
@@ -130,13 +114,14 @@ void PrintMenuItems(Surface& w) {
 void DrawArrow(Surface& w, int selection, std::int16_t slide, std::int16_t drift) {
   FillBox(w, ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White);
   const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
-  const std::int16_t x = Round16(drift / 10.0 + ArrowColumnLeft);
-  const std::int16_t y = Round16(selection * MenuPitch + MenuTop - squared / double{SlideSteps});
+  const std::int16_t x = RoundToInt16(drift / 10.0 + ArrowColumnLeft);
+  const std::int16_t y =
+      RoundToInt16(selection * MenuPitch + MenuTop - squared / double{SlideSteps});
   PrintOutlined(w, x, y, "⇒", ArrowOutline, ArrowFace);
 }
 
 void ShowBothRecordTables(Form1& f) {
-  f.KIROKU.Left = Round16(f.Window.ScaleWidth() / 2.0 - f.KIROKU.ScaleWidth() / 2.0);
+  f.KIROKU.Left = RoundToInt16(f.Window.ScaleWidth() / 2.0 - f.KIROKU.ScaleWidth() / 2.0);
   ShowRecordsFor(f, 4, 0);
   f.Sys.GetAsyncKeyState(VK_RETURN);
   f.KIROKU.Left = f.FIELD.Left;

@@ -1,9 +1,7 @@
 #include "game/input_step.h"
 
-#include <initializer_list>
-
 #include "game/pause_menu.h"
-#include "platform/keys.h"
+#include "platform/key_groups.h"
 #include "playfield/carrying.h"
 #include "playfield/pushing.h"
 #include "playfield/rising.h"
@@ -30,22 +28,15 @@ struct PlayKeys {
   bool Enter = false;
 };
 
-// Every key of an action is polled, so that none keeps a stale press for a later pass.
-bool PollAny(Platform& sys, std::initializer_list<int> keys) {
-  bool pressed = false;
-  for (int vk : keys) pressed = (sys.GetAsyncKeyState(vk) != 0) || pressed;
-  return pressed;
-}
-
 PlayKeys PollPlayKeys(Platform& sys) {
   PlayKeys k;
-  k.Left = PollAny(sys, {VK_LEFT, VK_NUMPAD4, VK_OEM_PLUS});
-  k.Up = PollAny(sys, {VK_UP, VK_NUMPAD8, VK_OEM_3});
-  k.Right = PollAny(sys, {VK_RIGHT, VK_NUMPAD6, VK_OEM_6});
-  k.Down = PollAny(sys, {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1});
-  k.Space = PollAny(sys, {VK_SPACE});
-  k.Lift = PollAny(sys, {VK_Z, VK_X, VK_B, VK_C, VK_V, VK_M, VK_N});
-  k.Enter = PollAny(sys, {VK_RETURN});
+  k.Left = AnyPressed(sys, LeftKeys);
+  k.Up = AnyPressed(sys, UpKeys);
+  k.Right = AnyPressed(sys, RightKeys);
+  k.Down = AnyPressed(sys, DownKeys);
+  k.Space = Pressed(sys, VK_SPACE);
+  k.Lift = AnyPressed(sys, LiftKeys);
+  k.Enter = Pressed(sys, VK_RETURN);
   return k;
 }
 

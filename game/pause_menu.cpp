@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/how_to_play.h"
+#include "platform/key_groups.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
@@ -41,21 +42,6 @@ constexpr std::int16_t WigglePeriod = 80;
 constexpr int ArrowLeft = 68;
 constexpr std::int32_t SettleMs = 180;
 
-constexpr int UpKeys[] = {VK_UP, VK_NUMPAD8, VK_OEM_3};
-constexpr int DownKeys[] = {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1};
-constexpr int ChooseKeys[] = {VK_SPACE, VK_RETURN};
-
-std::int16_t Round16(double value) {
-  return static_cast<std::int16_t>(std::nearbyint(value));
-}
-
-template <std::size_t N>
-bool AnyPressed(Platform& sys, const int (&keys)[N]) {
-  bool pressed = false;
-  for (int vk : keys) pressed = (sys.GetAsyncKeyState(vk) != 0) || pressed;
-  return pressed;
-}
-
 // The menu is placed in window terms: the field may have crept up by T pixels, so every y is
 // drawn T lower on the field to keep the menu still on the screen.
 struct MenuLayout {
@@ -88,8 +74,8 @@ void DrawPanel(const MenuLayout& m) {
 void DrawArrow(const MenuLayout& m, int choice, std::int16_t slide, std::int16_t wiggle) {
   FillBox(m.Field, ArrowLeft, 275 - m.T, 32, 120, Panel);
   const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
-  const std::int16_t x = Round16(ArrowLeft + wiggle / 10.0);
-  const std::int16_t y = Round16(ItemTop + ItemPitch * choice - squared / double{SlideSteps});
+  const std::int16_t x = RoundToInt16(ArrowLeft + wiggle / 10.0);
+  const std::int16_t y = RoundToInt16(ItemTop + ItemPitch * choice - squared / double{SlideSteps});
   m.Outlined(x, y, "⇒", ArrowOutline, ArrowFace);
 }
 

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 constexpr int FieldCols = 8;
 constexpr int FieldRows = 16;
 constexpr int FieldCellCount = FieldCols * FieldRows;
-constexpr int LabelCount = 64;       // labels 1..64; 0 means "no lump"
-constexpr int PopSize = 10;          // a lump this big pops at the top and cannot be moved
+constexpr int LabelCount = 64;  // labels 1..64; 0 means "no lump"
+constexpr int PopSize = 10;     // a lump this big pops at the top and cannot be moved
 constexpr std::uint8_t CellEmpty = 0;
 constexpr std::uint8_t CellBlock = 1;
 constexpr std::uint8_t CellFadeStart = 32;  // a popped cell fades from here down to 3
@@ -25,9 +26,17 @@ constexpr std::int32_t TintBlue = 65536;
 constexpr std::int32_t TintGrey = 65793;
 
 // Directions of a refused push, as the notice logic remembers them.
-enum PushDir : std::int16_t { NoPushDir = 0, PushDirRight = 1, PushDirLeft = 2, PushDirDown = 3, PushDirUp = 4 };
+enum PushDir : std::int16_t {
+  NoPushDir = 0,
+  PushDirRight = 1,
+  PushDirLeft = 2,
+  PushDirDown = 3,
+  PushDirUp = 4
+};
 
-constexpr int CellIndex(int col, int row) { return col + row * FieldCols; }
+constexpr int CellIndex(int col, int row) {
+  return col + row * FieldCols;
+}
 
 // The three rule relaxations of the menu. A rule is on exactly while its menu item carries its
 // check mark; the menu writes these and every rule reads them when it needs them.
@@ -133,6 +142,11 @@ struct GameState {
 // Reads the Shift Chance count from its caption: the leading decimal digits, 0 when there are none.
 int ShiftChanceCount(const GameState& state);
 void SetShiftChanceCount(GameState& state, int count);
+
+// A real number becomes an integer by rounding to the nearest, halves to even.
+inline std::int16_t RoundToInt16(double value) {
+  return static_cast<std::int16_t>(std::nearbyint(value));
+}
 
 // The size of the lump that the cell belongs to; 0 for empty, fading and unlabelled cells.
 inline int LumpSizeAt(const GameState& state, int index) {
