@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -157,6 +159,62 @@ TEST_F(Surfaces, PrintedTextDrawsOnlyItsGlyphsFromThePenDownAndRight) {
   EXPECT_GT(right - left, 2 * size);
   // Between and inside the glyphs the red beneath still shows.
   EXPECT_GT(red, 200 * 80 - (right - left + 1) * (bottom - top + 1) + 50);
+}
+
+// Pixels that differ by more than antialiasing noise (the edges of large glyphs vary by a few
+// shades with what was printed before).
+int Mismatches(const QImage& a, const QImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      count += std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
+               std::abs(qBlue(p) - qBlue(q)) > 40;
+    }
+  }
+  return count;
+}
+
+struct PrintCase {
+  SurfaceFont font;
+  std::string text;
+  Rgb colour;
+};
+
+// Large prints are kept as finished images; they must land exactly where, and look as, the
+// toolkit draws them.
+TEST_F(Surfaces, PrintsOfEverySizeLandWhereTheToolkitDrawsThem) {
+  const PrintCase cases[] = {
+      {{18, true, false}, "ぽろむに", 0x000000}, {{24, false, false}, "Don't MOVE", 0x000000},
+      {{50, false, false}, "4410", 0xAA77CC},    {{50, false, true}, "READY?", 0x770000},
+      {{80, false, true}, "GO!!", 0xFF7777},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    Surface s(320, 200, White);
+    for (int pass = 0; pass < 2; ++pass) {  // the second print comes from what the first kept
+      ClearSurface(s);
+      s.Font = c.font;
+      s.ForeColor = c.colour;
+      s.CurrentX = 37;
+      s.CurrentY = 41;
+      PrintAt(s, c.text);
+
+      QImage direct(320, 200, QImage::Format_RGB32);
+      direct.fill(Qt::white);
+      const QFont font = SurfaceQFont(c.font);
+      QPainter p(&direct);
+      p.setRenderHint(QPainter::TextAntialiasing, true);
+      p.setFont(font);
+      p.setPen(ToQColor(c.colour));
+      p.drawText(QPointF(37, 41 + QFontMetrics(font).ascent()), QString::fromStdString(c.text));
+      p.end();
+      EXPECT_EQ(Mismatches(s.Image(), direct), 0);
+      EXPECT_EQ(s.CurrentX,
+                37 + QFontMetrics(font).horizontalAdvance(QString::fromStdString(c.text)));
+    }
+  }
 }
 
 }  // namespace
