@@ -9,10 +9,6 @@
 
 namespace {
 
-// Above this pixel size the toolkit stops keeping glyph images and traces every glyph's outline
-// on every print, which is far too slow for the floating texts redrawn on every pass.
-constexpr int LargestCachedGlyphSize = 64;
-// A bound on the finished prints a surface keeps; the game shows only a few dozen texts.
 constexpr std::size_t MaxKeptPrints = 64;
 
 Rgb InkOf(const Surface& s, Rgb colour) {
@@ -58,12 +54,14 @@ void FillPixels(Surface& s, QRect box, Rgb colour) {
   }
   box = box.intersected(image.rect());
   if (box.isEmpty()) return;
-  const QRgb value = 0xFF000000u | colour;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  for (int y = box.top(); y <= box.bottom(); ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride) + box.left();
-    std::fill_n(line, box.width(), value);
+  QRgb* first = reinterpret_cast<QRgb*>(bits + box.top() * stride) + box.left();
+  std::fill_n(first, box.width(), 0xFF000000u | colour);
+  // The other rows copy the first, which the C library does faster than a loop of stores.
+  const std::size_t rowBytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
+  for (int y = box.top() + 1; y <= box.bottom(); ++y) {
+    std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + box.left(), first, rowBytes);
   }
 }
 
@@ -210,23 +208,14 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
 void PrintAt(Surface& s, const std::string& text) {
   PrintCache& cache = s.Prints();
   const PrintCache::Font& font = FontFor(cache, s.Font);
-  const Rgb ink = InkOf(s, s.ForeColor);
-  const int x = Round(s.CurrentX);
-  const int y = Round(s.CurrentY);
-  QPainter p;
-  Begin(p, s);
-  if (font.Face.pixelSize() > LargestCachedGlyphSize) {
-    const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, ink);
-    if (!print.Ink.isNull()) p.drawImage(x + print.Offset.x(), y + print.Offset.y(), print.Ink);
-    s.CurrentX += print.Advance;
-    return;
+  const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, InkOf(s, s.ForeColor));
+  if (!print.Ink.isNull()) {
+    QPainter p;
+    Begin(p, s).drawImage(Round(s.CurrentX) + print.Offset.x(),
+                          Round(s.CurrentY) + print.Offset.y(), print.Ink);
   }
-  const QString str = QString::fromStdString(text);
-  SetTextHints(p);
-  p.setFont(font.Face);
-  p.setPen(ToQColor(ink));
-  p.drawText(QPointF(x, y + font.Metrics.ascent()), str);
-  s.CurrentX += font.Metrics.horizontalAdvance(str);
+  s.Dirty = true;
+  s.CurrentX += print.Advance;
 }
 
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height) {

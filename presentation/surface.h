@@ -21,9 +21,9 @@ struct SurfaceFont {
   bool Italic = false;
 };
 
-// What PrintAt keeps between prints, so that a print neither resolves its font again nor, for
-// the large sizes that the toolkit draws by tracing every glyph outline, traces it again: the
-// fonts of the sizes in use, and the finished large prints with their ink.
+// What PrintAt keeps between prints, so that a print neither resolves its font nor lays out
+// and renders its text again: the fonts of the sizes in use, and the recent prints as finished
+// images.
 struct PrintCache {
   struct Font {
     QFont Face;
