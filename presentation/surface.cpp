@@ -9,7 +9,11 @@
 
 namespace {
 
-constexpr std::size_t MaxKeptPrints = 64;
+// Printing through the toolkit lays the text out again on every print, and above 64 px it even
+// traces every glyph outline each time, while the floating texts are printed on every pass. So a
+// surface keeps its recent prints as finished images, which come out pixel for pixel as the
+// toolkit prints them. The bound is well above the number of texts any one screen shows.
+constexpr std::size_t MaxKeptPrints = 256;
 
 Rgb InkOf(const Surface& s, Rgb colour) {
   return s.Mode == DrawMode::Invert ? (colour ^ 0xFFFFFF) : colour;
@@ -119,16 +123,21 @@ PrintCache::Print RenderPrint(const PrintCache::Font& font, const QString& text,
   p.drawText(QPointF(-room.left(), -room.top()), text);
   p.end();
 
-  QRect inked;
+  int left = canvas.width(), top = canvas.height(), right = -1, bottom = -1;
   for (int y = 0; y < canvas.height(); ++y) {
     const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
     for (int x = 0; x < canvas.width(); ++x) {
-      if (qAlpha(line[x]) != 0) inked |= QRect(x, y, 1, 1);
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
     }
   }
   PrintCache::Print print;
   print.Advance = advance;
-  if (inked.isEmpty()) return print;
+  if (right < 0) return print;  // only spaces
+  const QRect inked(QPoint(left, top), QPoint(right, bottom));
   print.Ink = canvas.copy(inked);
   // The pen's top-left is the baseline origin moved up by the ascent.
   print.Offset = QPoint(room.left() + inked.left(), room.top() + inked.top() + m.ascent());
