@@ -23,7 +23,7 @@ void BusyField(GameState& s) {
   for (int i = 0; i < FieldCellCount; ++i) {
     const int col = i % FieldCols;
     const int row = i / FieldCols;
-    if ((i * 37) % FieldCellCount < FadingCells * 1) {
+    if ((i * 37) % FieldCellCount < FadingCells) {
       s.Cell[i] = static_cast<std::uint8_t>(3 + (fading++ * 7) % 30);
       continue;
     }
@@ -54,13 +54,11 @@ void FloatSevenPopTexts(GameState& s) {
   }
 }
 
-void BM_DrawingPass(benchmark::State& state) {
-  ScriptedPlatform sys;
-  Form1 form(sys);
+// The cursor on the field with a lump in hand, a refused push's notice and seven pop texts.
+void BusyScene(Form1& form) {
   GameState& s = form.State;
   BusyField(s);
-  const auto armedCells = s.Cell;
-  int popSizes[] = {10, 12, 22, 30, 40, 47, 60};
+  const int popSizes[] = {10, 12, 22, 30, 40, 47, 60};
   for (int k = 0; k < 7; ++k) StartPopText(s, k, popSizes[k]);
   s.CursorCol = 3;
   s.CursorRow = 9;
@@ -72,13 +70,21 @@ void BM_DrawingPass(benchmark::State& state) {
   s.NoticeWidth = 169;
   s.NoticeHeight = 35;
   s.NoticeText = "Don't MOVE";
+}
 
+void BM_DrawingPass(benchmark::State& state) {
+  ScriptedPlatform sys;
+  Form1 form(sys);
+  GameState& s = form.State;
+  BusyScene(form);
+  const auto armedCells = s.Cell;
   int blocks = 0;
   for (auto v : armedCells) blocks += v == CellBlock;
   state.counters["blocks"] = blocks;
   state.counters["fading"] = FieldCellCount - blocks;
 
   for (auto _ : state) {
+    // The redraw ages the fading cells and the texts expire; both are set up afresh each time.
     s.Cell = armedCells;
     FloatSevenPopTexts(s);
     UpdateLumpPanel(form);
@@ -99,30 +105,30 @@ void BM_DrawingPart(benchmark::State& state) {
   ScriptedPlatform sys;
   Form1 form(sys);
   GameState& s = form.State;
-  BusyField(s);
+  BusyScene(form);
   const auto armedCells = s.Cell;
-  int popSizes[] = {10, 12, 22, 30, 40, 47, 60};
-  for (int k = 0; k < 7; ++k) StartPopText(s, k, popSizes[k]);
-  s.CursorCol = 3;
-  s.CursorRow = 9;
-  CarryLump(s);
-  s.NoticeShown = true;
-  s.NoticeLeft = 120;
-  s.NoticeTop = 280;
-  s.NoticeWidth = 169;
-  s.NoticeHeight = 35;
-  s.NoticeText = "Don't MOVE";
   form.FIELD.Font.Bold = false;
   for (auto _ : state) {
     s.Cell = armedCells;
     FloatSevenPopTexts(s);
     switch (state.range(0)) {
-      case FieldPart: DrawFieldOn(form); break;
-      case NoticePart: DrawNoticeBox(form); break;
-      case PopTextPart: DrawPopTexts(form); break;
-      case CarriedPart: DrawCarried(form); break;
-      case PanelPart: UpdateLumpPanel(form); break;
+      case FieldPart:
+        DrawFieldOn(form);
+        break;
+      case NoticePart:
+        DrawNoticeBox(form);
+        break;
+      case PopTextPart:
+        DrawPopTexts(form);
+        break;
+      case CarriedPart:
+        DrawCarried(form);
+        break;
+      case PanelPart:
+        UpdateLumpPanel(form);
+        break;
     }
+    benchmark::DoNotOptimize(form.FIELD.Image().constBits());
   }
 }
 BENCHMARK(BM_DrawingPart)->DenseRange(FieldPart, PanelPart)->Unit(benchmark::kMicrosecond);
