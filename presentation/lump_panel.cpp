@@ -1,5 +1,32 @@
 #include "presentation/lump_panel.h"
 
+#include <string>
+
 #include "presentation/form.h"
 
-void UpdateLumpPanel(Form1&) {}
+namespace {
+
+constexpr Rgb NoLumpColour = 0xFFFFFF;
+constexpr Rgb SmallLumpColour = 0x8888FF;
+constexpr Rgb PoppingLumpColour = 0xDD7777;
+
+}  // namespace
+
+void UpdateLumpPanel(Form1& f) {
+  const GameState& s = f.State;
+  // Empty, fading and not yet labelled cells all read as a lump of 0 blocks.
+  const int size = LumpSizeAt(s, CellIndex(s.CursorCol, s.CursorRow));
+  f.MOJI[2].Caption = size >= 2 ? "blocks" : "block";
+  if (size >= PopSize) {
+    f.Label1.Caption = std::to_string((size - 9) * (size - 9) * 10);
+    f.MOJI[3].Visible = true;
+  } else {
+    f.Label1.Caption = "";
+    f.MOJI[3].Visible = false;
+  }
+  f.Label2[0].Caption = std::to_string(size);
+  if (f.Label2CopyExists) f.Label2[1].Caption = f.Label2[0].Caption;
+  f.Label2[0].ForeColor = size == 0        ? NoLumpColour
+                          : size < PopSize ? SmallLumpColour
+                                           : PoppingLumpColour;
+}

@@ -1,27 +1,37 @@
 #include "presentation/surface.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "presentation/fonts.h"
 
 namespace {
 
+// Printing through the toolkit lays the text out again on every print, and above 64 px it even
+// traces every glyph outline each time, while the floating texts are printed on every pass. So a
+// surface keeps its recent prints as finished images, which come out pixel for pixel as the
+// toolkit prints them. The bound is well above the number of texts any one screen shows.
+constexpr std::size_t MaxKeptPrints = 256;
+
 Rgb InkOf(const Surface& s, Rgb colour) {
   return s.Mode == DrawMode::Invert ? (colour ^ 0xFFFFFF) : colour;
 }
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+int Round(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
 // The pixels that a box from (x, y) spanning width × height covers: exactly width × height
 // pixels with a 1-px pen; a 2-px pen, centred on the border, reaches one pixel further out on the
 // top and left sides.
 QRect BoxPixels(const Surface& s, double x, double y, double width, double height) {
   const int grow = s.DrawWidth > 1 ? s.DrawWidth / 2 : 0;
-  const int left = Round(x) - grow;
-  const int top = Round(y) - grow;
-  const int right = Round(x + width);  // exclusive
-  const int bottom = Round(y + height);
+  const int left = Round(std::min(x, x + width)) - grow;
+  const int top = Round(std::min(y, y + height)) - grow;
+  const int right = Round(std::max(x, x + width));  // exclusive
+  const int bottom = Round(std::max(y, y + height));
   return QRect(left, top, right - left, bottom - top);
 }
 
@@ -32,9 +42,123 @@ QPainter& Begin(QPainter& painter, Surface& s) {
   return painter;
 }
 
+// Boxes are written straight into the image: a painter for every one of the field's hundreds of
+// boxes per pass costs more than the filling itself.
+bool WritesDirectly(const QImage& image) {
+  return image.format() == QImage::Format_RGB32;
+}
+
+void FillPixels(Surface& s, QRect box, Rgb colour) {
+  QImage& image = s.MutableImage();
+  s.Dirty = true;
+  if (!WritesDirectly(image)) {
+    QPainter p;
+    Begin(p, s).fillRect(box, ToQColor(colour));
+    return;
+  }
+  box = box.intersected(image.rect());
+  if (box.isEmpty()) return;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  QRgb* first = reinterpret_cast<QRgb*>(bits + box.top() * stride) + box.left();
+  std::fill_n(first, box.width(), 0xFF000000u | colour);
+  // The other rows copy the first, which the C library does faster than a loop of stores.
+  const std::size_t rowBytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
+  for (int y = box.top() + 1; y <= box.bottom(); ++y) {
+    std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + box.left(), first, rowBytes);
+  }
+}
+
+// An unscaled copy from an opaque picture: row by row, inverted when the mode asks for it.
+void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
+  QImage& image = s.MutableImage();
+  s.Dirty = true;
+  const QPoint shift = target.topLeft() - source.topLeft();
+  const QRect area = source.intersected(picture.rect()).translated(shift).intersected(image.rect());
+  if (area.isEmpty()) return;
+  const bool invert = s.Mode == DrawMode::Invert;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - shift.y())) +
+                       (area.left() - shift.x());
+    QRgb* to = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
+    if (invert) {
+      std::transform(from, from + area.width(), to, [](QRgb p) { return p ^ 0x00FFFFFFu; });
+    } else {
+      std::memcpy(to, from, static_cast<std::size_t>(area.width()) * sizeof(QRgb));
+    }
+  }
+}
+
+const PrintCache::Font& FontFor(PrintCache& cache, const SurfaceFont& font) {
+  const auto key = std::make_tuple(font.Size, font.Bold, font.Italic);
+  auto it = cache.Fonts.find(key);
+  if (it == cache.Fonts.end()) {
+    const QFont face = SurfaceQFont(font);
+    it = cache.Fonts.emplace(key, PrintCache::Font{face, QFontMetrics(face)}).first;
+  }
+  return it->second;
+}
+
+void SetTextHints(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+// Prints the text once onto a transparent image and keeps only the part with ink on it.
+PrintCache::Print RenderPrint(const PrintCache::Font& font, const QString& text, Rgb ink) {
+  const QFontMetrics& m = font.Metrics;
+  const int size = font.Face.pixelSize();
+  const int advance = m.horizontalAdvance(text);
+  // Generous room around the glyphs: italics and large glyphs reach past their metrics.
+  const QRect room = (m.boundingRect(text) | QRect(0, -m.ascent(), advance, m.height()))
+                         .adjusted(-size / 2 - 2, -size / 4 - 2, size / 2 + 2, size / 4 + 2);
+  QImage canvas(room.size(), QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QPainter p(&canvas);
+  SetTextHints(p);
+  p.setFont(font.Face);
+  p.setPen(ToQColor(ink));
+  p.drawText(QPointF(-room.left(), -room.top()), text);
+  p.end();
+
+  int left = canvas.width(), top = canvas.height(), right = -1, bottom = -1;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = 0; x < canvas.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  PrintCache::Print print;
+  print.Advance = advance;
+  if (right < 0) return print;  // only spaces
+  const QRect inked(QPoint(left, top), QPoint(right, bottom));
+  print.Ink = canvas.copy(inked);
+  // The pen's top-left is the baseline origin moved up by the ascent.
+  print.Offset = QPoint(room.left() + inked.left(), room.top() + inked.top() + m.ascent());
+  return print;
+}
+
+const PrintCache::Print& KeptPrint(PrintCache& cache, const SurfaceFont& font,
+                                   const PrintCache::Font& face, const std::string& text, Rgb ink) {
+  const auto key = std::make_tuple(face.Face.pixelSize(), font.Bold, font.Italic, ink, text);
+  auto it = cache.Prints.find(key);
+  if (it != cache.Prints.end()) return it->second;
+  if (cache.Prints.size() >= MaxKeptPrints) cache.Prints.clear();
+  return cache.Prints.emplace(key, RenderPrint(face, QString::fromStdString(text), ink))
+      .first->second;
+}
+
 }  // namespace
 
-int PointsToPixels(double points) { return Round(points * 4.0 / 3.0); }
+int PointsToPixels(double points) {
+  return Round(points * 4.0 / 3.0);
+}
 
 QFont SurfaceQFont(const SurfaceFont& font) {
   QFont f(GameFontFamily());
@@ -67,11 +191,12 @@ void Surface::Resize(int width, int height) {
   Dirty = true;
 }
 
-Rgb Surface::PixelAt(int x, int y) const { return image_.pixel(x, y) & 0xFFFFFF; }
+Rgb Surface::PixelAt(int x, int y) const {
+  return image_.pixel(x, y) & 0xFFFFFF;
+}
 
 void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
-  QPainter p;
-  Begin(p, s).fillRect(BoxPixels(s, x, y, width, height), ToQColor(InkOf(s, colour)));
+  FillPixels(s, BoxPixels(s, x, y, width, height), InkOf(s, colour));
 }
 
 void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb colour) {
@@ -81,27 +206,25 @@ void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb col
 void FrameBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
   const QRect outer = BoxPixels(s, x, y, width, height);
   const int pen = std::max(1, s.DrawWidth);
-  QPainter p;
-  Begin(p, s);
-  if (s.Fill == FillStyle::Solid) p.fillRect(outer, ToQColor(InkOf(s, s.FillColor)));
-  const QColor ink = ToQColor(InkOf(s, colour));
-  p.fillRect(QRect(outer.left(), outer.top(), outer.width(), pen), ink);
-  p.fillRect(QRect(outer.left(), outer.bottom() - pen + 1, outer.width(), pen), ink);
-  p.fillRect(QRect(outer.left(), outer.top(), pen, outer.height()), ink);
-  p.fillRect(QRect(outer.right() - pen + 1, outer.top(), pen, outer.height()), ink);
+  if (s.Fill == FillStyle::Solid) FillPixels(s, outer, InkOf(s, s.FillColor));
+  const Rgb ink = InkOf(s, colour);
+  FillPixels(s, QRect(outer.left(), outer.top(), outer.width(), pen), ink);
+  FillPixels(s, QRect(outer.left(), outer.bottom() - pen + 1, outer.width(), pen), ink);
+  FillPixels(s, QRect(outer.left(), outer.top(), pen, outer.height()), ink);
+  FillPixels(s, QRect(outer.right() - pen + 1, outer.top(), pen, outer.height()), ink);
 }
 
 void PrintAt(Surface& s, const std::string& text) {
-  const QFont font = SurfaceQFont(s.Font);
-  const QString str = QString::fromStdString(text);
-  QPainter p;
-  Begin(p, s);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.setFont(font);
-  p.setPen(ToQColor(InkOf(s, s.ForeColor)));
-  const QFontMetrics metrics(font);
-  p.drawText(QPointF(Round(s.CurrentX), Round(s.CurrentY) + metrics.ascent()), str);
-  s.CurrentX += metrics.horizontalAdvance(str);
+  PrintCache& cache = s.Prints();
+  const PrintCache::Font& font = FontFor(cache, s.Font);
+  const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, InkOf(s, s.ForeColor));
+  if (!print.Ink.isNull()) {
+    QPainter p;
+    Begin(p, s).drawImage(Round(s.CurrentX) + print.Offset.x(),
+                          Round(s.CurrentY) + print.Offset.y(), print.Ink);
+  }
+  s.Dirty = true;
+  s.CurrentX += print.Advance;
 }
 
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height) {
@@ -110,10 +233,15 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
 
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
                double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
-  QPainter p;
-  Begin(p, s);
   const QRect target(Round(x), Round(y), Round(width), Round(height));
   const QRect source(Round(sourceX), Round(sourceY), Round(sourceWidth), Round(sourceHeight));
+  if (target.size() == source.size() && picture.format() == QImage::Format_RGB32 &&
+      WritesDirectly(s.Image())) {
+    CopyPixels(s, picture, target, source);
+    return;
+  }
+  QPainter p;
+  Begin(p, s);
   if (s.Mode == DrawMode::Invert) {
     QImage tile = picture.copy(source);
     tile.invertPixels();

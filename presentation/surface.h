@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPoint>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "presentation/colours.h"
 
@@ -15,6 +19,23 @@ struct SurfaceFont {
   double Size = 14.25;  // points at 96 dpi
   bool Bold = false;
   bool Italic = false;
+};
+
+// What PrintAt keeps between prints, so that a print neither resolves its font nor lays out
+// and renders its text again: the fonts of the sizes in use, and the recent prints as finished
+// images.
+struct PrintCache {
+  struct Font {
+    QFont Face;
+    QFontMetrics Metrics;
+  };
+  struct Print {
+    QImage Ink;     // premultiplied, transparent where no glyph is
+    QPoint Offset;  // of the ink's top-left from the pen's top-left
+    int Advance = 0;
+  };
+  std::map<std::tuple<double, bool, bool>, Font> Fonts;
+  std::map<std::tuple<int, bool, bool, Rgb, std::string>, Print> Prints;
 };
 
 class Surface {
@@ -49,9 +70,12 @@ class Surface {
   // Set by every drawing; the window repaints when it finds it set.
   bool Dirty = true;
 
+  PrintCache& Prints() { return prints_; }
+
  private:
   QImage image_;
   Rgb back_;
+  PrintCache prints_;
 };
 
 // The six display operations. All honour the surface's draw mode.

@@ -1,0 +1,146 @@
+// One pass of the main loop's drawing on a busy field: the panel, the whole field with its
+// shadows, fading cells and cursor, the notice box, seven floating pop texts and a carried lump.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "platform/scripted_platform.h"
+#include "presentation/field_drawing.h"
+#include "presentation/form.h"
+#include "presentation/lump_panel.h"
+#include "presentation/overlays.h"
+#include "presentation/pop_texts.h"
+
+namespace {
+
+constexpr int FadingCells = 30;
+
+// 98 blocks in lumps of every kind (column pairs of 10 and more, small row pieces) and 30 cells
+// at every stage of fading.
+void BusyField(GameState& s) {
+  int fading = 0;
+  for (int i = 0; i < FieldCellCount; ++i) {
+    const int col = i % FieldCols;
+    const int row = i / FieldCols;
+    if ((i * 37) % FieldCellCount < FadingCells) {
+      s.Cell[i] = static_cast<std::uint8_t>(3 + (fading++ * 7) % 30);
+      continue;
+    }
+    s.Cell[i] = CellBlock;
+    s.LumpOf[i] = static_cast<std::uint8_t>(col < 4 ? 1 + col / 2 : 3 + col + row / 2 * 4);
+  }
+  s.LumpSize.fill(0);
+  for (int i = 0; i < FieldCellCount; ++i) {
+    if (s.LumpOf[i] != 0) ++s.LumpSize[s.LumpOf[i]];
+  }
+}
+
+void CarryLump(GameState& s) {
+  constexpr std::int16_t dx[] = {0, 1, 1, 0, -1};
+  constexpr std::int16_t dy[] = {0, 0, 1, 1, 1};
+  s.CarryCount = 5;
+  for (int i = 0; i < 5; ++i) {
+    s.CarryDX[i] = dx[i];
+    s.CarryDY[i] = dy[i];
+  }
+}
+
+void FloatSevenPopTexts(GameState& s) {
+  for (int k = 0; k < 7; ++k) {
+    s.PopScoreText[k].Active = true;
+    s.PopCountText[k].Active = true;
+    s.PopRise[k] = static_cast<float>(3 * (k * 2));
+  }
+}
+
+// The cursor on the field with a lump in hand, a refused push's notice and seven pop texts.
+void BusyScene(Form1& form) {
+  GameState& s = form.State;
+  BusyField(s);
+  const int popSizes[] = {10, 12, 22, 30, 40, 47, 60};
+  for (int k = 0; k < 7; ++k) StartPopText(s, k, popSizes[k]);
+  s.CursorCol = 3;
+  s.CursorRow = 9;
+  s.BlinkPhase = 4;
+  CarryLump(s);
+  s.NoticeShown = true;
+  s.NoticeLeft = 120;
+  s.NoticeTop = 280;
+  s.NoticeWidth = 169;
+  s.NoticeHeight = 35;
+  s.NoticeText = "Don't MOVE";
+}
+
+void BM_DrawingPass(benchmark::State& state) {
+  ScriptedPlatform sys;
+  Form1 form(sys);
+  GameState& s = form.State;
+  BusyScene(form);
+  const auto armedCells = s.Cell;
+  int blocks = 0;
+  for (auto v : armedCells) blocks += v == CellBlock;
+  state.counters["blocks"] = blocks;
+  state.counters["fading"] = FieldCellCount - blocks;
+
+  for (auto _ : state) {
+    // The redraw ages the fading cells and the texts expire; both are set up afresh each time.
+    s.Cell = armedCells;
+    FloatSevenPopTexts(s);
+    UpdateLumpPanel(form);
+    DrawFieldOn(form);
+    form.FIELD.Font.Bold = false;
+    form.FIELD.ForeColor = Black;
+    DrawNoticeBox(form);
+    DrawPopTexts(form);
+    DrawCarried(form);
+    benchmark::DoNotOptimize(form.FIELD.Image().constBits());
+  }
+}
+BENCHMARK(BM_DrawingPass)->Unit(benchmark::kMicrosecond);
+
+// The parts of the pass, to see where its time goes.
+enum Part { FieldPart, NoticePart, PopTextPart, CarriedPart, PanelPart };
+void BM_DrawingPart(benchmark::State& state) {
+  ScriptedPlatform sys;
+  Form1 form(sys);
+  GameState& s = form.State;
+  BusyScene(form);
+  const auto armedCells = s.Cell;
+  form.FIELD.Font.Bold = false;
+  for (auto _ : state) {
+    s.Cell = armedCells;
+    FloatSevenPopTexts(s);
+    switch (state.range(0)) {
+      case FieldPart:
+        DrawFieldOn(form);
+        break;
+      case NoticePart:
+        DrawNoticeBox(form);
+        break;
+      case PopTextPart:
+        DrawPopTexts(form);
+        break;
+      case CarriedPart:
+        DrawCarried(form);
+        break;
+      case PanelPart:
+        UpdateLumpPanel(form);
+        break;
+    }
+    benchmark::DoNotOptimize(form.FIELD.Image().constBits());
+  }
+}
+BENCHMARK(BM_DrawingPart)->DenseRange(FieldPart, PanelPart)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
