@@ -1,6 +1,7 @@
 #include "presentation/game_window.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <cstring>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -76,14 +77,18 @@ std::vector<std::string> ScreenWidget::ControlsSnapshot() const {
 void ScreenWidget::RefreshIfChanged() {
   // Each surface is drawn anew on every pass; only a real change of its pixels is worth a
   // repaint. The copies are kept in buffers of their own so that no pass allocates.
+  // Only the rows inside the client area are compared: a move of the surface repaints it all.
   auto changed = [](Surface& s, QImage& shown) {
     if (!s.Dirty) return false;
     s.Dirty = false;
     const QImage& now = s.Image();
     if (shown.size() != now.size()) shown = QImage(now.size(), now.format());
-    const auto bytes = static_cast<std::size_t>(now.sizeInBytes());
-    if (std::memcmp(shown.constBits(), now.constBits(), bytes) == 0) return false;
-    std::memcpy(shown.bits(), now.constBits(), bytes);
+    const int first = std::clamp(-s.Top, 0, now.height());
+    const int last = std::clamp(ClientHeight - s.Top, first, now.height());
+    const auto offset = static_cast<std::size_t>(first) * now.bytesPerLine();
+    const auto bytes = static_cast<std::size_t>(last - first) * now.bytesPerLine();
+    if (std::memcmp(shown.constBits() + offset, now.constBits() + offset, bytes) == 0) return false;
+    std::memcpy(shown.bits() + offset, now.constBits() + offset, bytes);
     return true;
   };
   const bool windowChanged = changed(form_.Window, shownWindow_);
