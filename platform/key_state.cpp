@@ -1,7 +1,9 @@
 #include "platform/key_state.h"
 
 namespace {
-bool Valid(int vk) { return vk >= 0 && vk < 256; }
+bool Valid(int vk) {
+  return vk >= 0 && vk < 256;
+}
 }  // namespace
 
 void KeyState::Press(int vk) {
@@ -29,4 +31,6 @@ std::int16_t KeyState::Poll(int vk) {
   return static_cast<std::int16_t>(result);
 }
 
-bool KeyState::IsDown(int vk) const { return Valid(vk) && downCount_[vk] != 0; }
+bool KeyState::IsDown(int vk) const {
+  return Valid(vk) && downCount_[vk] != 0;
+}

@@ -26,11 +26,13 @@ std::uint32_t QtPlatform::GetTickCount() {
 }
 
 void QtPlatform::SeedRandomFromClock() {
-  random_.seed(static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  random_.seed(
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-double QtPlatform::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
+double QtPlatform::Random() {
+  return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
+}
 
 namespace {
 // The game's messages break their lines with a carriage return, which a Qt box does not.
@@ -42,8 +44,8 @@ QString BoxText(const std::string& text) {
 }  // namespace
 
 void QtPlatform::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
-                  QMessageBox::Ok, window_);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text), QMessageBox::Ok,
+                  window_);
   box.exec();
 }
 

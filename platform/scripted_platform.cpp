@@ -2,11 +2,17 @@
 
 ScriptedPlatform::ScriptedPlatform(std::uint32_t startTick) : now_(startTick) {}
 
-void ScriptedPlatform::SeedRandomFromClock() { random_.seed(now_); }
+void ScriptedPlatform::SeedRandomFromClock() {
+  random_.seed(now_);
+}
 
-double ScriptedPlatform::Random() { return unit_(random_); }
+double ScriptedPlatform::Random() {
+  return unit_(random_);
+}
 
-void ScriptedPlatform::ShowMessage(const std::string& text) { messages.push_back(text); }
+void ScriptedPlatform::ShowMessage(const std::string& text) {
+  messages.push_back(text);
+}
 
 bool ScriptedPlatform::AskYesNo(const std::string& text) {
   messages.push_back(text);

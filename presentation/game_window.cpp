@@ -1,12 +1,12 @@
 #include "presentation/game_window.h"
 
 #include <QCloseEvent>
-#include <algorithm>
-#include <cstring>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/key_map.h"
 #include "platform/key_state.h"
@@ -17,7 +17,9 @@
 
 namespace {
 
-QFont LabelFont(const Label& label) { return SurfaceQFont({label.FontSize, label.Bold, false}); }
+QFont LabelFont(const Label& label) {
+  return SurfaceQFont({label.FontSize, label.Bold, false});
+}
 
 QRect LabelRect(const Label& label) {
   if (!label.AutoSize) return QRect(label.Left, label.Top, label.Width, label.Height);
@@ -61,8 +63,8 @@ std::vector<std::string> ScreenWidget::ControlsSnapshot() const {
   };
   for (const Label& l : form_.MOJI) add(l);
   for (const Label& l : form_.Label2) add(l);
-  for (const Label* l : {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel,
-                         &form_.Label3})
+  for (const Label* l :
+       {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel, &form_.Label3})
     add(*l);
   for (const Picture* pic : {&form_.INTRO, &form_.OVERWORK})
     look.push_back(std::to_string(pic->Left) + ',' + std::to_string(pic->Top) +
@@ -103,7 +105,9 @@ void ScreenWidget::RefreshIfChanged() {
     update();
     return;
   }
-  auto placeOf = [](const Surface& s) { return QRect(s.Left, s.Top, s.ScaleWidth(), s.ScaleHeight()); };
+  auto placeOf = [](const Surface& s) {
+    return QRect(s.Left, s.Top, s.ScaleWidth(), s.ScaleHeight());
+  };
   if (fieldChanged && form_.FIELD.Visible) update(placeOf(form_.FIELD));
   if (recordsChanged && form_.KIROKU.Visible) update(placeOf(form_.KIROKU));
 }
@@ -119,8 +123,8 @@ void ScreenWidget::ComposeBackdrop() {
   // The black copy goes behind the count, as its drop shadow.
   if (form_.Label2CopyExists) PaintLabel(p, form_.Label2[1]);
   PaintLabel(p, form_.Label2[0]);
-  for (const Label* l : {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel,
-                         &form_.Label3})
+  for (const Label* l :
+       {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel, &form_.Label3})
     PaintLabel(p, *l);
   backdropStale_ = false;
 }
@@ -196,8 +200,8 @@ void GameWindow::RefreshIfChanged() {
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
-  const int vk = VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier,
-                               event->nativeScanCode());
+  const int vk =
+      VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
   if (vk == 0) return;
   // A key is released under the code it was pressed with, even if NumLock changed meanwhile.
   if (event->nativeScanCode() != 0) pressedByScanCode_[event->nativeScanCode()] = vk;
@@ -206,8 +210,8 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
-  int vk = VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier,
-                         event->nativeScanCode());
+  int vk =
+      VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
   if (auto pressed = pressedByScanCode_.find(event->nativeScanCode());
       pressed != pressedByScanCode_.end()) {
     vk = pressed->second;

@@ -1,8 +1,9 @@
 // Whole games in virtual time: the intro, the creeping field, the rise interval, the end checks.
+#include "game/game_loop.h"
+
 #include <gtest/gtest.h>
 
 #include "frontend/title_screen.h"
-#include "game/game_loop.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
@@ -33,7 +34,7 @@ TEST(RiseInterval, FollowsTheScrollCountAndRoundsHalvesToEven) {
     int scrolls;
     int interval;
   };
-  const Case cases[] = {{0, 2520}, {92, 1312}, {100, 1260}, {200, 840},
+  const Case cases[] = {{0, 2520},  {92, 1312},  {100, 1260}, {200, 840},
                         {220, 788}, {1000, 229}, {1992, 120}, {5000, 120}};
   for (const Case& c : cases) EXPECT_EQ(RiseIntervalFor(c.scrolls), c.interval) << c.scrolls;
 }

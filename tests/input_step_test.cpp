@@ -1,10 +1,11 @@
 // The play keys through the real input step, pass by pass in virtual time.
+#include "game/input_step.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "game/game_loop.h"
-#include "game/input_step.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "playfield/labels.h"
@@ -100,9 +101,7 @@ TEST(CursorMoves, CarryingSlowsTheRepeatTo100ms) {
 }
 
 TEST(PushMode, ADirectionInThePassThatFirstSeesSpaceMovesTheNextPressPushes) {
-  InputHarness h({"........",
-                  "...###..",
-                  "........"});
+  InputHarness h({"........", "...###..", "........"});
   h.s().CursorCol = 3;
   h.s().CursorRow = 14;
   h.s().Rules.MoveDan = true;  // keep the field still so the cursor cell stays put
@@ -121,9 +120,7 @@ TEST(PushMode, ADirectionInThePassThatFirstSeesSpaceMovesTheNextPressPushes) {
 }
 
 TEST(PushMode, TwoPushesNeed136msBetweenThemAlsoInDifferentDirections) {
-  InputHarness h({"........",
-                  "...##...",
-                  "........"});
+  InputHarness h({"........", "...##...", "........"});
   h.s().CursorCol = 3;
   h.s().CursorRow = 14;
   h.s().Rules.MoveDan = true;
@@ -204,8 +201,10 @@ TEST(InputProperty, RandomKeySequencesKeepTheFieldConsistent) {
     for (int step = 0; step < 400; ++step) {
       const int vk = vks[random() % 7];
       const std::uint32_t at = h.sys.Now() + 1 + random() % 20;
-      if (random() % 2) h.sys.PressAt(at, vk);
-      else h.sys.ReleaseAt(at, vk);
+      if (random() % 2)
+        h.sys.PressAt(at, vk);
+      else
+        h.sys.ReleaseAt(at, vk);
       h.Pass();
       if (h.s().GameOver) h.s().GameOver = false;  // keep playing on the same field
       ASSERT_LE(h.s().CarryCount, 10);

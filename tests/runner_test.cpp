@@ -1,9 +1,10 @@
 // The chain of screens: restarts from inside nested waits unwind to the runner, and quitting ends
 // the program.
+#include "frontend/runner.h"
+
 #include <gtest/gtest.h>
 
 #include "frontend/restart.h"
-#include "frontend/runner.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
@@ -81,16 +82,30 @@ struct ScreenCase {
   bool (*showing)(const Form1&);                    // the screen is up when the command comes
 };
 
-bool LogoSliding(const Form1& f) { return f.INTRO.Visible; }
-bool TitleMenu(const Form1& f) { return !f.INTRO.Visible && !f.FIELD.Visible; }
-bool Playing(const Form1& f) { return f.FIELD.Visible && !f.State.PauseLock; }
-bool Paused(const Form1& f) { return f.State.PauseLock && !f.KIROKU.Visible; }
-bool PauseHelp(const Form1& f) { return f.KIROKU.Visible && f.KIROKU.Left == 0; }
-bool TitleRecords(const Form1& f) { return f.KIROKU.Visible && !f.FIELD.Visible; }
+bool LogoSliding(const Form1& f) {
+  return f.INTRO.Visible;
+}
+bool TitleMenu(const Form1& f) {
+  return !f.INTRO.Visible && !f.FIELD.Visible;
+}
+bool Playing(const Form1& f) {
+  return f.FIELD.Visible && !f.State.PauseLock;
+}
+bool Paused(const Form1& f) {
+  return f.State.PauseLock && !f.KIROKU.Visible;
+}
+bool PauseHelp(const Form1& f) {
+  return f.KIROKU.Visible && f.KIROKU.Left == 0;
+}
+bool TitleRecords(const Form1& f) {
+  return f.KIROKU.Visible && !f.FIELD.Visible;
+}
 bool HowToPlayPage(const Form1& f) {
   return !f.FIELD.Visible && !f.KIROKU.Visible && f.Window.PixelAt(160, 60) != White;
 }
-bool GameOverBanner(const Form1& f) { return f.OVERWORK.Visible; }
+bool GameOverBanner(const Form1& f) {
+  return f.OVERWORK.Visible;
+}
 
 }  // namespace
 
@@ -139,21 +154,22 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"pause menu", {{1600, VK_SPACE}, {5000, VK_RETURN}}, 5600, Paused},
         ScreenCase{"pause help",
                    {{1600, VK_SPACE}, {5000, VK_RETURN}, {5600, VK_DOWN}, {6000, VK_SPACE}},
-                   6800, PauseHelp},
+                   6800,
+                   PauseHelp},
         ScreenCase{"how to play",
-                   {{1600, VK_DOWN}, {1900, VK_DOWN}, {2200, VK_DOWN}, {2600, VK_SPACE}}, 3500,
+                   {{1600, VK_DOWN}, {1900, VK_DOWN}, {2200, VK_DOWN}, {2600, VK_SPACE}},
+                   3500,
                    HowToPlayPage},
-        ScreenCase{"title records",
-                   {{1600, VK_DOWN},
-                    {1900, VK_DOWN},
-                    {2200, VK_DOWN},
-                    {2500, VK_DOWN},
-                    {2900, VK_SPACE}},
-                   3800, TitleRecords},
+        ScreenCase{
+            "title records",
+            {{1600, VK_DOWN}, {1900, VK_DOWN}, {2200, VK_DOWN}, {2500, VK_DOWN}, {2900, VK_SPACE}},
+            3800,
+            TitleRecords},
         // A fixed-rows game with no input is lost 218 s after its start.
         ScreenCase{"game over",
                    {{1600, VK_DOWN}, {2000, VK_SPACE}},
-                   2000 + 2303 + 218393 + 3000, GameOverBanner}),
+                   2000 + 2303 + 218393 + 3000,
+                   GameOverBanner}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) {
       std::string name = info.param.screen;
       for (char& ch : name)

@@ -1,8 +1,8 @@
 #include "tests/test_support.h"
 
-#include <QGuiApplication>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,8 +27,10 @@ GameState FieldFromPicture(const std::vector<std::string>& rows) {
     for (int c = 0; c < FieldCols && c < static_cast<int>(rows[r].size()); ++c) {
       const char ch = rows[r][c];
       const int i = CellIndex(c, first + r);
-      if (ch == '#') s.Cell[i] = CellBlock;
-      else if (ch >= '3' && ch <= '9') s.Cell[i] = static_cast<std::uint8_t>(ch - '0');
+      if (ch == '#')
+        s.Cell[i] = CellBlock;
+      else if (ch >= '3' && ch <= '9')
+        s.Cell[i] = static_cast<std::uint8_t>(ch - '0');
     }
   }
   // Each group of touching blocks gets the next label, found by a flood fill.
