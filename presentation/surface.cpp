@@ -252,7 +252,7 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
 }
 
 void ClearSurface(Surface& s) {
-  s.MutableImage().fill(ToQColor(s.BackColor()));
+  s.MutableImage().fill(ToQColor(InkOf(s, s.BackColor())));
   s.CurrentX = 0;
   s.CurrentY = 0;
   s.Dirty = true;

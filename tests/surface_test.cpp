@@ -127,6 +127,11 @@ TEST_F(Surfaces, TheInvertedModeSetsEveryPixelToTheInverseColour) {
   s.Mode = DrawMode::Invert;
   FillBox(s, 10, 10, 20, 20, 0x070700);
   EXPECT_EQ(s.PixelAt(20, 20), 0xF8F8FFu);
+  // Clearing is a drawing like the others: inverted, it leaves the inverse of the back colour.
+  s.SetBackColor(0x123456);
+  ClearSurface(s);
+  EXPECT_TRUE(AllPixelsAre(s, 0xEDCBA9));
+  EXPECT_EQ(s.BackColor(), 0x123456u);
 }
 
 TEST_F(Surfaces, PrintedTextDrawsOnlyItsGlyphsFromThePenDownAndRight) {
