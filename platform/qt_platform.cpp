@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <chrono>
+#include <cmath>
 
 #include "presentation/form.h"
 #include "presentation/game_window.h"
@@ -72,8 +73,10 @@ void QtPlatform::CentreWindow() {
   if (window_ == nullptr || screen == nullptr) return;
   const QRect area = screen->geometry();
   const QSize size = window_->frameGeometry().size();
-  window_->move(area.left() + (area.width() - size.width()) / 2,
-                area.top() + (area.height() - size.height()) / 2);
+  // Halves round to even, as every real number that becomes a place does.
+  const auto half = [](int length) { return static_cast<int>(std::nearbyint(length / 2.0)); };
+  window_->move(area.left() + half(area.width() - size.width()),
+                area.top() + half(area.height() - size.height()));
 }
 
 bool QtPlatform::AnotherCopyRunning() {
