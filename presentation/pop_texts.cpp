@@ -4,18 +4,25 @@
 
 namespace {
 constexpr float PopRiseStep = 3.0f;
+constexpr std::int16_t PopScoreStartY = 155;
+constexpr std::int16_t PopCountStartY = 132;
 }
 
 void StartPopText(GameState& state, int column, int size) {
   const int k = state.PopSlot;
+  // A new text starts at the bottom of its flight, also in a slot that an earlier text left
+  // partway up: otherwise it would flash once at the old height or expire early.
+  state.PopRise[k] = 0.0f;
   PopText& score = state.PopScoreText[k];
   score.Active = true;
   score.Text = std::to_string((size - 9) * (size - 9) * 10);
   score.X = (10 - static_cast<int>(score.Text.size())) * column * 3;
+  score.Y = PopScoreStartY;
   PopText& count = state.PopCountText[k];
   count.Active = true;
   count.Text = std::to_string(size);
   count.X = score.X;
+  count.Y = PopCountStartY;
   state.PopSlot = static_cast<std::uint8_t>((k + 1) % PopSlotCount);
   // The slot after the newest is freed, so at most seven texts float at once.
   state.PopScoreText[state.PopSlot].Active = false;

@@ -100,8 +100,7 @@ TEST_F(Overlays, APopShowsItsScoreAndCountAtTheColumnsPlaceBelowTheTop) {
     EXPECT_EQ(count.Text, std::to_string(c.size));
     EXPECT_EQ(score.X, c.x);
     EXPECT_EQ(count.X, c.x);
-    // The first pass places the texts; from the next pass on they stand at their start.
-    DrawPass();
+    // The very first drawing already stands at the start of the flight.
     DrawPass();
     const Rgb colour = c.size < 20 ? 0x0000FF : c.size < 35 ? 0xAA77CC : 0xFF0000;
     EXPECT_EQ(
@@ -175,6 +174,14 @@ TEST_F(Overlays, AtMostSevenPopTextsFloatAndTheSlotAfterSevenIsZero) {
     EXPECT_FALSE(s.PopCountText[s.PopSlot].Active);
     EXPECT_EQ(ActiveSlots(), std::min(pop, 7));
   }
+  // A slot freed partway up starts its next text from the bottom again.
+  const int reused = s.PopSlot;
+  s.PopRise[reused] = 27.0f;
+  s.PopScoreText[reused].Y = 83;
+  StartPopText(s, 0, 10);
+  EXPECT_EQ(s.PopRise[reused], 0.0f);
+  EXPECT_EQ(s.PopScoreText[reused].Y, 155);
+  EXPECT_EQ(s.PopCountText[reused].Y, 132);
   // A freed slot neither rises nor shows.
   RaisePopTexts(s);
   const int freed = s.PopSlot;
