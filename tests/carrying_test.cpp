@@ -14,29 +14,6 @@ namespace {
 using Picture = std::vector<std::string>;
 constexpr int BottomRow = FieldRows - 1;
 
-// A field of a fixed-row game with three Shift Chances. A picture starts with every block
-// alone under a label of its own, which one join pass does not always settle (the game never
-// asks that of it), so the join is repeated until the lumps are whole.
-GameState Field(const Picture& picture, int cursorCol, int cursorRow) {
-  GameState state = FieldFromPicture(picture);
-  for (int pass = 0; pass < LabelCount && !LabelInvariantFault(state).empty(); ++pass) {
-    JoinTouchingLumps(state);
-  }
-  EXPECT_EQ(LabelInvariantFault(state), "");
-  state.Mode = 1;
-  SeedRowSeed(state, 0.0);
-  state.ShiftChanceCaption = "3";
-  state.CursorCol = static_cast<std::int16_t>(cursorCol);
-  state.CursorRow = static_cast<std::int16_t>(cursorRow);
-  return state;
-}
-
-// The picture's rows at the top of the field, empty rows below.
-Picture AtTop(Picture rows) {
-  rows.resize(FieldRows, "........");
-  return rows;
-}
-
 void MoveCursor(GameState& state, int col, int row) {
   state.CursorCol = static_cast<std::int16_t>(col);
   state.CursorRow = static_cast<std::int16_t>(row);
@@ -62,7 +39,7 @@ const Picture FourBlocks = {"#.......",  //
                             "........"};
 
 TEST(LiftLump, TakesTheLumpOffTheFieldForOneShiftChance) {
-  GameState state = Field(FourBlocks, 3, 14);
+  GameState state = FixedRowsField(FourBlocks, 3, 14);
   state.NoticeShown = true;
   const int label = state.LumpOf[CellIndex(3, 14)];
   LiftLump(state);
@@ -80,7 +57,7 @@ TEST(LiftLump, TakesTheLumpOffTheFieldForOneShiftChance) {
 }
 
 TEST(LiftLump, CostsNothingWhileShiftChancesAreUnlimited) {
-  GameState state = Field(FourBlocks, 3, 14);
+  GameState state = FixedRowsField(FourBlocks, 3, 14);
   state.Rules.UnlimitShift = true;
   state.ShiftChanceCaption = "unlimited";
   LiftLump(state);
@@ -105,7 +82,7 @@ TEST_P(CantShift, ShowsTheNoticeAboveTheCursorAndLiftsNothing) {
   const CantShiftCase& c = GetParam();
   Picture picture(FieldRows, "........");
   picture[c.cursorRow][c.cursorCol] = '#';
-  GameState state = Field(picture, c.cursorCol, c.cursorRow);
+  GameState state = FixedRowsField(picture, c.cursorCol, c.cursorRow);
   state.ShiftChanceCaption = "0";
   const GameState before = state;
   LiftLump(state);
@@ -143,7 +120,7 @@ class RefusedLifts : public testing::TestWithParam<RefusedLiftCase> {};
 
 TEST_P(RefusedLifts, DoNothingAtAll) {
   const RefusedLiftCase& c = GetParam();
-  GameState state = Field(c.picture, c.cursorCol, c.cursorRow);
+  GameState state = FixedRowsField(c.picture, c.cursorCol, c.cursorRow);
   state.GameOver = c.gameOver;
   if (c.bottomRowUnlabelled) {
     for (int col = 0; col < FieldCols; ++col) state.LumpOf[CellIndex(col, BottomRow)] = 0;
@@ -172,18 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
 // Lifts the four-block lump and leaves the cursor at (col, row), as the drawing of the carried
 // lump would judge it.
 GameState CarryingFourBlocksTo(int col, int row) {
-  GameState state = Field(FourBlocks, 3, 14);
+  GameState state = FixedRowsField(FourBlocks, 3, 14);
   LiftLump(state);
   MoveCursor(state, col, row);
   return state;
 }
 
 TEST(DropLump, PutsTheLumpDownOnEmptyCellsAndJoinsItsNeighbours) {
-  GameState state = Field({"........",  //
-                           "......#.",  //
-                           "..##..#.",  //
-                           "...##.#."},
-                          3, 14);
+  GameState state = FixedRowsField({"........",  //
+                                    "......#.",  //
+                                    "..##..#.",  //
+                                    "...##.#."},
+                                   3, 14);
   LiftLump(state);
   MoveCursor(state, 4, 12);
   DropLump(state);
@@ -246,7 +223,7 @@ TEST_P(NoShift, PuttingTheLumpBackWhereItCameFrom) {
   Picture picture(FieldRows, "........");
   picture[c.cursorRow][c.cursorCol] = '#';
   picture[c.cursorRow + 1][c.cursorCol] = '#';
-  GameState state = Field(picture, c.cursorCol, c.cursorRow);
+  GameState state = FixedRowsField(picture, c.cursorCol, c.cursorRow);
   state.Rules.UnlimitShift = c.unlimited;
   if (c.unlimited) state.ShiftChanceCaption = "unlimited";
   LiftLump(state);
@@ -279,9 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DropLump, TheLiftPositionRisesWithTheField) {
-  GameState state = Field(AtTop({"........", "........", "........", "........",  //
-                                 "........", "........", "..#.....", "..#....."}),
-                          2, 6);
+  GameState state = FixedRowsField(AtTop({"........", "........", "........", "........",  //
+                                          "........", "........", "..#.....", "..#....."}),
+                                   2, 6);
   LiftLump(state);
   RiseOneRow(state);
   RiseOneRow(state);
@@ -298,7 +275,7 @@ TEST(DropLump, TheLiftPositionRisesWithTheField) {
 TEST(DropLump, ALumpThatCannotGoBackEarnsNoShiftChanceHoweverOftenItIsTried) {
   // Lifted from row 2 with its top block in row 0; after a rise the cursor is still on the lift
   // position, but that block would hang above the field.
-  GameState state = Field(AtTop({"...#....", "...#....", "...#...."}), 3, 2);
+  GameState state = FixedRowsField(AtTop({"...#....", "...#....", "...#...."}), 3, 2);
   LiftLump(state);
   RiseOneRow(state);
   ASSERT_EQ(state.CursorRow, 1);

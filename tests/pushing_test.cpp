@@ -15,29 +15,6 @@ using Picture = std::vector<std::string>;
 using PushFn = void (*)(GameState&);
 constexpr int BottomRow = FieldRows - 1;
 
-// A field of a fixed-row game. A picture starts with every block alone under a label of its
-// own, which one join pass does not always settle (the game never asks that of it), so the
-// join is repeated until the lumps are whole.
-GameState Field(const Picture& picture, int cursorCol, int cursorRow) {
-  GameState state = FieldFromPicture(picture);
-  for (int pass = 0; pass < LabelCount && !LabelInvariantFault(state).empty(); ++pass) {
-    JoinTouchingLumps(state);
-  }
-  EXPECT_EQ(LabelInvariantFault(state), "");
-  state.Mode = 1;
-  SeedRowSeed(state, 0.0);
-  state.ShiftChanceCaption = "3";
-  state.CursorCol = static_cast<std::int16_t>(cursorCol);
-  state.CursorRow = static_cast<std::int16_t>(cursorRow);
-  return state;
-}
-
-// The picture's rows at the top of the field, empty rows below.
-Picture AtTop(Picture rows) {
-  rows.resize(FieldRows, "........");
-  return rows;
-}
-
 // Takes the labels off blocks, as a new bottom row or a label shortage leaves them.
 void Unlabel(GameState& state, std::vector<int> cells) {
   for (int i : cells) state.LumpOf[i] = 0;
@@ -68,11 +45,11 @@ class PushMoves : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(PushMoves, TheLumpAndTheCursorMoveOneCell) {
   const MoveCase& c = GetParam();
-  GameState state = Field({"........",  //
-                           ".##.....",  //
-                           "..#.....",  //
-                           "........"},
-                          1, 13);
+  GameState state = FixedRowsField({"........",  //
+                                    ".##.....",  //
+                                    "..#.....",  //
+                                    "........"},
+                                   1, 13);
   state.Rules.MoveDan = true;
   c.push(state);
   EXPECT_EQ(Rows(state, 12, 15), c.after);
@@ -93,11 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Push, ALumpPushedAgainstAnotherJoinsItAndTheFieldRises) {
-  GameState state = Field({".......9",  //
-                           "##.#....",  //
-                           ".#.#....",  //
-                           "........"},
-                          1, 13);
+  GameState state = FixedRowsField({".......9",  //
+                                    "##.#....",  //
+                                    ".#.#....",  //
+                                    "........"},
+                                   1, 13);
   PushRight(state);
   EXPECT_EQ(Rows(state, 11, 15), (Picture{".......*",  //
                                           ".###....",  //
@@ -129,7 +106,7 @@ class PushAgainstTheEdge : public testing::TestWithParam<EdgeCase> {};
 
 TEST_P(PushAgainstTheEdge, ChangesNothingAndSaysNothing) {
   const EdgeCase& c = GetParam();
-  GameState state = Field(c.picture, c.cursorCol, c.cursorRow);
+  GameState state = FixedRowsField(c.picture, c.cursorCol, c.cursorRow);
   state.PushBlocked = c.blockedBefore;
   const GameState before = state;
   c.push(state);
@@ -169,7 +146,7 @@ class RefusedPushes : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedPushes, ShowDontMoveBelowTheCursorAndPutEverythingBack) {
   const RefusedCase& c = GetParam();
-  GameState state = Field(AtTop(c.picture), c.cursorCol, c.cursorRow);
+  GameState state = FixedRowsField(AtTop(c.picture), c.cursorCol, c.cursorRow);
   const GameState before = state;
   c.push(state);
   EXPECT_TRUE(SameGrid(state, before));
@@ -223,12 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Push, ASmallLumpJoiningABigOneInRowOneStandsAndPopsAtTheRise) {
-  GameState state = Field(AtTop({"........",  //
-                                 "#####...",  //
-                                 "####.#..",  //
-                                 "###..#..",  //
-                                 ".....#.."}),
-                          5, 3);
+  GameState state = FixedRowsField(AtTop({"........",  //
+                                          "#####...",  //
+                                          "####.#..",  //
+                                          "###..#..",  //
+                                          ".....#.."}),
+                                   5, 3);
   PushUp(state);
   EXPECT_FALSE(state.GameOver);
   EXPECT_FALSE(state.NoticeShown);
@@ -239,11 +216,11 @@ TEST(Push, ASmallLumpJoiningABigOneInRowOneStandsAndPopsAtTheRise) {
 }
 
 TEST(Push, DownOntoAnUnlabelledBottomBlockTakesItsCell) {
-  GameState state = Field({"........",  //
-                           "...#....",  //
-                           "...#....",  //
-                           "...#.#.."},
-                          3, 14);
+  GameState state = FixedRowsField({"........",  //
+                                    "...#....",  //
+                                    "...#....",  //
+                                    "...#.#.."},
+                                   3, 14);
   Unlabel(state, {CellIndex(3, BottomRow), CellIndex(5, BottomRow)});
   state.Rules.MoveDan = true;
   PushDown(state);
@@ -255,12 +232,12 @@ TEST(Push, DownOntoAnUnlabelledBottomBlockTakesItsCell) {
 
 TEST(Push, UnlabelledBlocksInTheTopRowsDoNotTakeThePushBack) {
   // The block in row 1 was left without a label; it loses the game, but not because of the push.
-  GameState state = Field(AtTop({"........",  //
-                                 "#.......",  //
-                                 "........",  //
-                                 "........",  //
-                                 "....##.."}),
-                          4, 4);
+  GameState state = FixedRowsField(AtTop({"........",  //
+                                          "#.......",  //
+                                          "........",  //
+                                          "........",  //
+                                          "....##.."}),
+                                   4, 4);
   Unlabel(state, {CellIndex(0, 1)});
   state.Rules.MoveDan = true;
   PushRight(state);
@@ -286,7 +263,7 @@ class PushOnNoLump : public testing::TestWithParam<NoLumpCase> {};
 
 TEST_P(PushOnNoLump, DoesNothingAtAll) {
   const NoLumpCase& c = GetParam();
-  GameState state = Field(c.picture, c.cursorCol, c.cursorRow);
+  GameState state = FixedRowsField(c.picture, c.cursorCol, c.cursorRow);
   Unlabel(state, c.unlabelled);
   const GameState before = state;
   c.push(state);

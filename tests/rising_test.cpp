@@ -12,27 +12,6 @@ namespace {
 
 using Picture = std::vector<std::string>;
 
-// A field of a fixed-row game with three Shift Chances. A picture starts with every block
-// alone under a label of its own, which one join pass does not always settle (the game never
-// asks that of it), so the join is repeated until the lumps are whole.
-GameState Field(const Picture& picture) {
-  GameState state = FieldFromPicture(picture);
-  for (int pass = 0; pass < LabelCount && !LabelInvariantFault(state).empty(); ++pass) {
-    JoinTouchingLumps(state);
-  }
-  EXPECT_EQ(LabelInvariantFault(state), "");
-  state.Mode = 1;
-  SeedRowSeed(state, 0.0);
-  state.ShiftChanceCaption = "3";
-  return state;
-}
-
-// The picture's rows at the top of the field, empty rows below.
-Picture AtTop(Picture rows) {
-  rows.resize(FieldRows, "........");
-  return rows;
-}
-
 Picture TopRows(const GameState& state) {
   const Picture all = PictureOf(state);
   return {all[0], all[1]};
@@ -116,11 +95,11 @@ TEST(RiseOneRow, AFixedRowGameOpensWithTheSameSevenRows) {
 }
 
 TEST(RiseOneRow, TwoBigLumpsAtTheTopPopInOneRiseInColumnOrder) {
-  GameState state = Field(AtTop({"##.###..",  //
-                                 "##.##...",  //
-                                 "##.##...",  //
-                                 "##.##...",  //
-                                 "##.##..."}));
+  GameState state = FixedRowsField(AtTop({"##.###..",  //
+                                          "##.##...",  //
+                                          "##.##...",  //
+                                          "##.##...",  //
+                                          "##.##..."}));
   RiseOneRow(state);
   EXPECT_FALSE(state.GameOver);
   EXPECT_EQ(state.Score, 10 + 40);
@@ -140,8 +119,8 @@ TEST(RiseOneRow, TwoBigLumpsAtTheTopPopInOneRiseInColumnOrder) {
 }
 
 TEST(RiseOneRow, APopGivesNoShiftChanceWhileTheyAreUnlimited) {
-  GameState state = Field(AtTop({"#####...",  //
-                                 "#####..."}));
+  GameState state = FixedRowsField(AtTop({"#####...",  //
+                                          "#####..."}));
   state.Rules.UnlimitShift = true;
   state.ShiftChanceCaption = "unlimited";
   RiseOneRow(state);
@@ -165,7 +144,7 @@ class TopRowCases : public testing::TestWithParam<TopCase> {};
 
 TEST_P(TopRowCases, DecideLossAndPops) {
   const TopCase& c = GetParam();
-  GameState state = Field(AtTop(c.picture));
+  GameState state = FixedRowsField(AtTop(c.picture));
   state.Rules.NonGameOver = c.nonGameOver;
   const Picture before = PictureOf(state);
   RiseOneRow(state);
@@ -244,7 +223,7 @@ class FollowCases : public testing::TestWithParam<FollowCase> {};
 
 TEST_P(FollowCases, CursorLiftRowAndNoticeRiseWithTheCells) {
   const FollowCase& c = GetParam();
-  GameState state = Field({"........"});
+  GameState state = FixedRowsField({"........"});
   state.CursorRow = c.cursorRow;
   state.CarryDY[CarryLiftEntry] = c.liftRow;
   state.NoticeShown = c.noticeShown;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "playfield/labels.h"
+#include "playfield/rising.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
 
@@ -57,6 +58,21 @@ GameState FieldFromPicture(const std::vector<std::string>& rows) {
   }
   CountLumpSizes(s);
   return s;
+}
+
+GameState FixedRowsField(const std::vector<std::string>& rows, int cursorCol, int cursorRow) {
+  GameState state = FieldFromPicture(rows);
+  state.Mode = 1;
+  SeedRowSeed(state, 0.0);
+  state.ShiftChanceCaption = "3";
+  state.CursorCol = static_cast<std::int16_t>(cursorCol);
+  state.CursorRow = static_cast<std::int16_t>(cursorRow);
+  return state;
+}
+
+std::vector<std::string> AtTop(std::vector<std::string> rows) {
+  rows.resize(FieldRows, "........");
+  return rows;
 }
 
 std::vector<std::string> PictureOf(const GameState& s) {

@@ -14,6 +14,11 @@ void EnsureQtApp();
 // bottom-aligned so a picture can show just the lowest rows. Every group of touching blocks,
 // the bottom row's included, carries one label (1, 2, ... in scan order) and its size.
 GameState FieldFromPicture(const std::vector<std::string>& rows);
+// A field of a fixed-rows game with three Shift Chances and the cursor at (cursorCol, cursorRow).
+GameState FixedRowsField(const std::vector<std::string>& rows, int cursorCol = 0,
+                         int cursorRow = 0);
+// The picture's rows at the top of the field, empty rows below.
+std::vector<std::string> AtTop(std::vector<std::string> rows);
 // The inverse: one string per row, '#' for a block, '.' for empty, '*' for a fading cell.
 std::vector<std::string> PictureOf(const GameState& state);
 // Checks the label invariants; returns an empty string when they hold, else what is wrong.
