@@ -33,23 +33,6 @@ QImage FieldShowing(Rgb back, const std::vector<Print>& prints) {
   return s.Image();
 }
 
-// Pixels that differ by more than antialiasing noise. The toolkit's outlines of large glyphs
-// come out a few shades different at some edge pixels depending on what was printed before, so
-// only a clear difference counts: a text one pixel off, or in another colour.
-int Mismatches(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return -1;
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y);
-      const QRgb q = b.pixel(x, y);
-      count += std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
-               std::abs(qBlue(p) - qBlue(q)) > 40;
-    }
-  }
-  return count;
-}
-
 class Overlays : public ::testing::Test {
  protected:
   void SetUp() override {

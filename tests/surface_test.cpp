@@ -166,21 +166,6 @@ TEST_F(Surfaces, PrintedTextDrawsOnlyItsGlyphsFromThePenDownAndRight) {
   EXPECT_GT(red, 200 * 80 - (right - left + 1) * (bottom - top + 1) + 50);
 }
 
-// Pixels that differ by more than antialiasing noise (the edges of large glyphs vary by a few
-// shades with what was printed before).
-int Mismatches(const QImage& a, const QImage& b) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y);
-      const QRgb q = b.pixel(x, y);
-      count += std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
-               std::abs(qBlue(p) - qBlue(q)) > 40;
-    }
-  }
-  return count;
-}
-
 struct PrintCase {
   SurfaceFont font;
   std::string text;

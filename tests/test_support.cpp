@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -115,6 +116,21 @@ std::string LabelInvariantFault(const GameState& s) {
     }
   }
   return "";
+}
+
+int Mismatches(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  constexpr int Noise = 40;
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      count += std::abs(qRed(p) - qRed(q)) > Noise || std::abs(qGreen(p) - qGreen(q)) > Noise ||
+               std::abs(qBlue(p) - qBlue(q)) > Noise;
+    }
+  }
+  return count;
 }
 
 ScratchRecords::ScratchRecords(Form1& form) {

@@ -25,6 +25,12 @@ std::vector<std::string> PictureOf(const GameState& state);
 std::string LabelInvariantFault(const GameState& state);
 
 class Form1;
+class QImage;
+
+// Pixels that differ by more than antialiasing noise, or -1 when the sizes differ. The toolkit's
+// edges of large glyphs come out a few shades apart depending on what was printed before, so
+// only a clear difference counts: a text one pixel off, or in another colour.
+int Mismatches(const QImage& a, const QImage& b);
 
 // Points the form's record file into a fresh temporary directory that holds a valid file with
 // the default tables, so that title screens load silently; removes the directory again.
