@@ -42,18 +42,28 @@ QString BoxText(const std::string& text) {
   shown.replace(QChar('\r'), QChar('\n'));
   return shown;
 }
+// Runs a modal box that takes the keyboard as soon as it shows, even on a desktop that does not
+// hand it over by itself, so that Enter answers it.
+int RunBox(QMessageBox& box) {
+  QTimer::singleShot(0, &box, [&box] {
+    box.raise();
+    box.activateWindow();
+  });
+  return box.exec();
+}
+
 }  // namespace
 
 void QtPlatform::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text), QMessageBox::Ok,
                   window_);
-  box.exec();
+  RunBox(box);
 }
 
 bool QtPlatform::AskYesNo(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
-  return box.exec() == QMessageBox::Yes;
+  return RunBox(box) == QMessageBox::Yes;
 }
 
 double QtPlatform::TwipsPerPixelX() {
