@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
+#include "records/record_file.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -176,3 +177,101 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return name;
     });
+
+namespace {
+
+// Reads the record file the way the game would on its next start.
+FreeRecordTable FreeTableOnDisk(const Form1& form) {
+  ScriptedPlatform sys;
+  Form1 reader(sys);
+  reader.RecordFilePath = form.RecordFilePath;
+  LoadRecords(reader);
+  return reader.State.FreeRecords;
+}
+
+}  // namespace
+
+TEST(Runner, ALostGameIsRankedShownAndSavedThenTheTitleComesBack) {
+  ProgramRun run;
+  // A table of weak games, so that a few fast rises enter it.
+  for (int k = 0; k < RecordCount; ++k) {
+    run.form.State.FreeRecords.Score[k] = 100 - 10 * k;
+    run.form.State.FreeRecords.Scrolls[k] = 50;
+  }
+  SaveRecords(run.form);
+  // Fixed rows, then Down held from the intro's end: the cursor reaches the bottom row and every
+  // fast rise scores 50 until the ninth rise loses.
+  run.sys.TapAt(Start + 1600, VK_DOWN);
+  run.sys.TapAt(Start + 2000, VK_SPACE);
+  run.sys.PressAt(Start + 4500, VK_DOWN);
+  run.sys.ReleaseAt(Start + 8000, VK_DOWN);
+  run.sys.TapAt(Start + 10000, VK_RETURN);  // leave the banner
+  run.sys.TapAt(Start + 14000, VK_SPACE);   // leave the table
+  run.sys.StopAt = Start + 17000;
+  bool tableShown = false;
+  bool frameOn = false;
+  bool frameOff = false;
+  bool titleAfterwards = false;
+  run.sys.OnPump = [&] {
+    const Form1& f = run.form;
+    if (f.KIROKU.Visible && f.KIROKU.Left == f.FIELD.Left) {
+      tableShown = true;
+      // Rank 1's row is framed at y = 65 + 35; the frame blinks.
+      (f.KIROKU.PixelAt(1, 100) == White ? frameOn : frameOff) = true;
+    }
+    if (tableShown && !f.KIROKU.Visible && f.INTRO.Visible) titleAfterwards = true;
+  };
+  EXPECT_THROW(RunScreens(run.form), QuitSignal);
+  EXPECT_TRUE(tableShown);
+  EXPECT_TRUE(frameOn);
+  EXPECT_TRUE(frameOff);
+  EXPECT_TRUE(titleAfterwards);
+  const FreeRecordTable onDisk = FreeTableOnDisk(run.form);
+  EXPECT_EQ(onDisk.Score[0], 9 * 50) << "nine fast rises, the last one lost";
+  EXPECT_EQ(onDisk.Scrolls[0], 8);
+  EXPECT_EQ(onDisk.Type[0], 1);
+  EXPECT_EQ(onDisk.Score[1], 100) << "the weaker games move down one place";
+  EXPECT_EQ(onDisk.Score[9], 20);
+}
+
+TEST(Runner, QuittingFromThePauseMenuGoesToTheTitleWithNoEndScreen) {
+  ProgramRun run;
+  run.sys.TapAt(Start + 1600, VK_SPACE);
+  run.sys.TapAt(Start + 5000, VK_RETURN);
+  for (std::uint32_t at : {5400u, 5800u, 6200u}) run.sys.TapAt(Start + at, VK_DOWN);
+  run.sys.TapAt(Start + 6600, VK_SPACE);  // やめる
+  run.sys.StopAt = Start + 8500;
+  bool endScreen = false;
+  bool backAtTitle = false;
+  run.sys.OnPump = [&] {
+    endScreen = endScreen || run.form.OVERWORK.Visible || run.form.KIROKU.Visible;
+    if (run.sys.Now() > Start + 6600 && run.form.INTRO.Visible) backAtTitle = true;
+  };
+  EXPECT_THROW(RunScreens(run.form), QuitSignal);
+  EXPECT_TRUE(backAtTitle);
+  EXPECT_FALSE(endScreen);
+}
+
+TEST(Runner, TheRuleItemsShowExactlyWhileARuleIsOn) {
+  struct Step {
+    MenuCommand command;
+    bool shown;
+  };
+  const Step steps[] = {
+      {MenuCommand::ToggleNonGameOver, true}, {MenuCommand::ToggleUnlimitShift, true},
+      {MenuCommand::ToggleNonGameOver, true}, {MenuCommand::ToggleUnlimitShift, false},
+      {MenuCommand::ToggleMoveDan, true},     {MenuCommand::ClearRules, false}};
+  ProgramRun run;
+  std::uint32_t at = Start + 500;
+  for (const Step& step : steps) {
+    run.sys.MenuAt(at, step.command);
+    run.sys.CallAt(at + 300, [&run, step] {
+      EXPECT_EQ(run.form.Haifun1Visible, step.shown);
+      EXPECT_EQ(run.form.AllkaijoVisible, step.shown);
+      EXPECT_EQ(run.form.State.Rules.Any(), step.shown);
+    });
+    at += 1000;
+  }
+  run.sys.StopAt = at;
+  EXPECT_THROW(RunScreens(run.form), QuitSignal);
+}
