@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QtPlatform platform;
   Form1 form(platform);
-  form.RecordFilePath = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-                        std::filesystem::u8path(RecordFileName);
+  form.RecordFilePath =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+      std::filesystem::u8path(RecordFileName);
   GameWindow window(
       form, platform.Keys(),
       [&form](int command) { HandleMenuCommand(form, static_cast<MenuCommand>(command)); },

@@ -4,7 +4,9 @@
 
 // The pictures are compiled into the core library; registering them here keeps the linker
 // from dropping them.
-static void RegisterAssets() { Q_INIT_RESOURCE(assets); }
+static void RegisterAssets() {
+  Q_INIT_RESOURCE(assets);
+}
 
 namespace {
 QImage Load(const char* path, int width, int height) {
@@ -21,9 +23,16 @@ QImage Load(const char* path, int width, int height) {
 }
 }  // namespace
 
-QImage SpriteSheet() { return Load(":/assets/blocks.png", 160, 40); }
-QImage TitleLogo() { return Load(":/assets/logo.png", 401, 95); }
-QImage GameOverBanner() { return Load(":/assets/gameover.png", 475, 104); }
+QImage SpriteSheet() {
+  return Load(":/assets/blocks.png", 160, 40);
+}
+QImage TitleLogo() {
+  return Load(":/assets/logo.png", 401, 95);
+}
+QImage GameOverBanner() {
+  return Load(":/assets/gameover.png", 475, 104);
+}
 QIcon WindowIcon() {
   (void)SpriteSheet();
-  return QIcon(QStringLiteral(":/assets/icon.png")); }
+  return QIcon(QStringLiteral(":/assets/icon.png"));
+}

@@ -76,14 +76,16 @@ void DrawCursor(Form1& f) {
   const int d = std::abs(s.BlinkPhase - 10);
   const auto brightness = static_cast<std::uint32_t>((17 - d) * 15);
   f.FIELD.FillColor = FromLowRed(brightness * static_cast<std::uint32_t>(s.CursorTint));
-  FrameBox(f.FIELD, s.CellWidth * s.CursorCol + d / 4.0 + 6, s.CellHeight * s.CursorRow + d / 4.0 + 6,
-           f.CURSOR.Width - d / 2.0, f.CURSOR.Height - d / 2.0, White);
+  FrameBox(f.FIELD, s.CellWidth * s.CursorCol + d / 4.0 + 6,
+           s.CellHeight * s.CursorRow + d / 4.0 + 6, f.CURSOR.Width - d / 2.0,
+           f.CURSOR.Height - d / 2.0, White);
 }
 
 void RedrawCursorCell(Form1& f) {
   const GameState& s = f.State;
   const int i = CellIndex(s.CursorCol, s.CursorRow);
   if (s.Cell[i] == CellEmpty) return;
-  PaintCellTile(f, LumpSizeAt(s, i) >= PopSize ? TileCarried : TileBigLump, s.CellWidth * s.CursorCol,
-                s.CellHeight * s.CursorRow, f.CURSOR.Width, f.CURSOR.Height);
+  PaintCellTile(f, LumpSizeAt(s, i) >= PopSize ? TileCarried : TileBigLump,
+                s.CellWidth * s.CursorCol, s.CellHeight * s.CursorRow, f.CURSOR.Width,
+                f.CURSOR.Height);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 QString ChooseFamily() {
-  const QStringList preferred = {"IPAPGothic", "IPA P Gothic", "IPAPゴシック", "IPAGothic",
+  const QStringList preferred = {"IPAPGothic",       "IPA P Gothic", "IPAPゴシック", "IPAGothic",
                                  "Noto Sans CJK JP", "Noto Sans JP", "TakaoPGothic", "VL PGothic"};
   const QStringList installed = QFontDatabase::families();
   for (const QString& family : preferred) {

@@ -68,7 +68,9 @@ Form1::Form1(Platform& platform)
   State.Painter = this;
 }
 
-void Form1::DrawField(GameState&) { DrawFieldOn(*this); }
+void Form1::DrawField(GameState&) {
+  DrawFieldOn(*this);
+}
 
 void Form1::CreateLabel2Copy() {
   Label2[1] = Label2[0];

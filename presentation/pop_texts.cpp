@@ -6,7 +6,7 @@ namespace {
 constexpr float PopRiseStep = 3.0f;
 constexpr std::int16_t PopScoreStartY = 155;
 constexpr std::int16_t PopCountStartY = 132;
-}
+}  // namespace
 
 void StartPopText(GameState& state, int column, int size) {
   const int k = state.PopSlot;
