@@ -1,5 +1,7 @@
 #include "platform/qt_platform.h"
 
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
@@ -92,9 +94,12 @@ void QtPlatform::CentreWindow() {
 bool QtPlatform::AnotherCopyRunning() {
   // The lock dies with its holder, so a crash never locks the player out.
   if (instanceLock_ != nullptr && instanceLock_->isLocked()) return false;
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  instanceLock_ = std::make_unique<QLockFile>(dir + QStringLiteral("/poromuni.lock"));
+  // The user's runtime directory when the session has one; else a per-user name in /tmp.
+  const QString path = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                           ? QDir::tempPath() + QStringLiteral("/poromuni-%1.lock").arg(::getuid())
+                           : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                                 QStringLiteral("/poromuni.lock");
+  instanceLock_ = std::make_unique<QLockFile>(path);
   instanceLock_->setStaleLockTime(0);
   return !instanceLock_->tryLock(0);
 }
