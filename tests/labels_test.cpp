@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,10 @@ struct BottomRowCase {
   Picture picture;
   std::vector<int> labels;  // of row 15 afterwards; lumps above are numbered in reading order
 };
+
+void PrintTo(const BottomRowCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LabelBottomRowCases : public testing::TestWithParam<BottomRowCase> {};
 
@@ -183,6 +188,10 @@ struct FreeLabelCase {
   std::vector<int> inUse;
   int expected;
 };
+
+void PrintTo(const FreeLabelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FreeLumpLabelCases : public testing::TestWithParam<FreeLabelCase> {};
 

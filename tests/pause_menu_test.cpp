@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,10 @@ struct MenuCase {
   std::vector<std::pair<std::uint32_t, int>> taps;  // time after Start, key
   Ending ending;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PauseMenuKeys : public PauseMenuTest, public ::testing::WithParamInterface<MenuCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "frontend/restart.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
@@ -82,6 +84,10 @@ struct ScreenCase {
   std::uint32_t restartAt;                          // ms after the start
   bool (*showing)(const Form1&);                    // the screen is up when the command comes
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.screen;
+}
 
 bool LogoSliding(const Form1& f) {
   return f.INTRO.Visible;

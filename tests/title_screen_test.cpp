@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,10 @@ struct MenuCase {
   std::vector<std::pair<std::uint32_t, int>> taps;  // time after MenuReady, key
   Outcome outcome;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TitleMenuKeys : public TitleScreenTest, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -232,6 +237,10 @@ struct DisplayCase {
   double twipsPerPixel;
   std::size_t messages;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+  *os << c.twipsPerPixel << " twips per pixel";
+}
 
 class DisplayCheck : public TitleScreenTest, public ::testing::WithParamInterface<DisplayCase> {};
 
