@@ -172,11 +172,18 @@ GameEnd RunGame(Form1& f) {
   PlayIntro(f);
 
   std::uint32_t passStart = sys.GetTickCount();
+  sys.NoteDeadline("loop", 0, passStart);
   for (;;) {
     sys.PumpUntil(passStart + PassPeriod);
     passStart = sys.GetTickCount();
-    if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) SmoothScrollStep(f, clock);
-    if (IsDue(sys.GetTickCount(), clock.BlinkStart, AnimationStepMs)) AnimationStep(f, clock);
+    if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) {
+      sys.NoteDeadline("creep", clock.RiseInterval, clock.RiseStart + clock.RiseInterval);
+      SmoothScrollStep(f, clock);
+    }
+    if (IsDue(sys.GetTickCount(), clock.BlinkStart, AnimationStepMs)) {
+      sys.NoteDeadline("step", AnimationStepMs, clock.BlinkStart + AnimationStepMs);
+      AnimationStep(f, clock);
+    }
     if (GameHasEnded(s)) break;
     InputStep(f, input);
     s.PushScratch.fill(0);

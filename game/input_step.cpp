@@ -60,10 +60,11 @@ void StartRepeat(InputLocals& in, std::int16_t delay, std::uint32_t now) {
   in.RepeatWaiting = true;
 }
 
-void PushStep(Form1& f, InputLocals& in, std::uint8_t dirs) {
+// True when it pushed.
+bool PushStep(Form1& f, InputLocals& in, std::uint8_t dirs) {
   GameState& s = f.State;
   s.CursorTint = TintBlue;
-  if (in.RepeatWaiting) return;
+  if (in.RepeatWaiting) return false;
   // Two directions at once push nothing.
   switch (dirs) {
     case DirLeft:
@@ -79,9 +80,10 @@ void PushStep(Form1& f, InputLocals& in, std::uint8_t dirs) {
       PushDown(s);
       break;
     default:
-      return;
+      return false;
   }
   StartRepeat(in, PushRepeatMs, f.Sys.GetTickCount());
+  return true;
 }
 
 void MoveCursor(Form1& f, std::uint8_t dir) {
@@ -104,7 +106,8 @@ void MoveCursor(Form1& f, std::uint8_t dir) {
   DrawCursor(f);
 }
 
-void MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, std::uint8_t dirs) {
+// True when the cursor moved.
+bool MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, std::uint8_t dirs) {
   GameState& s = f.State;
   if (keys.Space) s.SpaceLatch = 1;
   const std::uint8_t heldBefore = in.HeldDirs;
@@ -130,6 +133,7 @@ void MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, std::uint8_t dirs
   } else if (s.CarryCount != 0) {
     DropLump(s);
   }
+  return moved;
 }
 
 // Keeping Space and the refused direction held keeps the refusal on screen.
@@ -168,13 +172,13 @@ void InputStep(Form1& f, InputLocals& in) {
   if ((keys.Enter || focusLost) && !s.PauseLock) PauseMenu(f);
   if (!keys.Space) s.SpaceLatch = 0;
   const std::uint8_t dirs = RequestedDirs(s, keys);
-  if (in.RepeatWaiting && IsDue(f.Sys.GetTickCount(), in.RepeatStart, in.RepeatDelay))
-    in.RepeatWaiting = false;
-  if (InPushMode(s)) {
-    PushStep(f, in, dirs);
-  } else {
-    MoveStep(f, in, keys, dirs);
-  }
+  const bool repeatRanOut =
+      in.RepeatWaiting && IsDue(f.Sys.GetTickCount(), in.RepeatStart, in.RepeatDelay);
+  if (repeatRanOut) in.RepeatWaiting = false;
+  const std::int16_t delay = in.RepeatDelay;
+  const std::uint32_t due = in.RepeatStart + static_cast<std::uint32_t>(delay);
+  const bool acted = InPushMode(s) ? PushStep(f, in, dirs) : MoveStep(f, in, keys, dirs);
+  if (repeatRanOut && acted) f.Sys.NoteDeadline("repeat", delay, due);
   HideNoticeWhenMovingOn(s, keys, dirs);
   if (keys.Down && s.CursorRow == FieldRows - 1) {
     RiseOneRow(s);

@@ -61,6 +61,11 @@ class Platform {
   // True once after a focus loss, then false until the next one.
   bool TakeFocusLoss() { return std::exchange(focusLost_, false); }
 
+  // A timed step of the game starts its work now; it was due at tick `due` after waiting
+  // `delayMs`. Only the measuring trace of the window build listens.
+  virtual void NoteDeadline(const char* /*what*/, std::int32_t /*delayMs*/, std::uint32_t /*due*/) {
+  }
+
  protected:
   virtual void ProcessEvents() = 0;
   virtual void ProcessEventsUntil(std::uint32_t tick) = 0;

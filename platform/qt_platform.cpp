@@ -11,21 +11,45 @@
 #include <QStandardPaths>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "presentation/form.h"
 #include "presentation/game_window.h"
+
+namespace {
+// A tick that does not start at zero, like a machine that has been running for a while.
+constexpr std::uint32_t FirstTick = 100000;
+// Names a file to which the game writes when each timed step was due and when it started; the
+// measuring tools in tools/ read it. Unset, nothing is written.
+constexpr char DeadlineTraceVariable[] = "POROMUNI_DEADLINE_TRACE";
+}  // namespace
 
 QtPlatform::QtPlatform() {
   clock_.start();
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
+  if (const char* path = std::getenv(DeadlineTraceVariable); path != nullptr && *path != '\0') {
+    deadlineTrace_ = std::fopen(path, "w");
+    if (deadlineTrace_ != nullptr) std::setvbuf(deadlineTrace_, nullptr, _IOLBF, 0);
+  }
 }
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform() {
+  if (deadlineTrace_ != nullptr) std::fclose(deadlineTrace_);
+}
 
 std::uint32_t QtPlatform::GetTickCount() {
-  // A tick that does not start at zero, like a machine that has been running for a while.
-  return static_cast<std::uint32_t>(clock_.elapsed()) + 100000u;
+  return static_cast<std::uint32_t>(clock_.elapsed()) + FirstTick;
+}
+
+void QtPlatform::NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) {
+  if (deadlineTrace_ == nullptr) return;
+  // Microseconds since the clock started: the moment the step starts, and how late that is
+  // against the moment its tick was reached.
+  const long long startUs = clock_.nsecsElapsed() / 1000;
+  const long long dueUs = static_cast<long long>(due - FirstTick) * 1000;
+  std::fprintf(deadlineTrace_, "%s %d %u %lld %lld\n", what, delayMs, due, startUs,
+               startUs - dueUs);
 }
 
 void QtPlatform::SeedRandomFromClock() {

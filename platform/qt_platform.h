@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -31,6 +32,7 @@ class QtPlatform : public Platform {
   void ShowWindow() override;
   void CentreWindow() override;
   bool AnotherCopyRunning() override;
+  void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override;
 
  protected:
   void ProcessEvents() override;
@@ -44,4 +46,5 @@ class QtPlatform : public Platform {
   QTimer wake_;
   std::mt19937_64 random_;
   std::unique_ptr<QLockFile> instanceLock_;
+  std::FILE* deadlineTrace_ = nullptr;
 };

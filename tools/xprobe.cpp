@@ -1,0 +1,248 @@
+// Drives and watches the game on an X display for the measuring scripts (see measure.sh):
+//   xprobe taps SECONDS PER_SECOND        taps Right and Left in turn, evenly spaced
+//   xprobe hold MS KEY...                 holds the keys (X key names) together for MS
+//   xprobe latency WINDOW COUNT           key press to the first changed pixel of WINDOW
+//   xprobe deadlines TRACE                how late the game's timed steps started (from its trace)
+// Keys go in through the XTest extension, as a real keyboard's would; pixels are read back with
+// MIT-SHM so that one look at the window costs little.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void SleepMs(double ms) {
+  std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+}
+
+double Quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+Display* OpenDisplay() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "xprobe: cannot open the display\n");
+    std::exit(2);
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+    std::fprintf(stderr, "xprobe: the display has no XTest\n");
+    std::exit(2);
+  }
+  return display;
+}
+
+void SendKey(Display* display, const char* name, bool down) {
+  const KeySym sym = XStringToKeysym(name);
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+  if (code == 0) {
+    std::fprintf(stderr, "xprobe: no key named %s\n", name);
+    std::exit(2);
+  }
+  XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+  XFlush(display);
+}
+
+int Taps(int argc, char** argv) {
+  if (argc < 4) return 1;
+  const double seconds = std::atof(argv[2]);
+  const double perSecond = std::atof(argv[3]);
+  Display* display = OpenDisplay();
+  const double periodMs = 1000.0 / perSecond;
+  const auto start = Clock::now();
+  for (int i = 0; MsSince(start) < seconds * 1000.0; ++i) {
+    const char* key = i % 2 == 0 ? "Right" : "Left";
+    SendKey(display, key, true);
+    SleepMs(periodMs / 2);
+    SendKey(display, key, false);
+    const double next = (i + 1) * periodMs - MsSince(start);
+    if (next > 0) SleepMs(next);
+  }
+  XCloseDisplay(display);
+  return 0;
+}
+
+int Hold(int argc, char** argv) {
+  if (argc < 4) return 1;
+  Display* display = OpenDisplay();
+  for (int i = 3; i < argc; ++i) {
+    SendKey(display, argv[i], true);
+    SleepMs(30);  // so that the game sees the keys in the order given
+  }
+  SleepMs(std::atof(argv[2]));
+  for (int i = argc - 1; i >= 3; --i) SendKey(display, argv[i], false);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return 0;
+}
+
+// One shared-memory picture of a window, grabbed again on every Look().
+class WindowPicture {
+ public:
+  WindowPicture(Display* display, Window window) : display_(display), window_(window) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    image_ = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
+                             ZPixmap, nullptr, &shm_, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height));
+    shm_.shmid =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height,
+               IPC_CREAT | 0600);
+    shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+    shm_.readOnly = False;
+    XShmAttach(display, &shm_);
+    XSync(display, False);
+    shmctl(shm_.shmid, IPC_RMID, nullptr);
+  }
+  ~WindowPicture() {
+    XShmDetach(display_, &shm_);
+    XDestroyImage(image_);
+    shmdt(shm_.shmaddr);
+  }
+  std::vector<std::uint32_t> Look() {
+    XShmGetImage(display_, window_, image_, 0, 0, AllPlanes);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image_->width) * image_->height);
+    for (int y = 0; y < image_->height; ++y)
+      std::memcpy(&pixels[static_cast<std::size_t>(y) * image_->width],
+                  image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line,
+                  static_cast<std::size_t>(image_->width) * 4);
+    return pixels;
+  }
+
+ private:
+  Display* display_;
+  Window window_;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo shm_{};
+};
+
+// Pixels that change by themselves (the cursor's pulse) are found by watching the window for a
+// while before each press; a change anywhere else after the press is the press's doing.
+std::vector<bool> RestlessPixels(WindowPicture& picture, std::vector<std::uint32_t>& last,
+                                 double watchMs) {
+  std::vector<bool> restless(last.size(), false);
+  const auto start = Clock::now();
+  while (MsSince(start) < watchMs) {
+    const std::vector<std::uint32_t> now = picture.Look();
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (now[i] != last[i]) restless[i] = true;
+    last = now;
+    SleepMs(1);
+  }
+  return restless;
+}
+
+int Latency(int argc, char** argv) {
+  if (argc < 4) return 1;
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  const int count = std::atoi(argv[3]);
+  Display* display = OpenDisplay();
+  WindowPicture picture(display, window);
+  std::vector<double> delays;
+  std::vector<std::uint32_t> last = picture.Look();
+  for (int i = 0; i < count; ++i) {
+    const char* key = i % 2 == 0 ? "Right" : "Left";
+    const std::vector<bool> restless = RestlessPixels(picture, last, 120);
+    const auto pressed = Clock::now();
+    SendKey(display, key, true);
+    double delay = -1;
+    while (MsSince(pressed) < 200) {
+      const std::vector<std::uint32_t> now = picture.Look();
+      bool changed = false;
+      for (std::size_t p = 0; p < now.size() && !changed; ++p)
+        changed = !restless[p] && now[p] != last[p];
+      if (changed) {
+        delay = MsSince(pressed);
+        break;
+      }
+    }
+    SleepMs(30);
+    SendKey(display, key, false);
+    SleepMs(60);
+    last = picture.Look();
+    if (delay >= 0) delays.push_back(delay);
+  }
+  XCloseDisplay(display);
+  std::printf("latency n=%zu median=%.2f p95=%.2f ms\n", delays.size(), Quantile(delays, 0.5),
+              Quantile(delays, 0.95));
+  return delays.empty() ? 1 : 0;
+}
+
+// Reads the game's deadline trace: lines "what delay due startUs lateUs". Steps due before the
+// loop began (the ones the intro held back) are left out.
+int Deadlines(int argc, char** argv) {
+  if (argc < 3) return 1;
+  std::ifstream in(argv[2]);
+  std::map<std::string, std::vector<double>> late;
+  std::vector<double> pushStarts;
+  long long loopStartUs = -1;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string what;
+    long long delay = 0, due = 0, startUs = 0, lateUs = 0;
+    if (!(fields >> what >> delay >> due >> startUs >> lateUs)) continue;
+    if (what == "loop") {
+      loopStartUs = startUs;
+      pushStarts.clear();
+      continue;
+    }
+    if (loopStartUs < 0 || startUs - lateUs < loopStartUs) continue;
+    const std::string name = what + std::to_string(delay);
+    late[name].push_back(static_cast<double>(lateUs) / 1000.0);
+    if (what == "repeat" && delay == 136) pushStarts.push_back(static_cast<double>(startUs) / 1e3);
+  }
+  for (const auto& [name, values] : late) {
+    std::printf("%s n=%zu median=%.2f worst=%.2f ms late\n", name.c_str(), values.size(),
+                Quantile(values, 0.5), *std::max_element(values.begin(), values.end()));
+  }
+  std::vector<double> periods;
+  for (std::size_t i = 1; i < pushStarts.size(); ++i) {
+    const double period = pushStarts[i] - pushStarts[i - 1];
+    if (period < 250) periods.push_back(period);  // one hold: longer gaps are a new press
+  }
+  if (!periods.empty()) {
+    std::printf("push-period n=%zu median=%.2f min=%.2f max=%.2f ms\n", periods.size(),
+                Quantile(periods, 0.5), *std::min_element(periods.begin(), periods.end()),
+                *std::max_element(periods.begin(), periods.end()));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  int status = 1;
+  if (mode == "taps") status = Taps(argc, argv);
+  if (mode == "hold") status = Hold(argc, argv);
+  if (mode == "latency") status = Latency(argc, argv);
+  if (mode == "deadlines") status = Deadlines(argc, argv);
+  if (status == 1 && argc < 3) std::fprintf(stderr, "usage: see the head of tools/xprobe.cpp\n");
+  return status;
+}
