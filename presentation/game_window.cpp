@@ -54,26 +54,42 @@ ScreenWidget::ScreenWidget(Form1& form, QWidget* parent) : QWidget(parent), form
   setFocusPolicy(Qt::StrongFocus);
 }
 
-std::vector<std::string> ScreenWidget::ControlsSnapshot() const {
-  std::vector<std::string> look;
-  auto add = [&look](const Label& l) {
-    look.push_back(l.Visible ? l.Text() : std::string());
-    look.push_back(std::to_string(l.ForeColor) + ',' + std::to_string(l.Left) + ',' +
-                   std::to_string(l.Top) + (l.Visible ? 'v' : 'h'));
+bool ScreenWidget::ControlsChanged() {
+  // Compared in place every pass; a look is copied only when it changed.
+  std::size_t next = 0;
+  bool changed = false;
+  const std::string none;
+  auto see = [&](const std::string& text, Rgb fore, int left, int top, int width, bool visible) {
+    if (next == shownControls_.size()) {
+      shownControls_.emplace_back();
+      changed = true;
+    }
+    ControlLook& shown = shownControls_[next++];
+    const std::string& seen = visible ? text : none;
+    if (shown.Text == seen && shown.Fore == fore && shown.Left == left && shown.Top == top &&
+        shown.Width == width && shown.Visible == visible)
+      return;
+    shown = {seen, fore, left, top, width, visible};
+    changed = true;
   };
-  for (const Label& l : form_.MOJI) add(l);
-  for (const Label& l : form_.Label2) add(l);
+  auto seeLabel = [&see](const Label& l) {
+    see(l.Text(), l.ForeColor, l.Left, l.Top, 0, l.Visible);
+  };
+  for (const Label& l : form_.MOJI) seeLabel(l);
+  for (const Label& l : form_.Label2) seeLabel(l);
   for (const Label* l :
        {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel, &form_.Label3})
-    add(*l);
+    seeLabel(*l);
   for (const Picture* pic : {&form_.INTRO, &form_.OVERWORK})
-    look.push_back(std::to_string(pic->Left) + ',' + std::to_string(pic->Top) +
-                   (pic->Visible ? 'v' : 'h'));
+    see(none, 0, pic->Left, pic->Top, 0, pic->Visible);
   for (const Surface* surface : {&form_.FIELD, &form_.KIROKU})
-    look.push_back(std::to_string(surface->Left) + ',' + std::to_string(surface->Top) + ',' +
-                   std::to_string(surface->ScaleWidth()) + (surface->Visible ? 'v' : 'h'));
-  look.push_back(form_.RecordErase.Visible ? "b" : "-");
-  return look;
+    see(none, 0, surface->Left, surface->Top, surface->ScaleWidth(), surface->Visible);
+  see(none, 0, 0, 0, 0, form_.RecordErase.Visible);
+  if (next != shownControls_.size()) {
+    shownControls_.resize(next);
+    changed = true;
+  }
+  return changed;
 }
 
 void ScreenWidget::RefreshIfChanged() {
@@ -96,20 +112,20 @@ void ScreenWidget::RefreshIfChanged() {
   const bool windowChanged = changed(form_.Window, shownWindow_);
   const bool fieldChanged = changed(form_.FIELD, shownField_);
   const bool recordsChanged = changed(form_.KIROKU, shownRecords_);
-  std::vector<std::string> controls = ControlsSnapshot();
-  const bool controlsChanged = controls != shownControls_;
-  if (controlsChanged) shownControls_ = std::move(controls);
+  const bool controlsChanged = ControlsChanged();
 
   if (windowChanged || controlsChanged) {
     backdropStale_ = true;
-    update();
+    repaint();
     return;
   }
   auto placeOf = [](const Surface& s) {
     return QRect(s.Left, s.Top, s.ScaleWidth(), s.ScaleHeight());
   };
-  if (fieldChanged && form_.FIELD.Visible) update(placeOf(form_.FIELD));
-  if (recordsChanged && form_.KIROKU.Visible) update(placeOf(form_.KIROKU));
+  QRegion changedPlaces;
+  if (fieldChanged && form_.FIELD.Visible) changedPlaces += placeOf(form_.FIELD);
+  if (recordsChanged && form_.KIROKU.Visible) changedPlaces += placeOf(form_.KIROKU);
+  if (!changedPlaces.isEmpty()) repaint(changedPlaces);
 }
 
 // The window's own image with the pictures and labels over it changes seldom; it is composed

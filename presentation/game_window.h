@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/colours.h"
+
 class Form1;
 class KeyState;
 
@@ -23,12 +25,22 @@ class ScreenWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // What the window last showed of a label, a picture or a surface's place.
+  struct ControlLook {
+    std::string Text;
+    Rgb Fore = 0;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    bool Visible = false;
+  };
   Form1& form_;
-  std::vector<std::string> ControlsSnapshot() const;
+  // True when any control looks different from the last time; remembers how it looks now.
+  bool ControlsChanged();
   void ComposeBackdrop();
 
   QImage shownWindow_, shownField_, shownRecords_;
-  std::vector<std::string> shownControls_;
+  std::vector<ControlLook> shownControls_;
   QImage backdrop_;
   bool backdropStale_ = true;
 };
