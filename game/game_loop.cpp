@@ -1,5 +1,6 @@
 #include "game/game_loop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int InitialRows = 7;
 constexpr std::int16_t FirstRiseInterval = 800;
-constexpr std::uint32_t AnimationStepMs = 50;
+constexpr std::int32_t AnimationStepMs = 50;
 constexpr std::int32_t BlinkPeriod = 20;
 constexpr int ScrollSteps = 10;  // smooth-scroll steps per row
 constexpr std::int16_t MinRiseInterval = 120;
@@ -101,6 +102,20 @@ void DrawCountdown(Form1& f) {
                 0xAAAAFF, Black);
 }
 
+// The next pass starts when the first of the timed steps falls due, and one pass period after
+// this one at the latest; a key wakes it sooner still (the pump returns for it).
+std::uint32_t NextPassTick(std::uint32_t passStart, const GameClock& clock,
+                           const InputLocals& input) {
+  auto ticksUntil = [passStart](std::uint32_t start, std::int32_t delay) {
+    return static_cast<std::int32_t>(start + static_cast<std::uint32_t>(delay) - passStart);
+  };
+  std::int32_t wait = static_cast<std::int32_t>(PassPeriod);
+  wait = std::min(wait, ticksUntil(clock.RiseStart, clock.RiseInterval));
+  wait = std::min(wait, ticksUntil(clock.BlinkStart, AnimationStepMs));
+  if (input.RepeatWaiting) wait = std::min(wait, ticksUntil(input.RepeatStart, input.RepeatDelay));
+  return passStart + static_cast<std::uint32_t>(std::max(wait, 0));
+}
+
 void PollStaleKeys(Platform& sys) {
   for (int vk : {VK_RETURN, VK_Z, VK_X, VK_B, VK_C, VK_V, VK_M, VK_N}) sys.GetAsyncKeyState(vk);
 }
@@ -174,7 +189,7 @@ GameEnd RunGame(Form1& f) {
   std::uint32_t passStart = sys.GetTickCount();
   sys.NoteDeadline("loop", 0, passStart);
   for (;;) {
-    sys.PumpUntil(passStart + PassPeriod);
+    sys.PumpUntil(NextPassTick(passStart, clock, input));
     passStart = sys.GetTickCount();
     if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) {
       sys.NoteDeadline("creep", clock.RiseInterval, clock.RiseStart + clock.RiseInterval);

@@ -11,7 +11,8 @@ struct GameState;
 
 enum class GameEnd { Quit, Lost, ScrollEnd };
 
-// Each pass of the main loop takes this long at least: the pump sleeps out the rest of it.
+// The longest time between two passes of the main loop while nothing falls due: the pump sleeps
+// out the rest of it unless a key or a timed step wakes it sooner.
 constexpr std::uint32_t PassPeriod = 10;
 constexpr std::int32_t ScrollGoal = 200;
 

@@ -8,16 +8,19 @@ bool Valid(int vk) {
 
 void KeyState::Press(int vk) {
   if (!Valid(vk)) return;
+  ++changes_;
   if (downCount_[vk] < 255) ++downCount_[vk];
   pressedSincePoll_[vk] = true;
 }
 
 void KeyState::Release(int vk) {
   if (!Valid(vk) || downCount_[vk] == 0) return;
+  ++changes_;
   --downCount_[vk];
 }
 
 void KeyState::ReleaseAll() {
+  ++changes_;
   downCount_.fill(0);
   pressedSincePoll_.fill(false);
 }

@@ -14,8 +14,12 @@ class KeyState {
   // Non-zero when the key is down now (bit 15) or was pressed since its last poll (bit 0).
   std::int16_t Poll(int vk);
   bool IsDown(int vk) const;
+  // Grows by one with every press, release and release of all: a waiting loop compares it to
+  // see whether the keyboard did anything meanwhile.
+  std::uint64_t Changes() const { return changes_; }
 
  private:
   std::array<std::uint8_t, 256> downCount_{};  // several physical keys can share one code
   std::array<bool, 256> pressedSincePoll_{};
+  std::uint64_t changes_ = 0;
 };

@@ -32,7 +32,9 @@ class Platform {
 
   // Lets the window process its events once; waits up to 1 ms for one when none is pending.
   void PumpEvents();
-  // Lets the window process its events until the tick reaches `tick` (the main loop's pacing).
+  // Lets the window process its events until the tick reaches `tick`, or less long when a key
+  // goes down or up, the keyboard is lost or a menu command comes: the main loop's pacing, which
+  // answers the player at once.
   void PumpUntil(std::uint32_t tick);
 
   virtual void SeedRandomFromClock() = 0;
@@ -69,6 +71,8 @@ class Platform {
  protected:
   virtual void ProcessEvents() = 0;
   virtual void ProcessEventsUntil(std::uint32_t tick) = 0;
+  // Something that PumpUntil returns for at once, besides the keys.
+  bool WakeRequested() const { return restartPending_ || quitPending_ || focusLost_; }
   void Dispatch(MenuCommand command) {
     if (OnMenuCommand) OnMenuCommand(command);
   }

@@ -1,6 +1,8 @@
 #include "platform/qt_platform.h"
 
+#include <sys/timerfd.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -24,10 +27,16 @@ constexpr std::uint32_t FirstTick = 100000;
 constexpr char DeadlineTraceVariable[] = "POROMUNI_DEADLINE_TRACE";
 }  // namespace
 
-QtPlatform::QtPlatform() {
-  clock_.start();
-  wake_.setSingleShot(true);
-  wake_.setTimerType(Qt::PreciseTimer);
+QtPlatform::QtPlatform() : clockStart_(std::chrono::steady_clock::now()) {
+  // The steady clock is CLOCK_MONOTONIC, so the timer's moments are the tick's moments.
+  if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+    x11_ = x11->connection();
+  wakeTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeTimer_, QSocketNotifier::Read);
+  QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [fd = wakeTimer_] {
+    std::uint64_t expiries = 0;
+    [[maybe_unused]] const auto got = ::read(fd, &expiries, sizeof expiries);
+  });
   if (const char* path = std::getenv(DeadlineTraceVariable); path != nullptr && *path != '\0') {
     deadlineTrace_ = std::fopen(path, "w");
     if (deadlineTrace_ != nullptr) std::setvbuf(deadlineTrace_, nullptr, _IOLBF, 0);
@@ -35,18 +44,26 @@ QtPlatform::QtPlatform() {
 }
 
 QtPlatform::~QtPlatform() {
+  wakeNotifier_.reset();
+  if (wakeTimer_ >= 0) ::close(wakeTimer_);
   if (deadlineTrace_ != nullptr) std::fclose(deadlineTrace_);
 }
 
+std::chrono::steady_clock::duration QtPlatform::SinceStart() const {
+  return std::chrono::steady_clock::now() - clockStart_;
+}
+
 std::uint32_t QtPlatform::GetTickCount() {
-  return static_cast<std::uint32_t>(clock_.elapsed()) + FirstTick;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SinceStart()).count();
+  return static_cast<std::uint32_t>(ms) + FirstTick;
 }
 
 void QtPlatform::NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) {
   if (deadlineTrace_ == nullptr) return;
   // Microseconds since the clock started: the moment the step starts, and how late that is
   // against the moment its tick was reached.
-  const long long startUs = clock_.nsecsElapsed() / 1000;
+  const long long startUs =
+      std::chrono::duration_cast<std::chrono::microseconds>(SinceStart()).count();
   const long long dueUs = static_cast<long long>(due - FirstTick) * 1000;
   std::fprintf(deadlineTrace_, "%s %d %u %lld %lld\n", what, delayMs, due, startUs,
                startUs - dueUs);
@@ -128,24 +145,41 @@ bool QtPlatform::AnotherCopyRunning() {
   return !instanceLock_->tryLock(0);
 }
 
-void QtPlatform::WaitForEvents(int ms) {
-  wake_.start(std::max(ms, 0));
+std::chrono::steady_clock::time_point QtPlatform::MomentOf(std::uint32_t tick) const {
+  // The tick reaches `tick` when the clock has run (tick − FirstTick) whole milliseconds.
+  return clockStart_ + std::chrono::milliseconds(static_cast<std::int32_t>(tick - FirstTick));
+}
+
+// What was drawn goes out to the screen at once: the window system would send it only when it
+// next looks at its connection, which can be a whole pass later.
+void QtPlatform::FlushDisplay() {
+  if (x11_ != nullptr) xcb_flush(x11_);
+}
+
+void QtPlatform::WaitForEvents(std::chrono::steady_clock::time_point until) {
+  const auto due = until.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(due);
+  itimerspec when{};
+  when.it_value.tv_sec = static_cast<time_t>(seconds.count());
+  when.it_value.tv_nsec = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(due - seconds).count());
+  timerfd_settime(wakeTimer_, TFD_TIMER_ABSTIME, &when, nullptr);
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
-  wake_.stop();
+  FlushDisplay();
 }
 
 void QtPlatform::ProcessEvents() {
   if (window_ != nullptr) window_->RefreshIfChanged();
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  if (!dispatcher->processEvents(QEventLoop::AllEvents)) WaitForEvents(1);
+  const bool processed = dispatcher->processEvents(QEventLoop::AllEvents);
+  FlushDisplay();
+  if (!processed) WaitForEvents(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
 }
 
 void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
+  const std::uint64_t keyChanges = keys_.Changes();
   if (window_ != nullptr) window_->RefreshIfChanged();
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
-  for (;;) {
-    const auto remaining = static_cast<std::int32_t>(tick - GetTickCount());
-    if (remaining <= 0) break;
-    WaitForEvents(remaining);
-  }
+  FlushDisplay();
+  while (!InputSince(keyChanges) && !IsDue(GetTickCount(), tick, 0)) WaitForEvents(MomentOf(tick));
 }

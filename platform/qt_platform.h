@@ -1,10 +1,11 @@
 // The platform on a real Qt window: a monotonic millisecond tick, the window's own keyboard, and
-// an event pump that sleeps instead of spinning.
+// an event pump that sleeps instead of spinning, woken by a timer armed for the exact moment
+// that the game waits for.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QLockFile>
-#include <QTimer>
+#include <QSocketNotifier>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 
 class GameWindow;
+struct xcb_connection_t;
 
 class QtPlatform : public Platform {
  public:
@@ -39,11 +41,22 @@ class QtPlatform : public Platform {
   void ProcessEventsUntil(std::uint32_t tick) override;
 
  private:
-  void WaitForEvents(int ms);
+  // Sleeps until an event comes or the clock reaches `until`, and processes what came.
+  void WaitForEvents(std::chrono::steady_clock::time_point until);
+  std::chrono::steady_clock::time_point MomentOf(std::uint32_t tick) const;
+  void FlushDisplay();
+  bool InputSince(std::uint64_t keyChanges) const {
+    return keys_.Changes() != keyChanges || WakeRequested();
+  }
+  std::chrono::steady_clock::duration SinceStart() const;
   GameWindow* window_ = nullptr;
   KeyState keys_;
-  QElapsedTimer clock_;
-  QTimer wake_;
+  std::chrono::steady_clock::time_point clockStart_;
+  // A timer file that the event loop watches: arming it is one system call, and it fires on
+  // the microsecond rather than on the next whole millisecond.
+  int wakeTimer_ = -1;
+  std::unique_ptr<QSocketNotifier> wakeNotifier_;
+  xcb_connection_t* x11_ = nullptr;  // the X display's connection, when there is one
   std::mt19937_64 random_;
   std::unique_ptr<QLockFile> instanceLock_;
   std::FILE* deadlineTrace_ = nullptr;

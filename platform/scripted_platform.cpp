@@ -1,5 +1,7 @@
 #include "platform/scripted_platform.h"
 
+#include <algorithm>
+
 ScriptedPlatform::ScriptedPlatform(std::uint32_t startTick) : now_(startTick) {}
 
 void ScriptedPlatform::SeedRandomFromClock() {
@@ -74,6 +76,16 @@ void ScriptedPlatform::ProcessEventsUntil(std::uint32_t tick) {
     ProcessEvents();
     return;
   }
-  RunDue(tick);
+  // Scheduled events run in their order; a key, a lost keyboard or a menu command ends the wait
+  // at its own tick, as it wakes the window build.
+  const std::uint64_t keyChanges = keys_.Changes();
+  while (!events_.empty() && events_.begin()->first.first <= tick) {
+    const std::uint32_t at = std::max(events_.begin()->first.first, now_);
+    RunDue(at);
+    if (keys_.Changes() != keyChanges || WakeRequested()) {
+      Advance(at);
+      return;
+    }
+  }
   Advance(tick);
 }

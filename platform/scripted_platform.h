@@ -27,6 +27,9 @@ class ScriptedPlatform : public Platform {
   void ShowWindow() override { ++windowShows; }
   void CentreWindow() override { ++windowCentrings; }
   bool AnotherCopyRunning() override { return anotherCopyRunning; }
+  void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override {
+    deadlines.push_back({what, delayMs, due, now_});
+  }
 
   // Scheduling, in virtual milliseconds of the tick.
   void PressAt(std::uint32_t tick, int vk);
@@ -55,6 +58,14 @@ class ScriptedPlatform : public Platform {
   int windowShows = 0;
   int windowCentrings = 0;
   std::uint64_t pumps = 0;
+  // Every timed step the game started: what it was, its delay, when it was due and when it began.
+  struct Deadline {
+    std::string what;
+    std::int32_t delayMs;
+    std::uint32_t due;
+    std::uint32_t started;
+  };
+  std::vector<Deadline> deadlines;
 
  protected:
   void ProcessEvents() override;

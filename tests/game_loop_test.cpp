@@ -85,31 +85,29 @@ TEST(GameStart, RandomRowsDifferBetweenGamesStartedAtDifferentTimes) {
 
 TEST(WholeGame, AFixedRowsGameWithNoInputCreepsFourPixelsPerIntervalUntilLost) {
   GameRun run(1);
-  std::vector<std::pair<std::uint32_t, int>> creep;  // (tick, top) at every change of the top
+  // (tick, top) at every change of the top, with the tick of the pass that made the change.
+  std::vector<std::pair<std::uint32_t, int>> creep;
   int lastTop = 0;
+  std::uint32_t passTick = Start;
   run.sys.OnPump = [&] {
-    if (run.form.FIELD.Top != lastTop) creep.emplace_back(run.sys.Now(), run.form.FIELD.Top);
+    if (run.form.FIELD.Top != lastTop) creep.emplace_back(passTick, run.form.FIELD.Top);
     lastTop = run.form.FIELD.Top;
+    passTick = run.sys.Now();
   };
   EXPECT_EQ(StartGame(run.form), GameEnd::Lost);
   ASSERT_GE(creep.size(), 3u);
   EXPECT_EQ(creep[0].second, -4);
   EXPECT_LE(creep[0].first - Start, IntroMs + 2 * PassPeriod) << "first creep right after GO!!";
-  // Each later step comes one rise interval (2520 ms at the start) after the one before, seen at
-  // the next 10-ms pass.
-  EXPECT_GE(creep[1].first - creep[0].first, 2520u);
-  EXPECT_LE(creep[1].first - creep[0].first, 2520u + PassPeriod);
+  // Each later step comes exactly one rise interval (2520 ms at the start) after the one before.
+  EXPECT_EQ(creep[1].first - creep[0].first, 2520u);
   EXPECT_EQ(creep[1].second, -8);
   // The fixed rows always lose the same way: the first generated row (columns 6 and 7) stands
   // in row 9 at the start and reaches row 1 after eight rises, so the ninth rise loses. That rise
   // comes after the intro, nine more steps at 2520 ms and ten steps at each interval of scroll
-  // counts 1 to 8 (2495, 2471, 2447, 2423, 2400, 2377, 2355, 2333 ms): 217993 ms, plus the time
-  // each of the 90 steps waits for the next 10-ms pass.
+  // counts 1 to 8 (2495, 2471, 2447, 2423, 2400, 2377, 2355, 2333 ms): 217993 ms, and one tick
+  // for the pump before the first pass. Every step starts on the tick it falls due.
   EXPECT_EQ(run.s().ScrollCount, 8);
-  const std::uint32_t lostAt = run.sys.Now() - Start;
-  EXPECT_GE(lostAt, 217993u);
-  EXPECT_LE(lostAt, 217993u + 90 * PassPeriod);
-  EXPECT_EQ(lostAt, 218393u);
+  EXPECT_EQ(run.sys.Now() - Start, 217994u);
 }
 
 TEST(WholeGame, TheScrollModeUnderNonGameOverEndsAtTheFirstPassThatSees200Rises) {
@@ -152,4 +150,104 @@ TEST(WholeGame, LosingTheKeyboardPausesTheGameAndReleasesHeldKeys) {
   EXPECT_LE(pausedAt - lossAt, 2 * PassPeriod);
   EXPECT_TRUE(run.s().PauseLock) << "and stays open with no key pressed";
   EXPECT_EQ(run.sys.GetAsyncKeyState(VK_LEFT), 0) << "the held key reads as released";
+}
+
+namespace {
+
+// A game over `field` with the cursor at (col, row), run from the intro until `playMs` after it.
+// Pushes leave the field where it is (the MoveDan rule), so that a held push keeps pushing.
+struct PacedRun : GameRun {
+  PacedRun(const std::vector<std::string>& field, int col, int row) : GameRun(1) {
+    std::vector<std::string> rows = field;
+    rows.insert(rows.begin(), FieldRows - rows.size(), "........");
+    GameState fresh = FieldFromPicture(rows);
+    fresh.Painter = s().Painter;
+    fresh.Mode = 1;
+    s() = fresh;
+    s().CursorCol = static_cast<std::int16_t>(col);
+    s().CursorRow = static_cast<std::int16_t>(row);
+    s().CursorTint = TintRed;
+    s().ShiftChanceCaption = "3";
+    s().Rules.MoveDan = true;
+  }
+  static constexpr std::uint32_t PlayStart = Start + IntroMs;
+  void Play(std::uint32_t playMs) {
+    sys.StopAt = PlayStart + playMs;
+    EXPECT_THROW(RunGame(form), QuitSignal);
+  }
+  std::vector<ScriptedPlatform::Deadline> Repeats() const {
+    std::vector<ScriptedPlatform::Deadline> repeats;
+    for (const auto& d : sys.deadlines)
+      if (d.what == "repeat") repeats.push_back(d);
+    return repeats;
+  }
+};
+
+}  // namespace
+
+TEST(Pacing, TheCreepAndTheAnimationStepStartOnTheTickTheyFallDueAndNoPassWaitsLonger) {
+  PacedRun run({"##..##..", "#######."}, 3, 10);
+  std::vector<std::uint32_t> passes;
+  run.sys.OnPump = [&] { passes.push_back(run.sys.Now()); };
+  run.sys.TapAt(PacedRun::PlayStart + 333, VK_LEFT, 47);
+  run.Play(12000);
+  int creeps = 0;
+  int steps = 0;
+  for (const auto& d : run.sys.deadlines) {
+    if (d.what == "loop" || d.due < PacedRun::PlayStart) continue;  // held back by the intro
+    EXPECT_EQ(d.started, d.due) << d.what << " due at " << d.due;
+    creeps += d.what == "creep";
+    steps += d.what == "step";
+  }
+  EXPECT_EQ(creeps, 4) << "every 2520 ms";
+  EXPECT_GE(steps, 12000 / 50 - 1);
+  for (std::size_t i = 1; i < passes.size(); ++i)
+    ASSERT_LE(passes[i] - passes[i - 1], PassPeriod) << "after the pass at " << passes[i - 1];
+}
+
+TEST(Pacing, AHeldKeyRepeatsExactlyAtItsDelay) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> field;
+    int col, row;
+    std::vector<int> held;  // pressed in this order, 20 ms apart
+    std::int32_t delay;
+  };
+  const Case cases[] = {
+      {"cursor move", {}, 0, 10, {VK_RIGHT}, 80},
+      {"carried lump", {"#......."}, 0, 15, {VK_Z, VK_RIGHT}, 100},
+      {"push", {"......##"}, 6, 15, {VK_SPACE, VK_LEFT}, 136},
+      {"fast rise", {"#......#"}, 3, 15, {VK_DOWN}, 160},
+  };
+  for (const Case& c : cases) {
+    PacedRun run(c.field, c.col, c.row);
+    std::uint32_t at = PacedRun::PlayStart + 7;
+    for (int vk : c.held) run.sys.PressAt(at += 20, vk);
+    run.Play(700);
+    const auto repeats = run.Repeats();
+    ASSERT_GE(repeats.size(), 3u) << c.what;
+    for (std::size_t i = 0; i < repeats.size(); ++i) {
+      EXPECT_EQ(repeats[i].delayMs, c.delay) << c.what;
+      EXPECT_EQ(repeats[i].started, repeats[i].due) << c.what;
+      if (i > 0) {
+        EXPECT_EQ(repeats[i].started - repeats[i - 1].started, c.delay) << c.what;
+      }
+    }
+  }
+}
+
+TEST(Pacing, AKeyWakesTheLoopAndItsPassMovesTheCursorAtOnce) {
+  for (const std::uint32_t offset : {1u, 3u, 7u, 9u}) {
+    PacedRun run({}, 3, 10);
+    const std::uint32_t pressAt = PacedRun::PlayStart + 500 + offset;
+    run.sys.PressAt(pressAt, VK_RIGHT);
+    std::uint32_t movedInPassAt = 0;
+    std::uint32_t passAt = 0;
+    run.sys.OnPump = [&] {
+      if (movedInPassAt == 0 && run.s().CursorCol == 4) movedInPassAt = passAt;
+      passAt = run.sys.Now();
+    };
+    run.Play(600);
+    EXPECT_EQ(movedInPassAt, pressAt) << offset;
+  }
 }

@@ -16,7 +16,8 @@ namespace {
 
 constexpr std::uint32_t Start = 100000;
 
-// Runs the input step once every pass period, as the main loop does, from the platform's start.
+// Runs the input step pass by pass, paced as the main loop paces it: a pass period after the
+// last pass, sooner when the repeat wait runs out, and at once when a key goes down or up.
 class InputHarness {
  public:
   explicit InputHarness(const std::vector<std::string>& field = {}) : form(sys) {
@@ -30,7 +31,10 @@ class InputHarness {
 
   // One pass: the pump up to the pass's start, then the input step.
   void Pass() {
-    sys.PumpUntil(sys.Now() + PassPeriod);
+    std::uint32_t next = sys.Now() + PassPeriod;
+    if (input.RepeatWaiting)
+      next = std::min(next, input.RepeatStart + static_cast<std::uint32_t>(input.RepeatDelay));
+    sys.PumpUntil(next);
     InputStep(form, input);
     form.State.PushScratch.fill(0);
     form.State.PushBlocked = false;
@@ -64,7 +68,7 @@ TEST(CursorMoves, HeldRightMovesAtOnceThenEvery80msAndStopsAtTheEdge) {
   h.s().CursorCol = 0;
   h.sys.PressAt(Start + 5, VK_RIGHT);
   const auto times = ColumnChangeTimes(h, Start + 1000);
-  const std::vector<std::uint32_t> expected = {10, 90, 170, 250, 330, 410, 490};
+  const std::vector<std::uint32_t> expected = {5, 85, 165, 245, 325, 405, 485};
   EXPECT_EQ(times, expected);
   EXPECT_EQ(h.s().CursorCol, 7);
 }
@@ -137,7 +141,7 @@ TEST(PushMode, TwoPushesNeed136msBetweenThemAlsoInDifferentDirections) {
     h.Pass();
     if (PictureOf(h.s())[14] == "...##...") secondPush = h.sys.Now();
   }
-  EXPECT_EQ(secondPush - firstPush, 140u) << "136 ms, seen at the next 10-ms pass";
+  EXPECT_EQ(secondPush - firstPush, 136u) << "a pass starts when the repeat wait runs out";
 }
 
 TEST(FastRise, HoldingDownInTheBottomRowRisesEvery160msAfterTwoQuickRises) {

@@ -88,14 +88,43 @@ TEST(KeyMap, KeysMapToTheirVirtualCodesWhateverTheLayoutOrNumLock) {
 
 TEST(ScriptedPlatform, ThePumpMovesTheClockAndRunsWhatIsDue) {
   ScriptedPlatform sys(1000);
+  bool ran = false;
+  sys.CallAt(1003, [&ran] { ran = true; });
   sys.PressAt(1005, VK_SPACE);
   sys.PumpUntil(1004);
+  EXPECT_TRUE(ran) << "an event that is no key does not cut the wait short";
+  EXPECT_EQ(sys.Now(), 1004u);
   EXPECT_EQ(sys.GetAsyncKeyState(VK_SPACE), 0);
   sys.PumpUntil(1010);
-  EXPECT_EQ(sys.Now(), 1010u);
+  EXPECT_EQ(sys.Now(), 1005u) << "a key ends the wait at its own tick";
   EXPECT_NE(sys.GetAsyncKeyState(VK_SPACE), 0);
+  sys.PumpUntil(1010);
+  EXPECT_EQ(sys.Now(), 1010u);
   sys.PumpEvents();
   EXPECT_EQ(sys.Now(), 1011u);
+}
+
+TEST(ScriptedPlatform, AReleaseALostKeyboardOrAMenuCommandAlsoEndTheWait) {
+  struct Case {
+    const char* what;
+    std::function<void(ScriptedPlatform&)> schedule;
+  };
+  const Case cases[] = {
+      {"release", [](ScriptedPlatform& sys) { sys.ReleaseAt(1007, VK_LEFT); }},
+      {"focus loss", [](ScriptedPlatform& sys) { sys.FocusLossAt(1007); }},
+      {"menu", [](ScriptedPlatform& sys) { sys.MenuAt(1007, MenuCommand::ToggleMoveDan); }},
+  };
+  for (const Case& c : cases) {
+    ScriptedPlatform sys(1000);
+    sys.OnMenuCommand = [&sys](MenuCommand) { sys.RequestRestart(); };
+    sys.Keys().Press(VK_LEFT);
+    c.schedule(sys);
+    try {
+      sys.PumpUntil(1010);
+    } catch (const RestartSignal&) {
+    }
+    EXPECT_EQ(sys.Now(), 1007u) << c.what;
+  }
 }
 
 TEST(ScriptedPlatform, AMenuCommandUnwindsOnlyAfterItsEventsAreProcessed) {

@@ -15,7 +15,8 @@
 #   50–60 s  held keys: moves (80 ms), a carried lump (100 ms), pushes (136 ms), fast rises (160 ms)
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+install_packages xvfb xdotool
 ROUNDS=5
 OUT=""
 while getopts "r:o:" option; do
@@ -31,6 +32,7 @@ PROBE=$ROOT/build/tools/xprobe
 [ -x "$PROBE" ] || { echo "measure: build build/tools/xprobe first" >&2; exit 1; }
 OUT=${OUT:-$(mktemp -d)}
 mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
@@ -92,7 +94,7 @@ session() {
     "$PROBE" hold 700 Down
     sleep 1
     kill -0 "$pid" 2>/dev/null || echo "the game ended early" >>"$result"
-    [ -n "${SHOT:-}" ] && import -window root "$SHOT.$(basename "$result").png"
+    if [ -n "${SHOT:-}" ]; then import -window root "$SHOT-$(basename "$result" .txt).png"; fi
     "$PROBE" deadlines "$work/trace" >>"$result"
   )
   kill "$xvfb" 2>/dev/null || true

@@ -124,14 +124,14 @@ class WindowPicture {
     XDestroyImage(image_);
     shmdt(shm_.shmaddr);
   }
-  std::vector<std::uint32_t> Look() {
+  // Grabs the window into `pixels`, which keeps its buffer from one look to the next.
+  void Look(std::vector<std::uint32_t>& pixels) {
     XShmGetImage(display_, window_, image_, 0, 0, AllPlanes);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image_->width) * image_->height);
+    const auto width = static_cast<std::size_t>(image_->width);
+    pixels.resize(width * static_cast<std::size_t>(image_->height));
     for (int y = 0; y < image_->height; ++y)
-      std::memcpy(&pixels[static_cast<std::size_t>(y) * image_->width],
-                  image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line,
-                  static_cast<std::size_t>(image_->width) * 4);
-    return pixels;
+      std::memcpy(&pixels[static_cast<std::size_t>(y) * width],
+                  image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line, width * 4);
   }
 
  private:
@@ -143,18 +143,26 @@ class WindowPicture {
 
 // Pixels that change by themselves (the cursor's pulse) are found by watching the window for a
 // while before each press; a change anywhere else after the press is the press's doing.
-std::vector<bool> RestlessPixels(WindowPicture& picture, std::vector<std::uint32_t>& last,
-                                 double watchMs) {
-  std::vector<bool> restless(last.size(), false);
+std::vector<std::uint8_t> RestlessPixels(WindowPicture& picture, std::vector<std::uint32_t>& last,
+                                         double watchMs) {
+  std::vector<std::uint8_t> restless(last.size(), 0);
+  std::vector<std::uint32_t> now;
   const auto start = Clock::now();
   while (MsSince(start) < watchMs) {
-    const std::vector<std::uint32_t> now = picture.Look();
-    for (std::size_t i = 0; i < now.size(); ++i)
-      if (now[i] != last[i]) restless[i] = true;
-    last = now;
+    picture.Look(now);
+    for (std::size_t i = 0; i < now.size(); ++i) restless[i] |= now[i] != last[i] ? 1 : 0;
+    last.swap(now);
     SleepMs(1);
   }
   return restless;
+}
+
+bool ChangedWhereStill(const std::vector<std::uint32_t>& now,
+                       const std::vector<std::uint32_t>& last,
+                       const std::vector<std::uint8_t>& restless) {
+  for (std::size_t p = 0; p < now.size(); ++p)
+    if (restless[p] == 0 && now[p] != last[p]) return true;
+  return false;
 }
 
 int Latency(int argc, char** argv) {
@@ -162,30 +170,32 @@ int Latency(int argc, char** argv) {
   const Window window = std::strtoul(argv[2], nullptr, 0);
   const int count = std::atoi(argv[3]);
   Display* display = OpenDisplay();
-  WindowPicture picture(display, window);
   std::vector<double> delays;
-  std::vector<std::uint32_t> last = picture.Look();
-  for (int i = 0; i < count; ++i) {
-    const char* key = i % 2 == 0 ? "Right" : "Left";
-    const std::vector<bool> restless = RestlessPixels(picture, last, 120);
-    const auto pressed = Clock::now();
-    SendKey(display, key, true);
-    double delay = -1;
-    while (MsSince(pressed) < 200) {
-      const std::vector<std::uint32_t> now = picture.Look();
-      bool changed = false;
-      for (std::size_t p = 0; p < now.size() && !changed; ++p)
-        changed = !restless[p] && now[p] != last[p];
-      if (changed) {
-        delay = MsSince(pressed);
-        break;
+  {
+    WindowPicture picture(display, window);
+    std::vector<std::uint32_t> last, now;
+    picture.Look(last);
+    for (int i = 0; i < count; ++i) {
+      const char* key = i % 2 == 0 ? "Right" : "Left";
+      const std::vector<std::uint8_t> restless = RestlessPixels(picture, last, 120);
+      const auto pressed = Clock::now();
+      SendKey(display, key, true);
+      double delay = -1;
+      while (MsSince(pressed) < 200) {
+        picture.Look(now);
+        if (ChangedWhereStill(now, last, restless)) {
+          delay = MsSince(pressed);
+          break;
+        }
+        // A breath between looks, so that the server is not kept from the game's drawing.
+        SleepMs(0.2);
       }
+      SleepMs(30);
+      SendKey(display, key, false);
+      SleepMs(60);
+      picture.Look(last);
+      if (delay >= 0) delays.push_back(delay);
     }
-    SleepMs(30);
-    SendKey(display, key, false);
-    SleepMs(60);
-    last = picture.Look();
-    if (delay >= 0) delays.push_back(delay);
   }
   XCloseDisplay(display);
   std::printf("latency n=%zu median=%.2f p95=%.2f ms\n", delays.size(), Quantile(delays, 0.5),
@@ -213,7 +223,8 @@ int Deadlines(int argc, char** argv) {
       continue;
     }
     if (loopStartUs < 0 || startUs - lateUs < loopStartUs) continue;
-    const std::string name = what + std::to_string(delay);
+    // Key repeats go by their delay; the creep's interval shrinks as the game goes on.
+    const std::string name = what == "repeat" ? what + std::to_string(delay) : what;
     late[name].push_back(static_cast<double>(lateUs) / 1000.0);
     if (what == "repeat" && delay == 136) pushStarts.push_back(static_cast<double>(startUs) / 1e3);
   }
