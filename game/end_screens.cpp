@@ -1,6 +1,8 @@
 #include "game/end_screens.h"
 
 #include "platform/keys.h"
+#include "playfield/game_state.h"
+#include "presentation/field_drawing.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/ranking.h"
@@ -72,7 +74,8 @@ void BannerExit(Form1& f) {
 void RestoreField(Form1& f) {
   f.KIROKU.Visible = false;
   f.FIELD.SetBackColor(White);
-  DrawField(f.State);
+  DrawFieldOn(f);
+  AgeFadingCells(f.State);
 }
 
 }  // namespace

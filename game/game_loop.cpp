@@ -5,12 +5,13 @@
 
 #include "game/input_step.h"
 #include "platform/keys.h"
+#include "playfield/carrying.h"
+#include "playfield/pop_texts.h"
 #include "playfield/rising.h"
 #include "presentation/field_drawing.h"
 #include "presentation/form.h"
 #include "presentation/lump_panel.h"
 #include "presentation/overlays.h"
-#include "presentation/pop_texts.h"
 #include "presentation/text_and_waits.h"
 
 namespace {
@@ -31,6 +32,12 @@ struct GameClock {
   std::int16_t RiseInterval = FirstRiseInterval;
   std::uint32_t BlinkStart = 0;
 };
+
+// Every redraw of the field shows the fading cells once and ages them.
+void RedrawField(Form1& f) {
+  DrawFieldOn(f);
+  AgeFadingCells(f.State);
+}
 
 void PlayIntro(Form1& f) {
   Surface& field = f.FIELD;
@@ -60,8 +67,9 @@ void SmoothScrollStep(Form1& f, GameClock& clock) {
   f.FIELD.Top -= f.State.CellHeight / ScrollSteps;
   if (f.FIELD.Top <= -f.State.CellHeight) {
     RiseOneRow(f.State);
-    DrawFieldOn(f);
+    RedrawField(f);
     f.FIELD.Top = 0;
+    JudgeCarriedLump(f.State);
     DrawCarried(f);
     UpdateLumpPanel(f);
   }
@@ -81,10 +89,7 @@ bool GameHasEnded(const GameState& s) {
 }
 
 void UpdatePlayLabels(Form1& f) {
-  GameState& s = f.State;
-  if (s.Rules.Any()) s.Score = 0;
-  if (s.Rules.UnlimitShift) s.ShiftChanceCaption = "unlimited";
-  f.SCORELABEL.Caption = std::to_string(s.Score);
+  f.SCORELABEL.Caption = std::to_string(f.State.Score);
 }
 
 void UpdateScrollLabel(Form1& f) {
@@ -156,7 +161,7 @@ GameEnd StartGame(Form1& f) {
   s.CursorTint = TintRed;
   s.ShiftChanceCaption = "3";
   UpdateLumpPanel(f);
-  DrawFieldOn(f);
+  RedrawField(f);
   return RunGame(f);
 }
 
@@ -184,13 +189,18 @@ GameEnd RunGame(Form1& f) {
     if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
       f.FIELD.SetBackColor(danger);
     UpdateLumpPanel(f);
-    DrawFieldOn(f);
+    RedrawField(f);
     f.FIELD.Font.Bold = false;
     f.FIELD.ForeColor = Black;
     DrawNoticeBox(f);
     DrawPopTexts(f);
+    AdvancePopTexts(s);
+    ApplyRuleMarks(s);
     UpdatePlayLabels(f);
-    if (s.CarryCount != 0) DrawCarried(f);
+    if (s.CarryCount != 0) {
+      JudgeCarriedLump(s);
+      DrawCarried(f);
+    }
     clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
     UpdateScrollLabel(f);
     DrawCountdown(f);

@@ -66,16 +66,6 @@ struct ScrollRecordTable {
   std::array<std::uint8_t, RecordCount> High{};
 };
 
-struct GameState;
-
-// What the rules ask of the screen. A push and a lift redraw the field in the middle of their
-// work, and the redraw ages the fading cells, so the rules call it even when no window exists.
-class FieldPainter {
- public:
-  virtual ~FieldPainter() = default;
-  virtual void DrawField(GameState& state) = 0;
-};
-
 struct GameState {
   // The grid, column + row * 8, row 0 at the top.
   std::array<std::uint8_t, FieldCellCount> Cell{};
@@ -135,10 +125,10 @@ struct GameState {
   std::string ShiftChanceCaption = "0";
   // Width of the field surface in pixels; the notice boxes are kept inside it.
   int FieldWidth = 320;
-
-  FieldPainter* Painter = nullptr;
 };
 
+// The leading decimal number of a text, 0 when it has none.
+int LeadingNumber(const std::string& text);
 // Reads the Shift Chance count from its caption: the leading decimal digits, 0 when there are none.
 int ShiftChanceCount(const GameState& state);
 void SetShiftChanceCount(GameState& state, int count);
@@ -153,9 +143,12 @@ inline int LumpSizeAt(const GameState& state, int index) {
   return state.LumpSize[state.LumpOf[index]];
 }
 
-// Redraws the field through the painter, or, with no window, only ages the fading cells as the
-// redraw would.
-void DrawField(GameState& state);
-// One redraw's worth of fading for one cell: 32 counts down to 3, and a cell that would reach 2
-// is emptied.
-void AgeFadingCell(GameState& state, int index);
+// One redraw's worth of fading for every cell: 32 counts down to 3, and a cell that would reach
+// 2 is emptied. Every redraw of the field shows the fades once and then ages them.
+void AgeFadingCells(GameState& state);
+// Fills the notice box at the cursor's column, `rowsBelow` rows under the cursor (negative for
+// above), kept inside the field; shown or not is up to the caller.
+void PlaceNotice(GameState& state, const char* text, std::int16_t width, int rowsBelow);
+// A game under a relaxed rule scores nothing, and with unlimited lifts the Shift Chance label
+// says so.
+void ApplyRuleMarks(GameState& state);

@@ -1,7 +1,7 @@
 #include "playfield/rising.h"
 
 #include "playfield/labels.h"
-#include "presentation/pop_texts.h"
+#include "playfield/pop_texts.h"
 
 namespace {
 
@@ -9,10 +9,6 @@ constexpr double FixedRowSeed = 0.8;
 constexpr double FallbackRowSeed = 0.4;
 constexpr double BlockOdds = 13.0;  // a new cell is a block when 13 × seed < 1
 constexpr int BottomRow = FieldRows - 1;
-
-int PopScore(int size) {
-  return (size - PopSize + 1) * (size - PopSize + 1) * 10;
-}
 
 void PopLump(GameState& state, int column, std::uint8_t label) {
   const int size = state.LumpSize[label];

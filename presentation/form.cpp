@@ -1,7 +1,6 @@
 #include "presentation/form.h"
 
 #include "presentation/assets.h"
-#include "presentation/field_drawing.h"
 
 namespace {
 
@@ -64,12 +63,6 @@ Form1::Form1(Platform& platform)
   INTRO.Image = TitleLogo();
   OVERWORK.Image = GameOverBanner();
   RecordErase = {"記録を初期化する", 165, 514, 149, 28, false};
-
-  State.Painter = this;
-}
-
-void Form1::DrawField(GameState&) {
-  DrawFieldOn(*this);
 }
 
 void Form1::CreateLabel2Copy() {

@@ -19,9 +19,12 @@ constexpr int OuterHeight = 600;
 constexpr Rgb PlayBackColour = 0x0000C0;
 constexpr const char* GameTitle = "ぽろむに";
 
-class Form1 : public FieldPainter {
+class Form1 {
  public:
   explicit Form1(Platform& platform);
+  // The labels point into the state, so a copy would show the original's numbers.
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
 
   GameState State;
   Platform& Sys;
@@ -51,8 +54,6 @@ class Form1 : public FieldPainter {
 
   // Where the record tables are kept: beside the program.
   std::filesystem::path RecordFilePath;
-
-  void DrawField(GameState& state) override;
 
   // Creates Label2(1), the black copy behind the block count.
   void CreateLabel2Copy();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "playfield/pop_texts.h"
 #include "presentation/form.h"
 
 namespace {
@@ -18,7 +19,7 @@ void UpdateLumpPanel(Form1& f) {
   const int size = LumpSizeAt(s, CellIndex(s.CursorCol, s.CursorRow));
   f.MOJI[2].Caption = size >= 2 ? "blocks" : "block";
   if (size >= PopSize) {
-    f.Label1.Caption = std::to_string((size - 9) * (size - 9) * 10);
+    f.Label1.Caption = std::to_string(PopScore(size));
     f.MOJI[3].Visible = true;
   } else {
     f.Label1.Caption = "";

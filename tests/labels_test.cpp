@@ -287,11 +287,11 @@ class RandomPlay {
           EXPECT_EQ(BlockCount(state) + state.CarryCount, BlockCount(before));
           return;  // a lift leaves the carried lump's old size behind until the next recount
         }
-        JudgeCarried(state);
+        JudgeCarriedLump(state);
         DropLump(state);
         break;
       case 6:
-        DrawField(state);
+        AgeFadingCells(state);
         return;
       default:
         RiseOneRow(state);
@@ -330,21 +330,6 @@ class RandomPlay {
   static constexpr void (*Pushes[4])(GameState&) = {PushRight, PushLeft, PushDown, PushUp};
 
   // What the drawing of the carried lump tells the drop.
-  static void JudgeCarried(GameState& state) {
-    state.CarryOffField = false;
-    state.CursorTint = TintGreen;
-    for (int i = 0; i < state.CarryCount; ++i) {
-      const int c = state.CursorCol + state.CarryDX[i];
-      const int r = state.CursorRow + state.CarryDY[i];
-      if (c < 0 || c >= FieldCols || r < 0 || r >= FieldRows) {
-        state.CarryOffField = true;
-        state.CursorTint = TintGrey;
-      } else if (state.Cell[CellIndex(c, r)] != CellEmpty) {
-        state.CursorTint = TintGrey;
-      }
-    }
-  }
-
   static bool SameGrid(const GameState& a, const GameState& b) {
     return a.Cell == b.Cell && a.LumpOf == b.LumpOf && a.LumpSize == b.LumpSize;
   }
