@@ -16,10 +16,9 @@ int main(int argc, char** argv) {
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
       std::filesystem::u8path(RecordFileName);
   GameWindow window(
-      form, platform.Keys(),
-      [&form](int command) { HandleMenuCommand(form, static_cast<MenuCommand>(command)); },
+      form, platform.Keys(), [&platform](MenuCommand command) { platform.Command(command); },
       [&platform] { platform.RequestQuit(); });
-  platform.AttachWindow(&window);
+  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
   platform.OnMenuCommand = [&form](MenuCommand command) { HandleMenuCommand(form, command); };
   try {
     RunScreens(form);

@@ -13,6 +13,7 @@
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 #include "records/record_screens.h"
 
 namespace {

@@ -10,14 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "presentation/form.h"
-
 namespace {
-
-constexpr const char* CreatingMessage = "ぽろむにの得点の記録を作成します。";
-constexpr const char* ResettingMessage =
-    "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
 
 constexpr std::int32_t BestDefaultScore = 10000;
 constexpr std::int32_t DefaultScoreStep = 1000;
@@ -152,19 +145,6 @@ FileFailure ReplaceFile(const std::filesystem::path& path,
   return failure;
 }
 
-// The key that closed the message box must not act on the title menu. The poll reports a key
-// pressed since its last poll, so one round drops such a press and a second reads the keys as
-// they are. Without letting the window process events no key can change after that, so a key
-// still held would keep the loop spinning for ever; the rounds are bounded instead.
-void DropKeysThatClosedTheBox(Platform& sys) {
-  constexpr int Rounds = 2;
-  for (int round = 0; round < Rounds; ++round) {
-    const bool enter = sys.GetAsyncKeyState(VK_RETURN) != 0;
-    const bool space = sys.GetAsyncKeyState(VK_SPACE) != 0;
-    if (!enter && !space) return;
-  }
-}
-
 }  // namespace
 
 std::array<std::uint8_t, RecordFileSize> EncodeRecords(const FreeRecordTable& free,
@@ -210,40 +190,37 @@ void SetDefaultScrollRecords(ScrollRecordTable& table) {
   table.High.fill(0);
 }
 
-void SaveRecords(Form1& f) {
-  GameState& s = f.State;
-  const FileFailure failure =
-      ReplaceFile(f.RecordFilePath, EncodeRecords(s.FreeRecords, s.ScrollRecords));
+void SaveRecords(GameState& s, const std::filesystem::path& path) {
+  const FileFailure failure = ReplaceFile(path, EncodeRecords(s.FreeRecords, s.ScrollRecords));
   s.RecordsUnsaved = !failure.Step.empty();
   if (s.RecordsUnsaved) {
-    ReportFailure("cannot save the records to \"" + f.RecordFilePath.string() +
-                  "\": " + failure.Step + " failed: " + std::strerror(failure.Error) +
+    ReportFailure("cannot save the records to \"" + path.string() + "\": " + failure.Step +
+                  " failed: " + std::strerror(failure.Error) +
                   "; the game goes on with the records in memory");
   }
 }
 
-void LoadRecords(Form1& f) {
-  GameState& s = f.State;
+RecordLoad LoadRecords(GameState& s, const std::filesystem::path& path) {
   // A failed save left the newer tables in memory only; reading the file would lose them.
   if (s.RecordsUnsaved) {
-    SaveRecords(f);
-    return;
+    SaveRecords(s, path);
+    return RecordLoad::Loaded;
   }
-  const FileContents file = ReadRecordFile(f.RecordFilePath);
+  const FileContents file = ReadRecordFile(path);
   if (!file.Readable) {
-    ReportFailure("cannot read the records from \"" + f.RecordFilePath.string() +
+    ReportFailure("cannot read the records from \"" + path.string() +
                   "\": " + std::strerror(file.Error));
   }
   const bool complete = file.Readable && file.Bytes.size() == RecordFileSize;
   const double stored = complete ? DecodeRecords(file.Bytes, s.FreeRecords, s.ScrollRecords) : 0.0;
   if (complete && !HasNegativeEntry(s) && stored == RecordCheck(s.FreeRecords, s.ScrollRecords))
-    return;
+    return RecordLoad::Loaded;
+  return file.Readable && file.Bytes.empty() ? RecordLoad::Missing : RecordLoad::Rejected;
+}
 
-  const bool empty = file.Readable && file.Bytes.empty();
-  f.Sys.ShowMessage(empty ? CreatingMessage : ResettingMessage);
+void ResetRecords(GameState& s, const std::filesystem::path& path) {
   SetDefaultFreeRecords(s.FreeRecords);
   SetDefaultScrollRecords(s.ScrollRecords);
   // The new file replaces the rejected one whole, so it is exactly 158 bytes whatever that held.
-  SaveRecords(f);
-  DropKeysThatClosedTheBox(f.Sys);
+  SaveRecords(s, path);
 }

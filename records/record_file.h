@@ -3,10 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 #include "playfield/game_state.h"
-
-class Form1;
 
 constexpr int RecordFileSize = 158;
 constexpr int RecordBytes = 15;         // one entry position of both tables
@@ -24,8 +23,15 @@ void SetDefaultScrollRecords(ScrollRecordTable& table);
 // Writes both tables to the record file. The file is replaced in one step, so it is always either
 // the old file or the new one; when the save fails, the reason goes to standard error and the
 // tables stay in memory, marked unsaved.
-void SaveRecords(Form1& form);
-// Replaces the tables from the record file, or, when it is missing or fails validation, tells the
-// player, restores the defaults and writes a new file. Tables marked unsaved are kept instead and
-// saved again.
-void LoadRecords(Form1& form);
+void SaveRecords(GameState& state, const std::filesystem::path& path);
+
+enum class RecordLoad {
+  Loaded,    // the tables came from the file, or unsaved tables were kept and saved again
+  Missing,   // there was no file (or an empty one)
+  Rejected,  // the file could not be read or failed validation
+};
+// Replaces the tables from the record file. Tables marked unsaved are kept instead and saved
+// again. On Missing and Rejected the tables hold whatever was read and must be reset.
+[[nodiscard]] RecordLoad LoadRecords(GameState& state, const std::filesystem::path& path);
+// Restores the default tables and writes them as a new record file.
+void ResetRecords(GameState& state, const std::filesystem::path& path);

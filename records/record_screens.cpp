@@ -6,6 +6,7 @@
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "playfield/rising.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance() != nullptr) return;
