@@ -123,7 +123,7 @@ void DrawArrow(Surface& w, int selection, std::int16_t slide, std::int16_t drift
 
 void ShowBothRecordTables(Form1& f) {
   f.KIROKU.Left = RoundToInt16(f.Window.ScaleWidth() / 2.0 - f.KIROKU.ScaleWidth() / 2.0);
-  ShowRecordsFor(f, 4, 0);
+  ShowRecordsFor(f, RecordsView::Both, 0);
   f.Sys.GetAsyncKeyState(VK_RETURN);
   f.KIROKU.Left = f.FIELD.Left;
 }
@@ -228,12 +228,12 @@ TitleChoice TitleScreen(Form1& f) {
   f.INTRO.Visible = false;
   PrintMenuItems(f.Window);
 
-  std::uint8_t selection = s.Mode;
+  auto selection = static_cast<std::uint8_t>(s.Mode);
   if (RunTitleMenu(f, selection) == MenuOutcome::HowToPlay) {
     HowToPlay(f, f.Window);
     return TitleChoice::BackToTitle;
   }
-  s.Mode = selection;
+  s.Mode = static_cast<GameMode>(selection);
   SetUpGameScreen(f);
   return TitleChoice::Play;
 }

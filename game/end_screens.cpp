@@ -94,16 +94,17 @@ void GameOverScreen(Form1& f) {
   BannerExit(f);
 
   std::int16_t newRank = 0;
-  if (s.Mode == 0 || s.Mode == 1) {
-    newRank = RankFreeGame(s.FreeRecords, s.Score, s.ScrollCount, s.BiggestPop, s.Mode);
-  } else if (s.Mode == 2) {
+  if (IsFreeMode(s.Mode)) {
+    newRank = RankFreeGame(s.FreeRecords, s.Score, s.ScrollCount, s.BiggestPop,
+                           static_cast<std::uint8_t>(s.Mode));
+  } else if (s.Mode == GameMode::Scroll200) {
     newRank = RankScrollGame(s.ScrollRecords, s.Score, s.BiggestPop);
   }
   if (newRank == 0) return;
   SaveRecords(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
-  ShowRecordsFor(f, s.Mode, newRank);
+  ShowRecordsFor(f, RecordsViewOf(s.Mode), newRank);
   RestoreField(f);
 }
 

@@ -46,9 +46,10 @@ void PlayIntro(Form1& f) {
     int x;
   };
   constexpr Placed namePlaces[] = {{30}, {50}, {40}};
-  if (f.State.Mode < 3) {
-    PrintOutlined(field, static_cast<std::int16_t>(namePlaces[f.State.Mode].x), 50,
-                  ModeName(f.State.Mode), Black, White);
+  const auto mode = static_cast<std::size_t>(f.State.Mode);
+  if (mode < std::size(namePlaces)) {
+    PrintOutlined(field, static_cast<std::int16_t>(namePlaces[mode].x), 50, ModeName(f.State.Mode),
+                  Black, White);
   }
   Wait(f.Sys, 500);
   field.Font.Size = 50;
@@ -84,7 +85,7 @@ void AnimationStep(Form1& f, GameClock& clock) {
 }
 
 bool GameHasEnded(const GameState& s) {
-  if (s.Mode == 2 && s.ScrollCount >= ScrollGoal) return true;
+  if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal) return true;
   return s.GameOver && !s.Rules.NonGameOver;
 }
 
@@ -94,13 +95,16 @@ void UpdatePlayLabels(Form1& f) {
 
 void UpdateScrollLabel(Form1& f) {
   const GameState& s = f.State;
-  f.ScrollLabel.Caption = s.Mode == 2 ? "残り" + std::to_string(ScrollGoal - s.ScrollCount)
-                                      : std::to_string(s.ScrollCount);
+  f.ScrollLabel.Caption = s.Mode == GameMode::Scroll200
+                              ? "残り" + std::to_string(ScrollGoal - s.ScrollCount)
+                              : std::to_string(s.ScrollCount);
 }
 
 void DrawCountdown(Form1& f) {
   const GameState& s = f.State;
-  if (s.Mode != 2 || s.ScrollCount <= ScrollGoal - 10 || s.ScrollCount >= ScrollGoal) return;
+  if (s.Mode != GameMode::Scroll200 || s.ScrollCount <= ScrollGoal - 10 ||
+      s.ScrollCount >= ScrollGoal)
+    return;
   f.FIELD.Font.Size = 20;
   PrintOutlined(f.FIELD, 30, 130, "あと" + std::to_string(ScrollGoal - s.ScrollCount) + "Scroll",
                 0xAAAAFF, Black);
@@ -112,17 +116,16 @@ void PollStaleKeys(Platform& sys) {
 
 }  // namespace
 
-const char* ModeName(int mode) {
+const char* ModeName(GameMode mode) {
   switch (mode) {
-    case 0:
+    case GameMode::RandomFree:
       return "フリーモード（ランダム）";
-    case 1:
+    case GameMode::FixedFree:
       return "フリーモード（固定）";
-    case 2:
+    case GameMode::Scroll200:
       return "200スクロールモード";
-    default:
-      return "";
   }
+  return "";
 }
 
 std::int16_t RiseIntervalFor(std::int32_t scrollCount) {
@@ -211,7 +214,8 @@ GameEnd RunGame(Form1& f) {
     s.QuitRequested = false;
     return GameEnd::Quit;
   }
-  if (s.Mode == 2 && s.ScrollCount >= ScrollGoal && !s.GameOver) return GameEnd::ScrollEnd;
+  if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal && !s.GameOver)
+    return GameEnd::ScrollEnd;
   s.GameOver = false;
   return GameEnd::Lost;
 }

@@ -127,7 +127,7 @@ void PauseMenu(Form1& f) {
       if (choice == ResumeItem) break;
       if (choice == HowToPlayItem) ShowHelpOnRecordsPanel(f);
       if (choice == RecordsItem) {
-        ShowRecordsFor(f, s.Mode, 0);
+        ShowRecordsFor(f, RecordsViewOf(s.Mode), 0);
         sys.GetAsyncKeyState(VK_RETURN);
       }
       if (choice == QuitItem) {

@@ -34,6 +34,18 @@ enum PushDir : std::int16_t {
   PushDirUp = 4
 };
 
+// The three games of the title menu. The free modes share one record table, whose entries
+// remember which of the two they were played in.
+enum class GameMode : std::uint8_t {
+  RandomFree = 0,  // free play, new rows at random
+  FixedFree = 1,   // free play, the same rows in every game
+  Scroll200 = 2,   // 200 rows to survive
+};
+
+constexpr bool IsFreeMode(GameMode mode) {
+  return mode == GameMode::RandomFree || mode == GameMode::FixedFree;
+}
+
 constexpr int CellIndex(int col, int row) {
   return col + row * FieldCols;
 }
@@ -85,7 +97,7 @@ struct GameState {
   std::int16_t RefundCol = 0;
   std::int16_t RefundRow = 0;
 
-  std::uint8_t Mode = 0;  // 0 free random rows, 1 free fixed rows, 2 the 200-scroll mode
+  GameMode Mode = GameMode::RandomFree;
   std::int16_t CursorCol = 0;
   std::int16_t CursorRow = 0;
   std::int32_t BlinkPhase = 0;

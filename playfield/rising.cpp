@@ -84,7 +84,7 @@ void AdvanceRowSeed(GameState& state) {
 }
 
 void SeedRowSeed(GameState& state, double randomValue) {
-  if (state.Mode != 0) {
+  if (state.Mode != GameMode::RandomFree) {
     state.RowSeed = FixedRowSeed;
     return;
   }
