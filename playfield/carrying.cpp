@@ -8,7 +8,6 @@ constexpr const char* CantShiftText = "Can't SHIFT";
 constexpr const char* NoShiftText = "NO SHIFT";
 constexpr std::int16_t CantShiftWidth = 169;
 constexpr std::int16_t NoShiftWidth = 143;
-constexpr int MaxCarried = CarryLiftEntry;  // block entries 0 to 9 of CarryDX and CarryDY
 
 void PlaceNoticeAbove(GameState& state, const char* text, std::int16_t width) {
   PlaceNotice(state, text, width, -1);
@@ -19,8 +18,7 @@ bool OffField(int col, int row) {
 }
 
 bool AtLiftPosition(const GameState& state) {
-  return state.CursorCol == state.CarryDX[CarryLiftEntry] &&
-         state.CursorRow == state.CarryDY[CarryLiftEntry];
+  return state.CursorCol == state.LiftCol && state.CursorRow == state.LiftRow;
 }
 
 // True when every carried block would land on an empty cell inside the field.
@@ -65,8 +63,8 @@ void LiftLump(GameState& state) {
       state.Cell[index] = CellEmpty;
     }
   }
-  state.CarryDX[CarryLiftEntry] = state.CursorCol;
-  state.CarryDY[CarryLiftEntry] = state.CursorRow;
+  state.LiftCol = state.CursorCol;
+  state.LiftRow = state.CursorRow;
   state.NoticeShown = false;
   // The label keeps its old size until the next recount, so it is not handed out again while
   // its lump is carried. The lift redraws the field, which no one sees but which ages the fades.

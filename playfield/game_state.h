@@ -15,7 +15,7 @@ constexpr int PopSize = 10;     // a lump this big pops at the top and cannot be
 constexpr std::uint8_t CellEmpty = 0;
 constexpr std::uint8_t CellBlock = 1;
 constexpr std::uint8_t CellFadeStart = 32;  // a popped cell fades from here down to 3
-constexpr int CarryLiftEntry = 10;          // CarryDX/CarryDY entry of the lift position
+constexpr int MaxCarried = 10;              // a lifted lump brings at most ten blocks along
 constexpr int PopSlotCount = 8;
 constexpr int RecordCount = 10;
 
@@ -88,11 +88,14 @@ struct GameState {
   double RowSeed = 0.0;
 
   bool PushBlocked = false;
-  std::int16_t RefusedPushDir = NoPushDir;
+  PushDir RefusedPushDir = NoPushDir;
 
   std::uint8_t CarryCount = 0;
-  std::array<std::int16_t, 11> CarryDX{};
-  std::array<std::int16_t, 11> CarryDY{};
+  std::array<std::int16_t, MaxCarried> CarryDX{};
+  std::array<std::int16_t, MaxCarried> CarryDY{};
+  // Where the carried lump was lifted; it rises with the field.
+  std::int16_t LiftCol = 0;
+  std::int16_t LiftRow = 0;
   bool CarryOffField = false;
   std::int16_t RefundCol = 0;
   std::int16_t RefundRow = 0;

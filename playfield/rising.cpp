@@ -68,7 +68,7 @@ void RiseOneRow(GameState& state) {
   }
   if (state.CursorRow != 0) {
     --state.CursorRow;
-    --state.CarryDY[CarryLiftEntry];
+    --state.LiftRow;
   }
   if (state.NoticeShown)
     state.NoticeTop = static_cast<std::int16_t>(state.NoticeTop - state.CellHeight);

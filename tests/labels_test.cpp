@@ -283,7 +283,7 @@ class RandomPlay {
         if (state.CarryCount == 0) {
           if (state.Cell[here] == CellEmpty) return;
           LiftLump(state);
-          EXPECT_LE(state.CarryCount, CarryLiftEntry);
+          EXPECT_LE(state.CarryCount, MaxCarried);
           EXPECT_EQ(BlockCount(state) + state.CarryCount, BlockCount(before));
           return;  // a lift leaves the carried lump's old size behind until the next recount
         }
@@ -314,8 +314,8 @@ class RandomPlay {
     int col = Pick(0, 7);
     int row = Pick(0, 15);
     if (roll < 4 && state.CarryCount != 0) {
-      col = state.CarryDX[CarryLiftEntry];
-      row = state.CarryDY[CarryLiftEntry];
+      col = state.LiftCol;
+      row = state.LiftRow;
     } else if (roll < 8) {
       for (int tries = 0; tries < 20 && state.Cell[CellIndex(col, row)] == CellEmpty; ++tries) {
         col = Pick(0, 7);

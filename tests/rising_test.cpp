@@ -225,12 +225,12 @@ TEST_P(FollowCases, CursorLiftRowAndNoticeRiseWithTheCells) {
   const FollowCase& c = GetParam();
   GameState state = FixedRowsField({"........"});
   state.CursorRow = c.cursorRow;
-  state.CarryDY[CarryLiftEntry] = c.liftRow;
+  state.LiftRow = c.liftRow;
   state.NoticeShown = c.noticeShown;
   state.NoticeTop = 200;
   RiseOneRow(state);
   EXPECT_EQ(state.CursorRow, c.cursorRowAfter);
-  EXPECT_EQ(state.CarryDY[CarryLiftEntry], c.liftRowAfter);
+  EXPECT_EQ(state.LiftRow, c.liftRowAfter);
   EXPECT_EQ(state.NoticeTop, c.noticeTopAfter);
 }
 
