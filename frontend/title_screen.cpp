@@ -10,6 +10,7 @@
 #include "platform/key_groups.h"
 #include "platform/keys.h"
 #include "playfield/pop_texts.h"
+#include "presentation/arrow_menu.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
@@ -49,7 +50,6 @@ constexpr int MenuLeft = 150;
 constexpr int MenuTop = 350;
 constexpr int MenuPitch = 25;
 
-constexpr std::int16_t MenuPassWaitMs = 3;
 constexpr std::int16_t SlideSteps = 25;
 constexpr std::int16_t DriftPeriod = 80;
 constexpr int ArrowColumnLeft = 120;
@@ -130,38 +130,24 @@ void ShowBothRecordTables(Form1& f) {
 
 enum class MenuOutcome { Play, HowToPlay };
 
-MenuOutcome RunTitleMenu(Form1& f, std::uint8_t& selection) {
-  Platform& sys = f.Sys;
-  std::int16_t slide = 0;
-  std::int16_t drift = 0;
-  for (;;) {
-    sys.PumpEvents();
-    Wait(sys, MenuPassWaitMs);
-    if (slide < 0) {
-      ++slide;
-    } else if (slide > 0) {
-      --slide;
+MenuOutcome RunTitleMenu(Form1& f, int& selection) {
+  MenuOutcome outcome = MenuOutcome::Play;
+  auto choose = [&f, &outcome](int item) {
+    if (item < HowToPlayItem) return true;
+    if (item == HowToPlayItem) {
+      outcome = MenuOutcome::HowToPlay;
+      return true;
     }
-    if (++drift == DriftPeriod) drift = 0;
-
-    if (AnyPressed(sys, ChooseKeys)) {
-      if (selection < HowToPlayItem) return MenuOutcome::Play;
-      if (selection == HowToPlayItem) return MenuOutcome::HowToPlay;
-      if (selection == RecordsItem) ShowBothRecordTables(f);
-      // Closing the window ends the program at once, with no saving and no question.
-      if (selection == QuitItem) throw QuitSignal{};
-    }
-    // A press while the arrow still glides is used up and dropped.
-    if (AnyPressed(sys, UpKeys) && slide == 0 && selection > 0) {
-      --selection;
-      slide = -SlideSteps;
-    }
-    if (AnyPressed(sys, DownKeys) && slide == 0 && selection < MenuItemCount - 1) {
-      ++selection;
-      slide = SlideSteps;
-    }
-    DrawArrow(f.Window, selection, slide, drift);
-  }
+    if (item == RecordsItem) ShowBothRecordTables(f);
+    // Closing the window ends the program at once, with no saving and no question.
+    if (item == QuitItem) throw QuitSignal{};
+    return false;
+  };
+  RunArrowMenu(f.Sys, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
+               [&f](int item, std::int16_t slide, std::int16_t drift) {
+                 DrawArrow(f.Window, item, slide, drift);
+               });
+  return outcome;
 }
 
 }  // namespace
@@ -228,7 +214,7 @@ TitleChoice TitleScreen(Form1& f) {
   f.INTRO.Visible = false;
   PrintMenuItems(f.Window);
 
-  auto selection = static_cast<std::uint8_t>(s.Mode);
+  int selection = static_cast<int>(s.Mode);
   if (RunTitleMenu(f, selection) == MenuOutcome::HowToPlay) {
     HowToPlay(f, f.Window);
     return TitleChoice::BackToTitle;
