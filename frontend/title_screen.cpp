@@ -63,8 +63,8 @@ void HideTitleControls(Form1& f) {
   f.OVERWORK.Visible = false;
   f.FIELD.Visible = false;
   for (Label& l : f.MOJI) l.Visible = false;
-  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label2[1], &f.Label3, &f.ShiftChance,
-                   &f.ScrollLabel})
+  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[BlockCountLabel],
+                   &f.Label2[BlockCountShadow], &f.Label3, &f.ShiftChance, &f.ScrollLabel})
     l->Visible = false;
   f.KIROKU.Visible = false;
 }
@@ -157,16 +157,16 @@ void SetUpGameScreen(Form1& f) {
   f.Window.SetBackColor(PlayBackColour);
   f.FIELD.SetBackColor(White);
   f.FIELD.Visible = true;
-  for (int i = 0; i <= 5; ++i) f.MOJI[i].Visible = true;
-  f.MOJI[6].Visible = s.Rules.Any();
-  f.MOJI[7].Visible = true;
-  for (Label* l :
-       {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label3, &f.ShiftChance, &f.ScrollLabel})
+  for (int i = MojiScore; i <= MojiScroll; ++i) f.MOJI[i].Visible = true;
+  f.MOJI[MojiNoScore].Visible = s.Rules.Any();
+  f.MOJI[MojiModeType].Visible = true;
+  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[BlockCountLabel], &f.Label3, &f.ShiftChance,
+                   &f.ScrollLabel})
     l->Visible = true;
-  if (f.Label2CopyExists) f.Label2[1].Visible = true;
+  if (f.Label2CopyExists) f.Label2[BlockCountShadow].Visible = true;
   ClearPopTexts(s);
   s.NoticeShown = false;
-  f.MOJI[7].Caption = ModeName(s.Mode);
+  f.MOJI[MojiModeType].Caption = ModeName(s.Mode);
   f.RecordErase.Visible = false;
   s.PauseLock = false;
   // The window may have lost the keyboard on the title screen; that is no reason to pause.
@@ -183,7 +183,7 @@ TitleChoice TitleScreen(Form1& f) {
   s.CellHeight = 40;
   f.FIELD.Top = 0;
   f.Label3.Caption = "Presented by tolvane";
-  f.Label2[0].Caption = "0";
+  f.Label2[BlockCountLabel].Caption = "0";
   f.Label1.Caption = "0";
   s.ShiftChanceCaption = "0";
   f.ScrollLabel.Caption = "0";

@@ -19,6 +19,21 @@ constexpr int OuterHeight = 600;
 constexpr Rgb PlayBackColour = 0x0000C0;
 constexpr const char* GameTitle = "ぽろむに";
 
+// The captions of the side panel, by their place in MOJI.
+enum MojiIndex {
+  MojiScore = 0,        // "SCORE"
+  MojiCursor = 1,       // "Cursor"
+  MojiBlocks = 2,       // "blocks" after the block count
+  MojiBlockScore = 3,   // "This Block's Score"
+  MojiShiftChance = 4,  // "Shift Chance"
+  MojiScroll = 5,       // "Scroll"
+  MojiNoScore = 6,      // shown while a rule is relaxed
+  MojiModeType = 7,     // the mode's name
+};
+constexpr int MojiCount = 8;
+// The block count under the cursor, and its black copy behind it.
+enum Label2Index { BlockCountLabel = 0, BlockCountShadow = 1 };
+
 class Form1 {
  public:
   explicit Form1(Platform& platform);
@@ -33,7 +48,7 @@ class Form1 {
   Surface FIELD;
   Surface KIROKU;
 
-  std::array<Label, 8> MOJI;
+  std::array<Label, MojiCount> MOJI;
   std::array<Label, 2> Label2;
   bool Label2CopyExists = false;  // Label2(1) is made by the title screen, destroyed by a restart
   Label SCORELABEL;
