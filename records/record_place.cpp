@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -46,9 +47,20 @@ bool FolderTakesFiles(const fs::path& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool InstalledCopy(const fs::path& programFolder) {
+  std::error_code ignored;
+  return fs::exists(programFolder.parent_path() / "share" / "applications" /
+                        (std::string(POROMUNI_APP_ID) + ".desktop"),
+                    ignored);
+}
+
+bool KeepsRecordsBesideItself(const fs::path& programFolder) {
+  return FolderTakesFiles(programFolder) && !InstalledCopy(programFolder);
+}
+
 fs::path ChooseRecordFilePath(const fs::path& programFolder, const fs::path& dataFolder,
-                              const std::function<bool(const fs::path&)>& takesFiles) {
-  if (Usable(programFolder) && takesFiles(programFolder)) return InFolder(programFolder);
+                              const std::function<bool(const fs::path&)>& besideItself) {
+  if (Usable(programFolder) && besideItself(programFolder)) return InFolder(programFolder);
   if (Usable(dataFolder)) return InFolder(dataFolder);
   // No folder will take the file: the saves fail, and the player is told where.
   if (Usable(programFolder)) return InFolder(programFolder);

@@ -13,12 +13,19 @@ std::filesystem::path ProgramFolder();
 std::filesystem::path UserDataFolder();
 // True when the running player may make and rename files in the folder.
 bool FolderTakesFiles(const std::filesystem::path& folder);
+// True for a program that `cmake --install` or a package put in place: its prefix holds the
+// game's menu entry beside the program's folder (bin/ and share/applications/).
+bool InstalledCopy(const std::filesystem::path& programFolder);
+// A copy keeps its records beside itself when its folder takes files and it was not installed:
+// an installed game keeps them in the player's data folder even under a prefix the player owns.
+bool KeepsRecordsBesideItself(const std::filesystem::path& programFolder);
 
 // The record file's path for a program in `programFolder`. Never a relative path: the current
 // folder is never where the records go.
-std::filesystem::path ChooseRecordFilePath(
-    const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
-    const std::function<bool(const std::filesystem::path&)>& takesFiles = FolderTakesFiles);
+std::filesystem::path ChooseRecordFilePath(const std::filesystem::path& programFolder,
+                                           const std::filesystem::path& dataFolder,
+                                           const std::function<bool(const std::filesystem::path&)>&
+                                               besideItself = KeepsRecordsBesideItself);
 
 // The record file of this program, with the data folder made when it is the one chosen.
 std::filesystem::path RecordFilePathOfThisProgram();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -180,17 +181,24 @@ TEST(RecordPlace, ACopyKeepsItsRecordsBesideItWhenItsFolderTakesThemElseInTheHom
     const char* name;
     std::string folderName;
     bool playerMayWrite;
+    bool installed;  // the prefix holds the menu entry, as `cmake --install` leaves it
     bool besideProgram;
   };
   const Case cases[] = {
-      {"a folder of the player's own", "games", true, true},
-      {"an installed game's folder", "opt/poromuni", false, false},
-      {"a folder named in no known encoding", "sp\xff\xfeil", true, true},
+      {"a folder of the player's own", "games", true, false, true},
+      {"an installed game's folder", "opt/poromuni", false, false, false},
+      {"installed under a prefix the player owns", "local/bin", true, true, false},
+      {"a folder named in no known encoding", "sp\xff\xfeil", true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayerSandbox sandbox(c.folderName);
     ASSERT_FALSE(sandbox.root.empty());
+    if (c.installed) {
+      const fs::path entries = sandbox.programFolder.parent_path() / "share" / "applications";
+      fs::create_directories(entries);
+      std::ofstream(entries / (std::string(POROMUNI_APP_ID) + ".desktop")) << "[Desktop Entry]\n";
+    }
     if (c.playerMayWrite) {
       PlayerSandbox::GiveToPlayer(sandbox.programFolder);
     } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "frontend/restart.h"
@@ -27,7 +28,7 @@ TEST(RecordPlace, BesideTheProgramWhenItsFolderTakesFilesElseInTheDataFolderNeve
     const char* name;
     fs::path program;
     fs::path data;
-    bool programTakesFiles;
+    bool besideItself;
     fs::path expected;
   };
   const fs::path data = "/home/player/.local/share/poromuni";
@@ -43,10 +44,24 @@ TEST(RecordPlace, BesideTheProgramWhenItsFolderTakesFilesElseInTheDataFolderNeve
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path chosen = ChooseRecordFilePath(
-        c.program, c.data, [&c](const fs::path&) { return c.programTakesFiles; });
+    const fs::path chosen =
+        ChooseRecordFilePath(c.program, c.data, [&c](const fs::path&) { return c.besideItself; });
     EXPECT_EQ(chosen, c.expected.empty() ? fs::path() : c.expected / RecordName);
   }
+}
+
+TEST(RecordPlace, AnInstalledCopyIsKnownByTheMenuEntryInItsPrefix) {
+  std::string pattern = fs::temp_directory_path() / "poromuni-prefix-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path prefix = pattern;
+  fs::create_directories(prefix / "bin");
+  EXPECT_TRUE(KeepsRecordsBesideItself(prefix / "bin")) << "a folder of the player's own";
+  fs::create_directories(prefix / "share/applications");
+  std::ofstream(prefix / "share/applications" / (std::string(POROMUNI_APP_ID) + ".desktop"))
+      << "[Desktop Entry]\n";
+  EXPECT_TRUE(InstalledCopy(prefix / "bin"));
+  EXPECT_FALSE(KeepsRecordsBesideItself(prefix / "bin")) << "installed under that prefix";
+  fs::remove_all(prefix);
 }
 
 TEST(RecordPlace, TheProgramFolderIsTheFolderOfTheRunningProgramFile) {
