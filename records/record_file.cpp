@@ -100,8 +100,8 @@ bool WriteTables(GameState& s, const std::filesystem::path& path) {
 // the first time, the run plays on the defaults in memory; later title screens keep this run's
 // tables and try the file again.
 void KeepTablesBesideUnreadableFile(GameState& s, const std::filesystem::path& path, int error) {
-  ReportFailure("cannot read the records from \"" + path.string() +
-                "\": " + std::strerror(error) + "; the file is left as it is");
+  ReportFailure("cannot read the records from \"" + path.string() + "\": " + std::strerror(error) +
+                "; the file is left as it is");
   if (!s.RecordFileUnreadable) {
     SetDefaultFreeRecords(s.FreeRecords);
     SetDefaultScrollRecords(s.ScrollRecords);
