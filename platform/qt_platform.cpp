@@ -12,12 +12,10 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-
-#include "presentation/form.h"
-#include "presentation/game_window.h"
 
 namespace {
 // A tick that does not start at zero, like a machine that has been running for a while.
@@ -98,13 +96,13 @@ int RunBox(QMessageBox& box) {
 }  // namespace
 
 void QtPlatform::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text), QMessageBox::Ok,
-                  window_);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
+                  QMessageBox::Ok, window_);
   RunBox(box);
 }
 
 bool QtPlatform::AskYesNo(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
   return RunBox(box) == QMessageBox::Yes;
 }
@@ -169,7 +167,7 @@ void QtPlatform::WaitForEvents(std::chrono::steady_clock::time_point until) {
 }
 
 void QtPlatform::ProcessEvents() {
-  if (window_ != nullptr) window_->RefreshIfChanged();
+  if (refresh_) refresh_();
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   const bool processed = dispatcher->processEvents(QEventLoop::AllEvents);
   FlushDisplay();
@@ -178,7 +176,7 @@ void QtPlatform::ProcessEvents() {
 
 void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
   const std::uint64_t keyChanges = keys_.Changes();
-  if (window_ != nullptr) window_->RefreshIfChanged();
+  if (refresh_) refresh_();
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
   FlushDisplay();
   while (!InputSince(keyChanges) && !IsDue(GetTickCount(), tick, 0)) WaitForEvents(MomentOf(tick));

@@ -7,21 +7,30 @@
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
 
-class GameWindow;
+class QWidget;
 struct xcb_connection_t;
 
 class QtPlatform : public Platform {
  public:
   QtPlatform();
   ~QtPlatform() override;
-  void AttachWindow(GameWindow* window) { window_ = window; }
+  // The window that the message boxes belong to and that is shown and centred, with its title
+  // for the boxes' captions; `refresh` brings the window up to date before each pump.
+  void AttachWindow(QWidget* window, std::string title, std::function<void()> refresh) {
+    window_ = window;
+    title_ = std::move(title);
+    refresh_ = std::move(refresh);
+  }
   KeyState& Keys() { return keys_; }
+  // The window's menu hands its commands over here.
   void Command(MenuCommand command) { Dispatch(command); }
 
   std::uint32_t GetTickCount() override;
@@ -49,7 +58,9 @@ class QtPlatform : public Platform {
     return keys_.Changes() != keyChanges || WakeRequested();
   }
   std::chrono::steady_clock::duration SinceStart() const;
-  GameWindow* window_ = nullptr;
+  QWidget* window_ = nullptr;
+  std::string title_;
+  std::function<void()> refresh_;
   KeyState keys_;
   std::chrono::steady_clock::time_point clockStart_;
   // A timer file that the event loop watches: arming it is one system call, and it fires on

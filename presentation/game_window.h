@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "presentation/colours.h"
 
 class Form1;
@@ -47,7 +48,7 @@ class ScreenWidget : public QWidget {
 
 class GameWindow : public QMainWindow {
  public:
-  GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
+  GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
              std::function<void()> onClose);
   void RefreshIfChanged();
 

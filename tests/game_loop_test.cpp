@@ -18,7 +18,7 @@ constexpr std::uint32_t IntroMs = 501 + 1301 + 501;
 struct GameRun {
   explicit GameRun(int mode, std::uint32_t startTick = Start) : sys(startTick), form(sys) {
     EnsureQtApp();
-    form.State.Mode = static_cast<std::uint8_t>(mode);
+    form.State.Mode = static_cast<GameMode>(mode);
     SetUpGameScreen(form);
     sys.StopAt = startTick + 3'600'000;  // a game that never ends fails instead of hanging
   }
@@ -161,8 +161,7 @@ struct PacedRun : GameRun {
     std::vector<std::string> rows = field;
     rows.insert(rows.begin(), FieldRows - rows.size(), "........");
     GameState fresh = FieldFromPicture(rows);
-    fresh.Painter = s().Painter;
-    fresh.Mode = 1;
+    fresh.Mode = GameMode::FixedFree;
     s() = fresh;
     s().CursorCol = static_cast<std::int16_t>(col);
     s().CursorRow = static_cast<std::int16_t>(row);

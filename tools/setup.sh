@@ -4,7 +4,12 @@
 set -euo pipefail
 
 REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev
-  libbenchmark-dev fonts-ipafont-gothic libxcb1-dev libx11-dev libxtst-dev libxext-dev)
+  libbenchmark-dev fonts-ipafont-gothic
+  # The window build's X connection, and the measuring probe's keyboard and screen reading.
+  libxcb1-dev libx11-dev libxtst-dev libxext-dev
+  # Installing and packaging: the desktop's validators, the Debian package tools, and setpriv
+  # for the tests that play as another user.
+  desktop-file-utils appstream dpkg-dev fakeroot file util-linux)
 
 missing_packages() {
   local pkg
