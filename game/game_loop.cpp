@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "game/input_step.h"
 #include "platform/keys.h"
@@ -39,6 +40,31 @@ void RedrawField(Form1& f) {
   DrawFieldOn(f);
   AgeFadingCells(f.State);
 }
+
+// What a pass's drawing of the field starts from: the game state, and the field surface's pen
+// and the count of its drawings as the pass finds them. The same start draws the same picture,
+// so a pass that finds what the last drawing pass found leaves the field as it is; the rules of
+// that pass (the fades, the pop texts' flight, the carried lump's judgement) run all the same.
+class FieldScene {
+ public:
+  // True when the field must be drawn in this pass; then remembers what it is drawn from.
+  bool NeedsDrawing(const GameState& state, const Surface& field) {
+    if (drawn_ && field.Drawings == drawings_ && PenOf(field) == pen_ && state == state_)
+      return false;
+    state_ = state;
+    pen_ = PenOf(field);
+    drawn_ = true;
+    return true;
+  }
+  // The pass is over: any drawing on the field from now on makes the next pass draw.
+  void PassEnded(const Surface& field) { drawings_ = field.Drawings; }
+
+ private:
+  bool drawn_ = false;
+  GameState state_;
+  decltype(PenOf(std::declval<const Surface&>())) pen_;
+  std::uint64_t drawings_ = 0;
+};
 
 void PlayIntro(Form1& f) {
   Surface& field = f.FIELD;
@@ -194,6 +220,7 @@ GameEnd RunGame(Form1& f) {
   f.SCORELABEL.Caption = "0";
   PlayIntro(f);
 
+  FieldScene scene;
   std::uint32_t passStart = sys.GetTickCount();
   sys.NoteDeadline("loop", 0, passStart);
   for (;;) {
@@ -214,21 +241,26 @@ GameEnd RunGame(Form1& f) {
     if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
       f.FIELD.SetBackColor(danger);
     UpdateLumpPanel(f);
-    RedrawField(f);
+    const bool drawing = scene.NeedsDrawing(s, f.FIELD);
+    if (drawing) DrawFieldOn(f);
+    AgeFadingCells(s);
     f.FIELD.Font.Bold = false;
     f.FIELD.ForeColor = Black;
-    DrawNoticeBox(f);
-    DrawPopTexts(f);
+    if (drawing) {
+      DrawNoticeBox(f);
+      DrawPopTexts(f);
+    }
     AdvancePopTexts(s);
     ApplyRuleMarks(s);
     UpdatePlayLabels(f);
     if (s.CarryCount != 0) {
       JudgeCarriedLump(s);
-      DrawCarried(f);
+      if (drawing) DrawCarried(f);
     }
     clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
     UpdateScrollLabel(f);
-    DrawCountdown(f);
+    if (drawing) DrawCountdown(f);
+    scene.PassEnded(f.FIELD);
     if (s.QuitRequested) break;
   }
 

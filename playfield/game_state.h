@@ -57,6 +57,7 @@ struct RuleMarks {
   bool UnlimitShift = false;  // lifting costs no Shift Chance
   bool NonGameOver = false;   // the game is never lost
   bool Any() const { return MoveDan || UnlimitShift || NonGameOver; }
+  bool operator==(const RuleMarks&) const = default;
 };
 
 struct PopText {
@@ -64,6 +65,7 @@ struct PopText {
   std::int16_t Y = 0;
   bool Active = false;
   std::string Text;
+  bool operator==(const PopText&) const = default;
 };
 
 struct FreeRecordTable {
@@ -71,11 +73,13 @@ struct FreeRecordTable {
   std::array<std::int32_t, RecordCount> Scrolls{};
   std::array<std::uint8_t, RecordCount> High{};
   std::array<std::uint8_t, RecordCount> Type{};
+  bool operator==(const FreeRecordTable&) const = default;
 };
 
 struct ScrollRecordTable {
   std::array<std::int32_t, RecordCount> Score{};
   std::array<std::uint8_t, RecordCount> High{};
+  bool operator==(const ScrollRecordTable&) const = default;
 };
 
 struct GameState {
@@ -145,6 +149,8 @@ struct GameState {
   std::string ShiftChanceCaption = "0";
   // Width of the field surface in pixels; the notice boxes are kept inside it.
   int FieldWidth = 320;
+
+  bool operator==(const GameState&) const = default;
 };
 
 // The leading decimal number of a text, 0 when it has none.

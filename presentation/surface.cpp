@@ -38,7 +38,7 @@ QRect BoxPixels(const Surface& s, double x, double y, double width, double heigh
 QPainter& Begin(QPainter& painter, Surface& s) {
   painter.begin(&s.MutableImage());
   painter.setRenderHint(QPainter::Antialiasing, false);
-  s.Dirty = true;
+  s.NoteDrawing();
   return painter;
 }
 
@@ -50,7 +50,7 @@ bool WritesDirectly(const QImage& image) {
 
 void FillPixels(Surface& s, QRect box, Rgb colour) {
   QImage& image = s.MutableImage();
-  s.Dirty = true;
+  s.NoteDrawing();
   if (!WritesDirectly(image)) {
     QPainter p;
     Begin(p, s).fillRect(box, ToQColor(colour));
@@ -72,7 +72,7 @@ void FillPixels(Surface& s, QRect box, Rgb colour) {
 // An unscaled copy from an opaque picture: row by row, inverted when the mode asks for it.
 void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
   QImage& image = s.MutableImage();
-  s.Dirty = true;
+  s.NoteDrawing();
   const QPoint shift = target.topLeft() - source.topLeft();
   const QRect area = source.intersected(picture.rect()).translated(shift).intersected(image.rect());
   if (area.isEmpty()) return;
@@ -177,7 +177,7 @@ Surface::Surface(int width, int height, Rgb back)
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
-  Dirty = true;
+  NoteDrawing();
 }
 
 void Surface::Resize(int width, int height) {
@@ -188,7 +188,7 @@ void Surface::Resize(int width, int height) {
   p.drawImage(0, 0, image_);
   p.end();
   image_ = resized;
-  Dirty = true;
+  NoteDrawing();
 }
 
 Rgb Surface::PixelAt(int x, int y) const {
@@ -223,7 +223,7 @@ void PrintAt(Surface& s, const std::string& text) {
     Begin(p, s).drawImage(Round(s.CurrentX) + print.Offset.x(),
                           Round(s.CurrentY) + print.Offset.y(), print.Ink);
   }
-  s.Dirty = true;
+  s.NoteDrawing();
   s.CurrentX += print.Advance;
 }
 
@@ -255,5 +255,5 @@ void ClearSurface(Surface& s) {
   s.MutableImage().fill(ToQColor(InkOf(s, s.BackColor())));
   s.CurrentX = 0;
   s.CurrentY = 0;
-  s.Dirty = true;
+  s.NoteDrawing();
 }

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -69,6 +70,12 @@ class Surface {
 
   // Set by every drawing; the window repaints when it finds it set.
   bool Dirty = true;
+  // Counts every drawing, so that a pass can tell whether anything drew since it last did.
+  std::uint64_t Drawings = 0;
+  void NoteDrawing() {
+    Dirty = true;
+    ++Drawings;
+  }
 
   PrintCache& Prints() { return prints_; }
 
@@ -77,6 +84,13 @@ class Surface {
   Rgb back_;
   PrintCache prints_;
 };
+
+// The pen, fill, font and mode state and the size that the next drawing starts from.
+inline auto PenOf(const Surface& s) {
+  return std::tuple(s.ForeColor, s.FillColor, s.Fill, s.DrawWidth, s.Mode, s.Font.Size, s.Font.Bold,
+                    s.Font.Italic, s.CurrentX, s.CurrentY, s.BackColor(), s.ScaleWidth(),
+                    s.ScaleHeight());
+}
 
 // The six display operations. All honour the surface's draw mode.
 void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour);

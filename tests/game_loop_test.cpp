@@ -250,3 +250,51 @@ TEST(Pacing, AKeyWakesTheLoopAndItsPassMovesTheCursorAtOnce) {
     EXPECT_EQ(movedInPassAt, pressAt) << offset;
   }
 }
+
+TEST(Pacing, APassThatFindsTheFieldAsItWasDrawnLeavesItAndEveryPictureStaysTheSame) {
+  // A lump of ten at the top pops at the first rise: fading cells and pop texts, then a lump
+  // carried about, then a still field.
+  const std::vector<std::string> field = {"#####...", "#####...", "........", "........",
+                                          "........", "........", "........", "........",
+                                          "........", "........", "........", "........",
+                                          "........", "........", "......##", "#..#..##"};
+  struct Frame {
+    std::uint32_t tick;
+    std::size_t picture;
+    bool operator==(const Frame&) const = default;
+  };
+  auto play = [&field](bool drawEveryPass, int& drawingPasses, bool& faded) {
+    PacedRun run(field, 3, 15);
+    const std::uint32_t at = PacedRun::PlayStart;
+    run.sys.TapAt(at + 20, VK_DOWN, 40);
+    run.sys.PressAt(at + 600, VK_Z);
+    run.sys.TapAt(at + 700, VK_RIGHT, 300);
+    run.sys.ReleaseAt(at + 1200, VK_Z);
+    std::vector<Frame> frames;
+    std::uint64_t drawings = 0;
+    run.sys.OnPump = [&] {
+      Surface& f = run.form.FIELD;
+      const QImage& image = f.Image();
+      if (run.sys.Now() > PacedRun::PlayStart)
+        frames.push_back({run.sys.Now(), qHashBits(image.constBits(), image.sizeInBytes())});
+      drawingPasses += f.Drawings != drawings;
+      for (std::uint8_t v : run.s().Cell) faded |= v >= 3;
+      if (drawEveryPass) ++f.Drawings;  // as if something else drew: the next pass draws it all
+      drawings = f.Drawings;
+    };
+    run.Play(2500);
+    return frames;
+  };
+  int drawnEveryPass = 0;
+  int drawnWhenChanged = 0;
+  bool faded = false;
+  int warmUp = 0;
+  play(true, warmUp, faded);  // the first game of a run shows its intro in bold
+  const std::vector<Frame> full = play(true, drawnEveryPass, faded);
+  const std::vector<Frame> skipping = play(false, drawnWhenChanged, faded);
+  EXPECT_TRUE(faded) << "the lump popped";
+  ASSERT_EQ(skipping.size(), full.size());
+  for (std::size_t i = 0; i < full.size(); ++i)
+    ASSERT_EQ(skipping[i], full[i]) << "pass " << i << " at " << full[i].tick - Start;
+  EXPECT_LT(drawnWhenChanged, drawnEveryPass / 2) << "a still field is left as it is";
+}
