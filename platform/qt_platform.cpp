@@ -45,8 +45,10 @@ QString BoxText(const std::string& text) {
   return shown;
 }
 // Runs a modal box that takes the keyboard as soon as it shows, even on a desktop that does not
-// hand it over by itself, so that Enter answers it.
-int RunBox(QMessageBox& box) {
+// hand it over by itself, so that Enter answers it. The window behind it shows the game as it
+// is now, not as the last pump left it.
+int RunBox(QMessageBox& box, GameWindow* window) {
+  if (window != nullptr) window->PaintNow();
   QTimer::singleShot(0, &box, [&box] {
     box.raise();
     box.activateWindow();
@@ -59,13 +61,13 @@ int RunBox(QMessageBox& box) {
 void QtPlatform::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text), QMessageBox::Ok,
                   window_);
-  RunBox(box);
+  RunBox(box, window_);
 }
 
 bool QtPlatform::AskYesNo(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
-  return RunBox(box) == QMessageBox::Yes;
+  return RunBox(box, window_) == QMessageBox::Yes;
 }
 
 double QtPlatform::TwipsPerPixelX() {
@@ -81,14 +83,7 @@ void QtPlatform::ShowWindow() {
 }
 
 void QtPlatform::CentreWindow() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (window_ == nullptr || screen == nullptr) return;
-  const QRect area = screen->geometry();
-  const QSize size = window_->frameGeometry().size();
-  // Halves round to even, as every real number that becomes a place does.
-  const auto half = [](int length) { return static_cast<int>(std::nearbyint(length / 2.0)); };
-  window_->move(area.left() + half(area.width() - size.width()),
-                area.top() + half(area.height() - size.height()));
+  if (window_ != nullptr) window_->CentreOnScreen();
 }
 
 bool QtPlatform::AnotherCopyRunning() {

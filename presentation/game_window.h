@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -18,6 +19,8 @@ class ScreenWidget : public QWidget {
   explicit ScreenWidget(Form1& form, QWidget* parent = nullptr);
   // Repaints the parts of the screen whose pictures or controls changed since the last paint.
   void RefreshIfChanged();
+  // Shows the game enlarged by a whole number.
+  void SetScale(int scale);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,6 +34,7 @@ class ScreenWidget : public QWidget {
   std::vector<std::string> shownControls_;
   QImage backdrop_;
   bool backdropStale_ = true;
+  int scale_ = 1;
 };
 
 class GameWindow : public QMainWindow {
@@ -38,6 +42,10 @@ class GameWindow : public QMainWindow {
   GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
              std::function<void()> onClose);
   void RefreshIfChanged();
+  // Paints what changed at once, before a message box covers the window.
+  void PaintNow();
+  // Centres the window on the free area of the screen it is on, its top-left on that area.
+  void CentreOnScreen();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -47,6 +55,10 @@ class GameWindow : public QMainWindow {
 
  private:
   void SyncMenu();
+  void AddViewSizeMenu(QMenu* menu);
+  void ApplyViewScale(int scale);
+  bool ScaleFits(int scale) const;
+  QRect AvailableArea() const;
   Form1& form_;
   KeyState& keys_;
   ScreenWidget* screen_;
@@ -57,4 +69,5 @@ class GameWindow : public QMainWindow {
   QAction* nonGameOver_ = nullptr;
   QAction* haifun1_ = nullptr;
   QAction* allkaijo_ = nullptr;
+  std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
 };

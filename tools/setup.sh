@@ -4,7 +4,7 @@
 set -euo pipefail
 
 REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev
-  libbenchmark-dev fonts-ipafont-gothic)
+  libbenchmark-dev fonts-horai-umefont fonts-ipafont-gothic)
 
 missing_packages() {
   local pkg
