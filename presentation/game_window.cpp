@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -227,6 +228,18 @@ void GameWindow::ApplyViewScale(int scale) {
 
 void GameWindow::CentreOnScreen() {
   move(CentredTopLeft(AvailableArea(), frameGeometry().size()));
+  // Right after the window is shown the desktop may not have framed it yet: its caption bar
+  // would then be left out of the sum, and the window placed too high by that much.
+  centreOnceFramed_ = !Framed();
+}
+
+bool GameWindow::Framed() const {
+  return frameGeometry().size() != size();
+}
+
+void GameWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (centreOnceFramed_ && Framed()) CentreOnScreen();
 }
 
 void GameWindow::PaintNow() {

@@ -52,6 +52,7 @@ class GameWindow : public QMainWindow {
   void keyReleaseEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void SyncMenu();
@@ -59,6 +60,7 @@ class GameWindow : public QMainWindow {
   void ApplyViewScale(int scale);
   bool ScaleFits(int scale) const;
   QRect AvailableArea() const;
+  bool Framed() const;
   Form1& form_;
   KeyState& keys_;
   ScreenWidget* screen_;
@@ -70,4 +72,5 @@ class GameWindow : public QMainWindow {
   QAction* haifun1_ = nullptr;
   QAction* allkaijo_ = nullptr;
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
+  bool centreOnceFramed_ = false;
 };
