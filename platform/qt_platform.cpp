@@ -9,11 +9,11 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWidget>
 #include <chrono>
 #include <cmath>
 
-#include "presentation/form.h"
-#include "presentation/game_window.h"
+#include "platform/window_placement.h"
 
 QtPlatform::QtPlatform() {
   clock_.start();
@@ -45,10 +45,8 @@ QString BoxText(const std::string& text) {
   return shown;
 }
 // Runs a modal box that takes the keyboard as soon as it shows, even on a desktop that does not
-// hand it over by itself, so that Enter answers it. The window behind it shows the game as it
-// is now, not as the last pump left it.
-int RunBox(QMessageBox& box, GameWindow* window) {
-  if (window != nullptr) window->PaintNow();
+// hand it over by itself, so that Enter answers it.
+int RunBox(QMessageBox& box) {
   QTimer::singleShot(0, &box, [&box] {
     box.raise();
     box.activateWindow();
@@ -58,16 +56,25 @@ int RunBox(QMessageBox& box, GameWindow* window) {
 
 }  // namespace
 
+// The window behind a box shows the game as it is now, not as the last pump left it.
+void QtPlatform::PaintNow() {
+  if (window_ == nullptr) return;
+  if (refresh_) refresh_();
+  window_->repaint();
+}
+
 void QtPlatform::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text), QMessageBox::Ok,
-                  window_);
-  RunBox(box, window_);
+  PaintNow();
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
+                  QMessageBox::Ok, window_);
+  RunBox(box);
 }
 
 bool QtPlatform::AskYesNo(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
+  PaintNow();
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
-  return RunBox(box, window_) == QMessageBox::Yes;
+  return RunBox(box) == QMessageBox::Yes;
 }
 
 double QtPlatform::TwipsPerPixelX() {
@@ -83,7 +90,7 @@ void QtPlatform::ShowWindow() {
 }
 
 void QtPlatform::CentreWindow() {
-  if (window_ != nullptr) window_->CentreOnScreen();
+  if (window_ != nullptr) CentreOnScreen(*window_);
 }
 
 bool QtPlatform::AnotherCopyRunning() {
@@ -106,13 +113,13 @@ void QtPlatform::WaitForEvents(int ms) {
 }
 
 void QtPlatform::ProcessEvents() {
-  if (window_ != nullptr) window_->RefreshIfChanged();
+  if (refresh_) refresh_();
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher->processEvents(QEventLoop::AllEvents)) WaitForEvents(1);
 }
 
 void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
-  if (window_ != nullptr) window_->RefreshIfChanged();
+  if (refresh_) refresh_();
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
   for (;;) {
     const auto remaining = static_cast<std::int32_t>(tick - GetTickCount());

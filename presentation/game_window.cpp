@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -15,6 +14,7 @@
 #include "platform/key_map.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
+#include "platform/window_placement.h"
 #include "presentation/assets.h"
 #include "presentation/form.h"
 #include "presentation/label_painting.h"
@@ -148,7 +148,7 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
-GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
+GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
                        std::function<void()> onClose)
     : form_(form), keys_(keys), onClose_(std::move(onClose)) {
   setWindowTitle(QString::fromUtf8(GameTitle));
@@ -160,7 +160,7 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onM
   setCentralWidget(screen_);
 
   QMenu* menu = menuBar()->addMenu(QStringLiteral("ﾒﾆｭｰ"));
-  auto command = [onMenu](MenuCommand c) { return [onMenu, c] { onMenu(static_cast<int>(c)); }; };
+  auto command = [onMenu](MenuCommand c) { return [onMenu, c] { onMenu(c); }; };
   connect(menu->addAction(QStringLiteral("最初から始める")), &QAction::triggered, this,
           command(MenuCommand::Restart));
   QMenu* rule = menu->addMenu(QStringLiteral("ルール変更"));
@@ -195,7 +195,7 @@ void GameWindow::AddViewSizeMenu(QMenu* menu) {
     connect(item, &QAction::triggered, this, [this, scale] {
       ApplyViewScale(scale);
       RememberViewScale(scale);
-      CentreOnScreen();
+      CentreOnScreen(*this);
     });
   }
   // A size that would not fit on the screen the window is on is not offered.
@@ -205,15 +205,9 @@ void GameWindow::AddViewSizeMenu(QMenu* menu) {
   });
 }
 
-QRect GameWindow::AvailableArea() const {
-  const QScreen* on = screen();
-  if (on == nullptr) on = QGuiApplication::primaryScreen();
-  return on != nullptr ? on->availableGeometry() : QRect();
-}
-
 bool GameWindow::ScaleFits(int scale) const {
   const QSize chrome = frameGeometry().size() - screen_->size();
-  return ViewScaleFits(scale, QSize(ClientWidth, ClientHeight), chrome, AvailableArea());
+  return ViewScaleFits(scale, QSize(ClientWidth, ClientHeight), chrome, AvailableAreaOf(*this));
 }
 
 void GameWindow::ApplyViewScale(int scale) {
@@ -224,27 +218,6 @@ void GameWindow::ApplyViewScale(int scale) {
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   adjustSize();
   setFixedSize(sizeHint());
-}
-
-void GameWindow::CentreOnScreen() {
-  move(CentredTopLeft(AvailableArea(), frameGeometry().size()));
-  // Right after the window is shown the desktop may not have framed it yet: its caption bar
-  // would then be left out of the sum, and the window placed too high by that much.
-  centreOnceFramed_ = !Framed();
-}
-
-bool GameWindow::Framed() const {
-  return frameGeometry().size() != size();
-}
-
-void GameWindow::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  if (centreOnceFramed_ && Framed()) CentreOnScreen();
-}
-
-void GameWindow::PaintNow() {
-  RefreshIfChanged();
-  screen_->repaint();
 }
 
 void GameWindow::SyncMenu() {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 class Form1;
 class KeyState;
 
@@ -39,28 +41,21 @@ class ScreenWidget : public QWidget {
 
 class GameWindow : public QMainWindow {
  public:
-  GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
+  GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
              std::function<void()> onClose);
   void RefreshIfChanged();
-  // Paints what changed at once, before a message box covers the window.
-  void PaintNow();
-  // Centres the window on the free area of the screen it is on, its top-left on that area.
-  void CentreOnScreen();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
 
  private:
   void SyncMenu();
   void AddViewSizeMenu(QMenu* menu);
   void ApplyViewScale(int scale);
   bool ScaleFits(int scale) const;
-  QRect AvailableArea() const;
-  bool Framed() const;
   Form1& form_;
   KeyState& keys_;
   ScreenWidget* screen_;
@@ -72,5 +67,4 @@ class GameWindow : public QMainWindow {
   QAction* haifun1_ = nullptr;
   QAction* allkaijo_ = nullptr;
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
-  bool centreOnceFramed_ = false;
 };

@@ -1,8 +1,7 @@
-// The size the window shows the game at, whether it fits the screen, where the window goes, and
-// the small settings file that remembers the size for the next start.
+// The size the window shows the game at, whether it fits the screen, and the small settings file
+// that remembers the size for the next start.
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -10,10 +9,6 @@ constexpr int SmallestViewScale = 1;
 constexpr int LargestViewScale = 3;
 // 等倍 and 2倍 are always offered; 3倍 only where the window fits on the screen.
 constexpr int AlwaysOfferedViewScale = 2;
-
-// The top-left that centres a window of the given outer size on the screen's free area (halves
-// round to even), moved right and down where needed so that the top-left stays on that area.
-QPoint CentredTopLeft(const QRect& available, const QSize& outer);
 
 // Whether the window, enlarged from the game's client size by the scale, fits on the free area;
 // `chrome` is what the frame and the menu bar add to the client area.

@@ -20,6 +20,7 @@
 #include "frontend/title_screen.h"
 #include "platform/qt_platform.h"
 #include "platform/scripted_platform.h"
+#include "platform/window_placement.h"
 #include "presentation/form.h"
 #include "presentation/view_size.h"
 #include "records/record_file.h"
@@ -152,7 +153,7 @@ class ViewSizeMenu : public WindowTest {
  protected:
   std::unique_ptr<GameWindow> OpenWindow() {
     auto window = std::make_unique<GameWindow>(
-        form, keys, [](int) {}, [] {});
+        form, keys, [](MenuCommand) {}, [] {});
     window->show();
     return window;
   }
@@ -214,8 +215,8 @@ TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
   Form1 form(platform);
   form.RecordFilePath = records / std::filesystem::u8path(RecordFileName);
   GameWindow window(
-      form, platform.Keys(), [](int) {}, [&platform] { platform.RequestQuit(); });
-  platform.AttachWindow(&window);
+      form, platform.Keys(), [](MenuCommand) {}, [&platform] { platform.RequestQuit(); });
+  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
 
   std::vector<std::string> boxes;
   std::vector<int> staleCounts;
