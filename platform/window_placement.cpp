@@ -25,12 +25,14 @@ void MoveToCentre(QWidget& window) {
 class CentreOnceFramed : public QObject {
  public:
   explicit CentreOnceFramed(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(Name);
     window.installEventFilter(this);
   }
+  static constexpr const char* Name = "CentreOnceFramed";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    const bool moved = event->type() == QEvent::Move;
     if (watched == &window_ && moved && Framed(window_)) {
       window_.removeEventFilter(this);
       MoveToCentre(window_);
@@ -59,6 +61,7 @@ QRect AvailableAreaOf(const QWidget& window) {
 
 void CentreOnScreen(QWidget& window) {
   MoveToCentre(window);
-  if (!Framed(window) && window.findChild<CentreOnceFramed*>() == nullptr)
-    new CentreOnceFramed(window);
+  const bool waiting =
+      window.findChild<QObject*>(CentreOnceFramed::Name, Qt::FindDirectChildrenOnly) != nullptr;
+  if (!Framed(window) && !waiting) new CentreOnceFramed(window);
 }
