@@ -58,6 +58,7 @@ class QtPlatform : public Platform {
     return keys_.Changes() != keyChanges || WakeRequested();
   }
   std::chrono::steady_clock::duration SinceStart() const;
+  void PaintNow();
   QWidget* window_ = nullptr;
   std::string title_;
   std::function<void()> refresh_;

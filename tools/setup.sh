@@ -4,7 +4,7 @@
 set -euo pipefail
 
 REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev
-  libbenchmark-dev fonts-ipafont-gothic
+  libbenchmark-dev fonts-horai-umefont fonts-ipafont-gothic
   # The window build's X connection, and the measuring probe's keyboard and screen reading.
   libxcb1-dev libx11-dev libxtst-dev libxext-dev
   # Installing and packaging: the desktop's validators, the Debian package tools, and setpriv
