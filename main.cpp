@@ -4,12 +4,14 @@
 #include "frontend/restart.h"
 #include "frontend/runner.h"
 #include "platform/qt_platform.h"
+#include "platform/x11_keyboard.h"
 #include "presentation/form.h"
 #include "presentation/game_window.h"
 #include "records/record_file.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  RequestTrueKeyReleases();
   QtPlatform platform;
   Form1 form(platform);
   form.RecordFilePath =

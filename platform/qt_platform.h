@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QTimer>
 #include <memory>
 #include <random>
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
+#include "platform/single_copy.h"
 
 class GameWindow;
 
@@ -30,7 +30,7 @@ class QtPlatform : public Platform {
   double TwipsPerPixelX() override;
   void ShowWindow() override;
   void CentreWindow() override;
-  bool AnotherCopyRunning() override;
+  bool AnotherCopyRunning(const std::filesystem::path& recordFile) override;
 
  protected:
   void ProcessEvents() override;
@@ -43,5 +43,5 @@ class QtPlatform : public Platform {
   QElapsedTimer clock_;
   QTimer wake_;
   std::mt19937_64 random_;
-  std::unique_ptr<QLockFile> instanceLock_;
+  SingleCopy singleCopy_;
 };

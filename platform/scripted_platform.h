@@ -26,7 +26,7 @@ class ScriptedPlatform : public Platform {
   double TwipsPerPixelX() override { return twipsPerPixel; }
   void ShowWindow() override { ++windowShows; }
   void CentreWindow() override { ++windowCentrings; }
-  bool AnotherCopyRunning() override { return anotherCopyRunning; }
+  bool AnotherCopyRunning(const std::filesystem::path&) override { return anotherCopyRunning; }
 
   // Scheduling, in virtual milliseconds of the tick.
   void PressAt(std::uint32_t tick, int vk);

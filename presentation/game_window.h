@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -47,11 +46,11 @@ class GameWindow : public QMainWindow {
 
  private:
   void SyncMenu();
+  void LoseKeyboard();
   Form1& form_;
   KeyState& keys_;
   ScreenWidget* screen_;
   std::function<void()> onClose_;
-  std::map<quint32, int> pressedByScanCode_;
   QAction* moveDan_ = nullptr;
   QAction* unlimitShift_ = nullptr;
   QAction* nonGameOver_ = nullptr;
