@@ -412,14 +412,19 @@ std::uint32_t GameView::CellCentre(int col, int row) const {
                  screenTop + row * CellSize + CellSize / 2);
 }
 
-bool StartFreeGame(DesktopSession& session, GameCopy& game) {
+bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
   Display* d = session.X();
   if (!WaitFor([&] { return game.FindWindow() != 0; })) return false;
-  const unsigned enter = session.KeycodeOf("Return");
   // The first start of a copy creates its record file and says so in a box; Enter answers it.
   if (!WaitFor([&] { return ManagedWindows(d, game.Pid()) >= 2; })) return false;
-  session.TapKey(enter);
-  if (!WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; })) return false;
+  session.TapKey(session.KeycodeOf("Return"));
+  return WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; });
+}
+
+bool StartFreeGame(DesktopSession& session, GameCopy& game) {
+  Display* d = session.X();
+  if (!ReachTitleMenu(session, game)) return false;
+  const unsigned enter = session.KeycodeOf("Return");
   // Enter on the title menu starts a free game; a press while the menu was not yet polling is
   // lost, so it is given again until the game's screen shows.
   auto playing = [&] { return GameView(TakeShot(d, game.Window())).Playing(); };

@@ -142,6 +142,7 @@ struct GameView {
 
 // Managed top-level windows of the process that show (its window, a message box).
 int ManagedWindows(Display* display, pid_t pid);
-// Waits for the game's window, answers the first-start message and starts a free game; true
-// once the field with its cursor shows.
+// Waits for the game's window and answers the first-start message; true once it is answered.
+bool ReachTitleMenu(DesktopSession& session, GameCopy& game);
+// Reaches the title menu and starts a free game; true once the field with its cursor shows.
 bool StartFreeGame(DesktopSession& session, GameCopy& game);
