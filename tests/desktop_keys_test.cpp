@@ -2,6 +2,7 @@
 // the game's own pace, a released key is up, and the lift keys go by their place on the keyboard.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "tests/desktop_session.h"
@@ -55,22 +56,34 @@ TEST(DesktopKeys, AHeldArrowStepsTheCursorNoFasterThanTheGamesRepeatAndReleasesC
   const int row = desk.View().cursorRow;
   ASSERT_TRUE(desk.StepTo(0, row));
 
-  // The server repeats the held key every 25 ms; the cursor may step only every 80 ms.
-  const unsigned right = desk.session.KeycodeOf("Right");
-  const std::int64_t pressed = NowMs();
-  desk.session.PressKey(right);
-  int fastest = 0;
-  const bool arrived = WaitFor(
-      [&] {
-        const GameView view = desk.View();
-        const auto allowed = 1 + (NowMs() - pressed) / CursorRepeatMs;
-        fastest = std::max<int>(fastest, view.cursorCol - static_cast<int>(allowed));
-        return view.cursorCol == 7;
-      },
-      std::chrono::seconds(10));
-  desk.session.ReleaseKey(right);
-  EXPECT_TRUE(arrived) << "the held key moves the cursor to the last column";
-  EXPECT_LE(fastest, 0) << "the cursor ran ahead of one step per 80 ms by " << fastest;
+  // The server repeats a held key every 10 ms; the cursor may step only every 80 ms. The arrow
+  // is held across the field and back a few times, so that the server repeats it often.
+  constexpr int Crossings = 10;
+  for (int crossing = 0; crossing < Crossings; ++crossing) {
+    const bool rightwards = crossing % 2 == 0;
+    const int from = rightwards ? 0 : 7;
+    const int to = rightwards ? 7 : 0;
+    const unsigned key = desk.session.KeycodeOf(rightwards ? "Right" : "Left");
+    const std::int64_t pressed = NowMs();
+    desk.session.PressKey(key);
+    int ahead = 0;
+    const bool arrived = WaitFor(
+        [&] {
+          const GameView view = desk.View();
+          const auto allowed = 1 + (NowMs() - pressed) / CursorRepeatMs;
+          ahead = std::max<int>(ahead, std::abs(view.cursorCol - from) - static_cast<int>(allowed));
+          return view.cursorCol == to;
+        },
+        std::chrono::seconds(10));
+    desk.session.ReleaseKey(key);
+    ASSERT_TRUE(arrived) << "the held key moves the cursor across, crossing " << crossing;
+    EXPECT_LE(ahead, 0) << "the cursor ran ahead of one step per 80 ms by " << ahead
+                        << " steps, crossing " << crossing;
+    // The released key is up: the cursor stays where it stopped.
+    EXPECT_FALSE(
+        WaitFor([&] { return desk.View().cursorCol != to; }, std::chrono::milliseconds(300)))
+        << "the cursor moved on after the key was released, crossing " << crossing;
+  }
 }
 
 TEST(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {

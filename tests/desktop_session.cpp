@@ -25,7 +25,7 @@ namespace {
 
 // The server repeats a held key quickly, so that a held key repeats many times in every check.
 constexpr const char* RepeatDelayMs = "150";
-constexpr const char* RepeatsPerSecond = "40";
+constexpr const char* RepeatsPerSecond = "100";
 
 constexpr int FieldLeft = 5;
 constexpr int FieldWidth = 320;
