@@ -1,22 +1,26 @@
 #include <QApplication>
-#include <QDir>
+#include <cstdio>
 
+#include "frontend/command_line.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
 #include "platform/qt_platform.h"
 #include "platform/x11_keyboard.h"
 #include "presentation/form.h"
 #include "presentation/game_window.h"
-#include "records/record_file.h"
+#include "records/record_place.h"
 
 int main(int argc, char** argv) {
+  // Answered before the toolkit starts, so that no window and no display are needed.
+  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
+  QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
   QtPlatform platform;
   Form1 form(platform);
-  form.RecordFilePath =
-      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-      std::filesystem::u8path(RecordFileName);
+  // Decided before the title screen takes the single-instance lock.
+  form.RecordFilePath = RecordFilePathOfThisProgram();
   GameWindow window(
       form, platform.Keys(),
       [&form](int command) { HandleMenuCommand(form, static_cast<MenuCommand>(command)); },

@@ -21,14 +21,19 @@ QString FolderOf(const std::filesystem::path& recordFile) {
 
 // The copies of one folder meet at a socket in the user's runtime directory, named after the
 // folder (a socket's path is too short for the folder's own name).
-QString MeetingPlace(const QString& folder) {
-  const QByteArray digest =
-      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+QString RuntimeFolder() {
   const QString dir = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
                           ? QDir::tempPath() + QStringLiteral("/poromuni-%1").arg(::getuid())
                           : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   QDir().mkpath(dir);
-  return dir + QStringLiteral("/poromuni-") + QString::fromLatin1(digest) + QStringLiteral(".sock");
+  return dir;
+}
+
+QString MeetingPlace(const QString& folder) {
+  const QByteArray digest =
+      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+  return RuntimeFolder() + QStringLiteral("/poromuni-") + QString::fromLatin1(digest) +
+         QStringLiteral(".sock");
 }
 
 void AskToComeForward(const QString& name) {
@@ -45,7 +50,11 @@ void AskToComeForward(const QString& name) {
 bool SingleCopy::AnotherCopyHolds(const std::filesystem::path& recordFile,
                                   std::function<void()> onLaterStart) {
   if (lock_ != nullptr && lock_->isLocked()) return false;
-  const QString folder = FolderOf(recordFile);
+  // Without a record file the copies of this user share one lock.
+  const QString folder = recordFile.empty() ? RuntimeFolder() : FolderOf(recordFile);
+  // The record file's folder may be the user's data folder, made only when the records are
+  // first saved.
+  QDir().mkpath(folder);
   // The lock dies with its holder, so a crash never locks the player out.
   lock_ = std::make_unique<QLockFile>(folder + QStringLiteral("/.poromuni.lock"));
   lock_->setStaleLockTime(0);

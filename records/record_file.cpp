@@ -1,8 +1,5 @@
 #include "records/record_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -12,12 +9,18 @@
 
 #include "platform/keys.h"
 #include "presentation/form.h"
+#include "records/file_store.h"
 
 namespace {
 
 constexpr const char* CreatingMessage = "ぽろむにの得点の記録を作成します。";
 constexpr const char* ResettingMessage =
     "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
+constexpr const char* CannotSaveMessage = "ぽろむにの得点の記録を次のフォルダに保存できません。";
+constexpr const char* CannotSaveConsequence = "記録はゲームを終了するまでの間だけ残ります。";
+constexpr const char* CannotReadMessage = "ぽろむにの得点の記録を読み込めません。";
+constexpr const char* CannotReadConsequence =
+    "このファイルはそのままにして、今回の記録は保存しません。";
 
 constexpr std::int32_t BestDefaultScore = 10000;
 constexpr std::int32_t DefaultScoreStep = 1000;
@@ -71,87 +74,6 @@ void ReportFailure(const std::string& line) {
   std::fprintf(stderr, "poromuni: %s\n", line.c_str());
 }
 
-struct FileContents {
-  bool Readable = true;  // false when the file exists but could not be read
-  int Error = 0;
-  std::vector<std::uint8_t> Bytes;  // at most one byte more than a record file
-};
-
-// A missing file reads as an empty one. One byte past the record file's size is enough to tell a
-// too-long file, so a huge file is never read whole.
-FileContents ReadRecordFile(const std::filesystem::path& path) {
-  FileContents contents;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) contents = {false, errno, {}};
-    return contents;
-  }
-  contents.Bytes.resize(RecordFileSize + 1);
-  std::size_t got = 0;
-  while (got < contents.Bytes.size()) {
-    const ssize_t n = ::read(fd, contents.Bytes.data() + got, contents.Bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      contents = {false, errno, {}};
-      break;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (contents.Readable) contents.Bytes.resize(got);
-  return contents;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-struct FileFailure {
-  std::string Step;  // empty when nothing failed
-  int Error = 0;
-};
-
-// Writes the bytes beside the record file, flushes them to the disk and renames them over the
-// record file, so that a crash, a kill or a full disk during the save leaves the old file whole.
-FileFailure ReplaceFile(const std::filesystem::path& path,
-                        const std::array<std::uint8_t, RecordFileSize>& bytes) {
-  const std::string temporary = path.native() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return {"creating " + temporary, errno};
-  FileFailure failure;
-  if (!WriteAll(fd, bytes.data(), bytes.size())) {
-    failure = {"writing " + temporary, errno};
-  } else if (::fsync(fd) != 0) {
-    failure = {"flushing " + temporary, errno};
-  }
-  if (::close(fd) != 0 && failure.Step.empty()) failure = {"closing " + temporary, errno};
-  if (failure.Step.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
-    failure = {"replacing the file with " + temporary, errno};
-  if (!failure.Step.empty()) {
-    ::unlink(temporary.c_str());
-    return failure;
-  }
-  // The rename reaches the disk with the directory.
-  const std::string directory = path.has_parent_path() ? path.parent_path().native() : ".";
-  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return failure;
-}
-
 // The key that closed the message box must not act on the title menu. The poll reports a key
 // pressed since its last poll, so one round drops such a press and a second reads the keys as
 // they are. Without letting the window process events no key can change after that, so a key
@@ -163,6 +85,72 @@ void DropKeysThatClosedTheBox(Platform& sys) {
     const bool space = sys.GetAsyncKeyState(VK_SPACE) != 0;
     if (!enter && !space) return;
   }
+}
+
+const char* StepName(ReplaceStep step) {
+  switch (step) {
+    case ReplaceStep::Done:
+      return "nothing";
+    case ReplaceStep::Checking:
+      return "checking the file in place";
+    case ReplaceStep::Creating:
+      return "creating a temporary";
+    case ReplaceStep::Writing:
+      return "writing the temporary";
+    case ReplaceStep::Flushing:
+      return "flushing the temporary";
+    case ReplaceStep::Closing:
+      return "closing the temporary";
+    case ReplaceStep::Renaming:
+      return "renaming the temporary over the file";
+  }
+  return "saving";
+}
+
+std::string FolderName(const std::filesystem::path& path) {
+  return path.parent_path().string();
+}
+
+std::string CannotSaveText(const std::filesystem::path& path) {
+  return std::string(CannotSaveMessage) + "\r" + FolderName(path) + "\r" + CannotSaveConsequence;
+}
+
+// Trouble with the record file's place is told once per run, in the game's own message box.
+void TellOnce(Form1& f, const std::string& text) {
+  if (f.State.RecordTroubleTold) return;
+  f.State.RecordTroubleTold = true;
+  f.Sys.ShowMessage(text);
+  DropKeysThatClosedTheBox(f.Sys);
+}
+
+// Writes the tables to the file; on failure they stay in memory, marked unsaved.
+bool WriteTables(Form1& f) {
+  GameState& s = f.State;
+  const auto bytes = EncodeRecords(s.FreeRecords, s.ScrollRecords);
+  const ReplaceOutcome outcome = ReplaceStoredFile(f.RecordFilePath, bytes);
+  s.RecordsUnsaved = !outcome.Succeeded();
+  if (s.RecordsUnsaved) {
+    ReportFailure("cannot save the records to \"" + f.RecordFilePath.string() +
+                  "\": " + StepName(outcome.FailedAt) + " failed: " + std::strerror(outcome.Error) +
+                  "; the game goes on with the records in memory");
+  }
+  return outcome.Succeeded();
+}
+
+// A file that could not be read may still hold the player's tables, so it is never replaced:
+// the first time, the run plays on the defaults in memory; later title screens keep this run's
+// tables and try the file again.
+void KeepTablesBesideUnreadableFile(Form1& f, int error) {
+  GameState& s = f.State;
+  ReportFailure("cannot read the records from \"" + f.RecordFilePath.string() +
+                "\": " + std::strerror(error) + "; the file is left as it is");
+  if (!s.RecordFileUnreadable) {
+    SetDefaultFreeRecords(s.FreeRecords);
+    SetDefaultScrollRecords(s.ScrollRecords);
+  }
+  s.RecordFileUnreadable = true;
+  TellOnce(f, std::string(CannotReadMessage) + "\r" + f.RecordFilePath.string() + "\r" +
+                  CannotReadConsequence);
 }
 
 }  // namespace
@@ -211,15 +199,9 @@ void SetDefaultScrollRecords(ScrollRecordTable& table) {
 }
 
 void SaveRecords(Form1& f) {
-  GameState& s = f.State;
-  const FileFailure failure =
-      ReplaceFile(f.RecordFilePath, EncodeRecords(s.FreeRecords, s.ScrollRecords));
-  s.RecordsUnsaved = !failure.Step.empty();
-  if (s.RecordsUnsaved) {
-    ReportFailure("cannot save the records to \"" + f.RecordFilePath.string() +
-                  "\": " + failure.Step + " failed: " + std::strerror(failure.Error) +
-                  "; the game goes on with the records in memory");
-  }
+  // Games played while an unreadable file holds the place stay in memory, as the player was told.
+  if (f.State.RecordFileUnreadable) return;
+  if (!WriteTables(f)) TellOnce(f, CannotSaveText(f.RecordFilePath));
 }
 
 void LoadRecords(Form1& f) {
@@ -229,21 +211,30 @@ void LoadRecords(Form1& f) {
     SaveRecords(f);
     return;
   }
-  const FileContents file = ReadRecordFile(f.RecordFilePath);
-  if (!file.Readable) {
-    ReportFailure("cannot read the records from \"" + f.RecordFilePath.string() +
-                  "\": " + std::strerror(file.Error));
+  const StoredBytes file = ReadStoredFile(f.RecordFilePath, RecordFileSize + 1);
+  if (file.Outcome == ReadOutcome::Unreadable) {
+    KeepTablesBesideUnreadableFile(f, file.Error);
+    return;
   }
-  const bool complete = file.Readable && file.Bytes.size() == RecordFileSize;
+  if (file.Outcome == ReadOutcome::Missing && s.RecordFileUnreadable) {
+    // The unreadable file is gone: nothing is lost by keeping this run's tables.
+    s.RecordFileUnreadable = false;
+    SaveRecords(f);
+    return;
+  }
+  s.RecordFileUnreadable = false;
+  const bool complete = file.Bytes.size() == RecordFileSize;
   const double stored = complete ? DecodeRecords(file.Bytes, s.FreeRecords, s.ScrollRecords) : 0.0;
   if (complete && !HasNegativeEntry(s) && stored == RecordCheck(s.FreeRecords, s.ScrollRecords))
     return;
 
-  const bool empty = file.Readable && file.Bytes.empty();
-  f.Sys.ShowMessage(empty ? CreatingMessage : ResettingMessage);
+  const bool empty = file.Bytes.empty();
   SetDefaultFreeRecords(s.FreeRecords);
   SetDefaultScrollRecords(s.ScrollRecords);
   // The new file replaces the rejected one whole, so it is exactly 158 bytes whatever that held.
-  SaveRecords(f);
+  // The player hears of a new file only once it is really there.
+  const bool saved = WriteTables(f);
+  if (saved || !empty) f.Sys.ShowMessage(empty ? CreatingMessage : ResettingMessage);
+  if (!saved) TellOnce(f, CannotSaveText(f.RecordFilePath));
   DropKeysThatClosedTheBox(f.Sys);
 }

@@ -22,10 +22,10 @@ void SetDefaultFreeRecords(FreeRecordTable& table);
 void SetDefaultScrollRecords(ScrollRecordTable& table);
 
 // Writes both tables to the record file. The file is replaced in one step, so it is always either
-// the old file or the new one; when the save fails, the reason goes to standard error and the
-// tables stay in memory, marked unsaved.
+// the old file or the new one; when the save fails, the tables stay in memory, marked unsaved,
+// and the player is told once per run.
 void SaveRecords(Form1& form);
-// Replaces the tables from the record file, or, when it is missing or fails validation, tells the
-// player, restores the defaults and writes a new file. Tables marked unsaved are kept instead and
-// saved again.
+// Replaces the tables from the record file, or, when it is missing or fails validation, restores
+// the defaults, writes a new file and tells the player. Tables marked unsaved are kept instead
+// and saved again. A file that cannot be read is left alone and the tables stay in memory.
 void LoadRecords(Form1& form);

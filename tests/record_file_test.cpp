@@ -1,6 +1,7 @@
 #include "records/record_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -32,6 +34,15 @@ namespace {
 const std::string Creating = "ぽろむにの得点の記録を作成します。";
 const std::string Resetting =
     "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
+
+std::string CannotSave(const fs::path& folder) {
+  return "ぽろむにの得点の記録を次のフォルダに保存できません。\r" + folder.string() +
+         "\r記録はゲームを終了するまでの間だけ残ります。";
+}
+std::string CannotRead(const fs::path& file) {
+  return "ぽろむにの得点の記録を読み込めません。\r" + file.string() +
+         "\rこのファイルはそのままにして、今回の記録は保存しません。";
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -250,9 +261,9 @@ TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesI
   ::testing::internal::CaptureStderr();
   LoadRecords(form);
   std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(sys.messages, std::vector<std::string>{Resetting});
+  EXPECT_EQ(sys.messages, std::vector<std::string>{CannotRead(form.RecordFilePath)});
   ExpectTables(DefaultTables());
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;  // the read, the save
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;  // the read, no save
   EXPECT_NE(errors.find(form.RecordFilePath.string()), std::string::npos) << errors;
 
   ASSERT_EQ(RankFreeGame(form.State.FreeRecords, 12345, 200, 14, 1), 1);
@@ -260,8 +271,8 @@ TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesI
   SaveRecords(form);
   LoadRecords(form);  // the next title screen
   errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;  // both saves failed
-  EXPECT_EQ(sys.messages.size(), 1u);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;  // the read again
+  EXPECT_EQ(sys.messages.size(), 1u) << "told once";
   EXPECT_EQ(form.State.FreeRecords.Score[0], 12345) << "the ranked game is kept in memory";
   EXPECT_TRUE(fs::is_directory(form.RecordFilePath));
   EXPECT_TRUE(LeftoverFiles().empty());
@@ -320,9 +331,32 @@ ChildOutcome RunInChild(const std::function<void()>& prepare,
 }
 
 // Root writes anywhere, so the child gives up its rights before it meets the read-only directory.
+constexpr uid_t Nobody = 65534;
 void DropPrivileges() {
   if (::geteuid() != 0) return;
-  if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+  if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(3);
+}
+
+// Gives a folder to the user the child runs as.
+void HandToChild(const fs::path& folder) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+  }
+}
+
+std::string TextOf(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every message the player saw, each followed by '|'.
+std::string Joined(const std::vector<std::string>& messages) {
+  std::string told;
+  for (const std::string& m : messages) told += m + "|";
+  return told;
+}
+std::string Told(const ScriptedPlatform& sys) {
+  return Joined(sys.messages);
 }
 
 TEST_F(RecordFileTest, AReadOnlyDirectoryLeavesTheGameRunningAndTheOldFileWhole) {
@@ -336,15 +370,157 @@ TEST_F(RecordFileTest, AReadOnlyDirectoryLeavesTheGameRunningAndTheOldFileWhole)
     const int rank = RankFreeGame(form.State.FreeRecords, 20000, 150, 12, 0);
     SaveRecords(form);
     LoadRecords(form);  // the next title screen
-    return std::to_string(sys.messages.size()) + " " + std::to_string(rank) + " " +
-           std::to_string(form.State.FreeRecords.Score[0]);
+    return Told(sys) + std::to_string(rank) + " " + std::to_string(form.State.FreeRecords.Score[0]);
   });
   ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
-  EXPECT_EQ(outcome.Result, "0 1 20000") << "no message, ranked, and still in memory";
+  EXPECT_EQ(outcome.Result, CannotSave(dir) + "|1 20000") << "told once, ranked, kept in memory";
   EXPECT_EQ(std::count(outcome.Errors.begin(), outcome.Errors.end(), '\n'), 2) << outcome.Errors;
   EXPECT_NE(outcome.Errors.find("creating"), std::string::npos) << outcome.Errors;
   EXPECT_EQ(FileBytes(), before);
   EXPECT_TRUE(LeftoverFiles().empty());
+}
+
+TEST_F(RecordFileTest, WhenTheFolderTakesNoFileNoSuccessIsClaimedAndThePlayerIsToldOnce) {
+  struct Case {
+    const char* name;
+    std::optional<Bytes> contents;  // what lies in the folder before it is made read-only
+    std::vector<std::string> told;
+  };
+  const Bytes good = Encoded(PlayedTables());
+  const Case cases[] = {
+      {"no file yet", std::nullopt, {CannotSave(dir)}},
+      {"an empty file", Bytes{}, {CannotSave(dir)}},
+      {"a file of 157 bytes", Bytes(good.begin(), good.end() - 1), {Resetting, CannotSave(dir)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove(form.RecordFilePath);
+    if (c.contents) WriteFile(*c.contents);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const ChildOutcome outcome = RunInChild(DropPrivileges, [this] {
+      LoadRecords(form);
+      RankFreeGame(form.State.FreeRecords, 20000, 150, 12, 0);
+      SaveRecords(form);
+      LoadRecords(form);  // the next title screen
+      return Told(sys) + std::to_string(form.State.FreeRecords.Score[0]);
+    });
+    ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
+    EXPECT_EQ(outcome.Result, Joined(c.told) + "20000");
+    EXPECT_EQ(fs::exists(form.RecordFilePath), c.contents.has_value());
+    if (c.contents) {
+      EXPECT_EQ(FileBytes(), *c.contents);
+    }
+  }
+}
+
+// Things planted in the record file's folder, which the game must neither follow, wait on, nor
+// destroy. Each case runs a title screen, saves a ranked game and runs the next title screen.
+TEST_F(RecordFileTest, NothingPlantedBesideTheFileIsFollowedWaitedOnOrDestroyed) {
+  const fs::path victimFolder = dir.string() + "-victim";
+  fs::create_directory(victimFolder);
+  const fs::path victim = victimFolder / "diary.txt";
+  const std::string temporary = form.RecordFilePath.string() + ".tmp";
+  const auto link = [&victim](const fs::path& at) { fs::create_symlink(victim, at); };
+  const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); };
+  const auto junk = [](const fs::path& at) { std::ofstream(at) << "half a save"; };
+  const auto unreadable = [this](const fs::path& at) {
+    WriteFile(Encoded(PlayedTables()));
+    fs::permissions(at, fs::perms::none);
+  };
+  enum class Place { Replaced, LeftAsPlanted };
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    Place record;
+    std::vector<std::string> told;
+  };
+  const fs::path record = form.RecordFilePath;
+  const Case cases[] = {
+      {"a link at the old temporary name", [&] { link(temporary); }, Place::Replaced, {}},
+      {"a link at a temporary name", [&] { link(temporary + "-0000beef"); }, Place::Replaced, {}},
+      {"a FIFO at the temporary name", [&] { fifo(temporary); }, Place::Replaced, {}},
+      {"a temporary left by a kill", [&] { junk(temporary + "-7f3a9c01"); }, Place::Replaced, {}},
+      {"a FIFO at the record name",
+       [&] { fifo(record); },
+       Place::LeftAsPlanted,
+       {CannotRead(record)}},
+      {"a folder at the record name",
+       [&] { fs::create_directory(record); },
+       Place::LeftAsPlanted,
+       {CannotRead(record)}},
+      {"a record file the player cannot read",
+       [&] { unreadable(record); },
+       Place::LeftAsPlanted,
+       {CannotRead(record)}},
+      {"a record file the player made read-only",
+       [&] {
+         WriteFile(Encoded(PlayedTables()));
+         fs::permissions(record, fs::perms::owner_read | fs::perms::others_read);
+       },
+       Place::LeftAsPlanted,
+       {CannotSave(dir)}},
+  };
+  HandToChild(dir);
+  HandToChild(victimFolder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+    std::ofstream(victim, std::ios::trunc) << "dear diary";
+    HandToChild(victim);
+    if (c.record == Place::Replaced) WriteFile(Encoded(PlayedTables()));
+    c.plant();
+    const fs::file_status planted = fs::symlink_status(record);
+    const ChildOutcome outcome = RunInChild(
+        [] {
+          DropPrivileges();
+          ::alarm(10);  // a hang in open ends the child instead of the test
+        },
+        [this] {
+          LoadRecords(form);
+          RankFreeGame(form.State.FreeRecords, 123456, 200, 14, 1);
+          SaveRecords(form);
+          LoadRecords(form);
+          return Told(sys) + std::to_string(form.State.FreeRecords.Score[0]);
+        });
+    ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
+    EXPECT_EQ(outcome.Result, Joined(c.told) + "123456") << "the ranked game is kept in memory";
+    EXPECT_EQ(TextOf(victim), "dear diary") << "nothing is written through a link";
+    if (c.record == Place::Replaced) {
+      Tables expectedTables = PlayedTables();
+      RankFreeGame(expectedTables.Free, 123456, 200, 14, 1);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
+      EXPECT_EQ(FileBytes(), Encoded(expectedTables));
+      EXPECT_TRUE(LeftoverFiles().empty()) << LeftoverFiles().front();
+    } else {
+      EXPECT_EQ(fs::symlink_status(record).type(), planted.type());
+      EXPECT_EQ(fs::symlink_status(record).permissions(), planted.permissions());
+      if (fs::is_regular_file(planted)) {
+        fs::permissions(record, fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(FileBytes(), Encoded(PlayedTables()));
+      }
+      EXPECT_TRUE(LeftoverFiles().empty()) << LeftoverFiles().front();
+    }
+  }
+  fs::remove_all(victimFolder);
+}
+
+TEST_F(RecordFileTest, ASaveKeepsTheRecordFilesPermissions) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::group_write,
+                               fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::others_read}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    WriteFile(Encoded(DefaultTables()));
+    fs::permissions(form.RecordFilePath, mode);
+    SetTables(PlayedTables());
+    SaveRecords(form);
+    EXPECT_EQ(FileBytes(), Encoded(PlayedTables()));
+    EXPECT_EQ(fs::status(form.RecordFilePath).permissions(), mode);
+  }
+  EXPECT_TRUE(sys.messages.empty());
 }
 
 TEST_F(RecordFileTest, AFullDiskDuringASaveLeavesTheOldFileWhole) {

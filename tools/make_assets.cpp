@@ -17,7 +17,9 @@
 #include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +40,7 @@ constexpr int LogoWidth = 401;
 constexpr int LogoHeight = 95;
 constexpr int BannerWidth = 475;
 constexpr int BannerHeight = 104;
-constexpr int IconSize = 64;
+constexpr int WindowIconSize = 64;
 
 QColor Colour(QRgb rgb) {
   return QColor::fromRgb(rgb);
@@ -302,24 +304,27 @@ QImage MakeBanner() {
   return banner;
 }
 
-QImage MakeIcon() {
-  QImage icon(IconSize, IconSize, QImage::Format_ARGB32);
+// A small lump of three blocks, each a copy of the field's raised block, with the field's black
+// shadow to the lower right. Every measure is worked out on the icon's own pixel grid, so that
+// a 16 px icon keeps crisp one-pixel bevels instead of a blurred copy of a large one; at 64 px
+// it is the window icon.
+QImage MakeIcon(int size) {
+  QImage icon(size, size, QImage::Format_ARGB32);
   icon.fill(Qt::transparent);
-  // A small lump of three blocks, each a copy of the field's raised block at 28 px, with the
-  // field's black shadow to the lower right.
-  constexpr int Block = 28;
-  constexpr int Left = 1;
-  constexpr int Top = 1;
+  const int block = size * 7 / 16;
+  const int margin = std::max(1, size / 64);
+  const int shadow = std::max(1, size * 3 / 32);
+  const int bevel = std::max(1, size / 32);
   const std::array<QPoint, 3> cells{{{0, 0}, {0, 1}, {1, 1}}};
-  QImage block(Block, Block, QImage::Format_RGB32);
-  PaintRaisedBlock(block, 0, 0, Block, BevelWidth);
+  QImage face(block, block, QImage::Format_RGB32);
+  PaintRaisedBlock(face, 0, 0, block, bevel);
   QPainter painter(&icon);
   for (const QPoint cell : cells) {
-    painter.fillRect(Left + cell.x() * Block + 6, Top + cell.y() * Block + 6, Block, Block,
-                     QColor(0, 0, 0, 200));
+    painter.fillRect(margin + cell.x() * block + shadow, margin + cell.y() * block + shadow, block,
+                     block, QColor(0, 0, 0, 200));
   }
   for (const QPoint cell : cells) {
-    painter.drawImage(Left + cell.x() * Block, Top + cell.y() * Block, block);
+    painter.drawImage(margin + cell.x() * block, margin + cell.y() * block, face);
   }
   return icon;
 }
@@ -334,23 +339,47 @@ bool Save(const QImage& image, const QDir& dir, const char* name) {
   return true;
 }
 
+// The desktop icons: OUTPUT_DIR/hicolor/NxN/apps/NAME.png for every size given.
+int SaveDesktopIcons(const QDir& root, const QString& name, const QStringList& sizes) {
+  bool ok = true;
+  for (const QString& text : sizes) {
+    const int size = text.toInt();
+    const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+    if (size <= 0 || !root.mkpath(folder)) {
+      std::fprintf(stderr, "make_assets: cannot make the %s icon\n", qPrintable(text));
+      return 1;
+    }
+    const QByteArray file = (name + QStringLiteral(".png")).toUtf8();
+    ok = Save(MakeIcon(size), QDir(root.filePath(folder)), file.constData()) && ok;
+  }
+  return ok ? 0 : 1;
+}
+
+int SaveGamePictures(const QDir& dir) {
+  bool ok = Save(MakeSpriteSheet(), dir, "blocks.png");
+  ok = Save(MakeLogo(), dir, "logo.png") && ok;
+  ok = Save(MakeBanner(), dir, "gameover.png") && ok;
+  ok = Save(MakeIcon(WindowIconSize), dir, "icon.png") && ok;
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_assets OUTPUT_DIR\n");
+  const QStringList args = app.arguments().mid(1);
+  const bool icons = args.size() >= 3 && args[0] == QStringLiteral("--icons");
+  if (args.size() != 1 && !icons) {
+    std::fprintf(stderr,
+                 "usage: make_assets OUTPUT_DIR\n"
+                 "       make_assets --icons OUTPUT_DIR NAME SIZE...\n");
     return 2;
   }
-  const QDir dir(QString::fromLocal8Bit(argv[1]));
-  if (!dir.exists()) {
-    std::fprintf(stderr, "make_assets: no directory %s\n", argv[1]);
+  const QDir dir(icons ? args[1] : args[0]);
+  if (!dir.exists() && !(icons && QDir().mkpath(dir.path()))) {
+    std::fprintf(stderr, "make_assets: no directory %s\n", qPrintable(dir.path()));
     return 2;
   }
-  bool ok = Save(MakeSpriteSheet(), dir, "blocks.png");
-  ok = Save(MakeLogo(), dir, "logo.png") && ok;
-  ok = Save(MakeBanner(), dir, "gameover.png") && ok;
-  ok = Save(MakeIcon(), dir, "icon.png") && ok;
-  return ok ? 0 : 1;
+  return icons ? SaveDesktopIcons(dir, args[2], args.mid(3)) : SaveGamePictures(dir);
 }

@@ -1,0 +1,52 @@
+// Whole small files on disk, read and replaced so that nothing planted in their folder can be
+// turned against the player: only a regular file is read, and a replace goes through a fresh
+// temporary of the player's own that is renamed over the file only once it is complete.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+enum class ReadOutcome {
+  Read,        // a regular file, read up to the limit
+  Missing,     // nothing at the path
+  Unreadable,  // something is there but could not be read (no access, I/O error, not a file)
+};
+
+struct StoredBytes {
+  ReadOutcome Outcome = ReadOutcome::Missing;
+  int Error = 0;  // errno of the failed step when unreadable
+  std::vector<std::uint8_t> Bytes;
+};
+
+// Reads at most `limit` bytes of the file at `path`. A FIFO, a device or a directory in its place
+// is never waited on and reads as unreadable.
+StoredBytes ReadStoredFile(const std::filesystem::path& path, std::size_t limit);
+
+enum class ReplaceStep {
+  Done,
+  Checking,  // the path is not absolute, or what is there may not be replaced
+  Creating,  // making the temporary
+  Writing,
+  Flushing,
+  Closing,
+  Renaming,
+};
+
+struct ReplaceOutcome {
+  ReplaceStep FailedAt = ReplaceStep::Done;
+  int Error = 0;
+  bool Succeeded() const { return FailedAt == ReplaceStep::Done; }
+};
+
+// Replaces the file at `path` with `bytes` in one step: the file is always either the old one or
+// the new one. The new file keeps the old one's permissions. Refuses to replace anything but a
+// regular file that can be read, or one that its owner has made read-only, and removes the
+// temporaries that an interrupted replace of the same file left behind.
+ReplaceOutcome ReplaceStoredFile(const std::filesystem::path& path,
+                                 std::span<const std::uint8_t> bytes);
+
+// Names of the temporaries of `path` start with this, in the same folder.
+std::string TemporaryPrefix(const std::filesystem::path& path);

@@ -1,0 +1,214 @@
+// The real program, started as a player would: what its command line answers, and where a copy
+// keeps its records depending on the folder it lies in.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "records/record_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "program_test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+struct Finished {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the program with no display at all, so that any attempt to open a window fails loudly.
+Finished RunWithoutDisplay(const QStringList& args) {
+  App();
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(QString::fromLatin1(name));
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(POROMUNI_BINARY), args);
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished();
+    return {};
+  }
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput().toStdString(),
+          process.readAllStandardError().toStdString()};
+}
+
+}  // namespace
+
+TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
+  struct Case {
+    QStringList args;
+    int status;
+    const char* out;  // the start of standard output ("" for none)
+    const char* err;  // a piece of standard error ("" for none)
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: poromuni", ""},
+      {{"--version"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
+      {{"--fullscreen"}, 2, "", "unknown option \"--fullscreen\"\nUsage: poromuni"},
+      {{"-h"}, 2, "", "Usage: poromuni"},
+      {{"records.sav"}, 2, "", "unknown option \"records.sav\""},
+      {{"--help", "--now"}, 2, "", "unknown option \"--now\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Finished run = RunWithoutDisplay(c.args);
+    EXPECT_EQ(run.Status, c.status) << run.Err;
+    EXPECT_EQ(run.Out.rfind(c.out, 0), 0u) << run.Out;
+    if (*c.out == '\0') {
+      EXPECT_EQ(run.Out, "");
+    }
+    if (*c.err == '\0') {
+      EXPECT_EQ(run.Err, "");
+    } else {
+      EXPECT_NE(run.Err.find(c.err), std::string::npos) << run.Err;
+    }
+  }
+}
+
+namespace {
+
+// A copy of the program in a folder of its own, started by a player who owns only a home and a
+// runtime folder, from a working folder of its own.
+struct PlayerSandbox {
+  explicit PlayerSandbox(const std::string& programFolderName) {
+    std::string pattern = fs::temp_directory_path() / "poromuni-place-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    root = pattern;
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    programFolder = root / programFolderName;
+    for (const fs::path& folder : {programFolder, home(), runtime(), working()})
+      fs::create_directories(folder);
+    fs::copy_file(POROMUNI_BINARY, programFolder / "poromuni");
+    for (const fs::path& folder : {home(), runtime(), working()}) GiveToPlayer(folder);
+    fs::permissions(runtime(), fs::perms::owner_all);
+  }
+  ~PlayerSandbox() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  fs::path home() const { return root / "home"; }
+  fs::path runtime() const { return root / "run"; }
+  fs::path working() const { return root / "work"; }
+  fs::path dataFolder() const { return home() / ".local" / "share" / "poromuni"; }
+
+  // As root the player is a nobody-like user, since root writes in any folder; otherwise the
+  // player is the one running the tests and a folder is closed by its mode alone.
+  static bool AsOtherUser() { return ::geteuid() == 0; }
+  static void GiveToPlayer(const fs::path& folder) {
+    if (AsOtherUser()) {
+      EXPECT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+    }
+  }
+  void CloseProgramFolder() const {
+    fs::permissions(programFolder, fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  }
+
+  // Starts the program and waits until a record file appears in one of `places`; gives the place
+  // or an empty path after a while.
+  fs::path StartAndFindRecords(const std::vector<fs::path>& places) const {
+    App();
+    QProcess game;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+      environment.remove(QString::fromLatin1(name));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", QString::fromStdString(home().string()));
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime().string()));
+    game.setProcessEnvironment(environment);
+    game.setWorkingDirectory(QString::fromStdString(working().string()));
+    // Started through a link in another folder, as from a menu or a folder on the PATH: the
+    // records follow the program file itself. The link's name also carries a folder name that
+    // no text encoding could pass on.
+    const fs::path link = root / "launcher";
+    fs::create_symlink(programFolder / "poromuni", link, ignored);
+    const QString program = QString::fromStdString(link.string());
+    if (AsOtherUser()) {
+      game.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program});
+    } else {
+      game.start(program, {});
+    }
+    fs::path found;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (found.empty() && std::chrono::steady_clock::now() < deadline &&
+           game.state() != QProcess::NotRunning) {
+      game.waitForFinished(50);
+      for (const fs::path& place : places)
+        if (fs::file_size(place / fs::u8path(RecordFileName), ignored) == RecordFileSize)
+          found = place;
+    }
+    game.kill();
+    game.waitForFinished(5000);
+    return found;
+  }
+
+  fs::path root;
+  fs::path programFolder;
+  mutable std::error_code ignored;
+};
+
+}  // namespace
+
+TEST(RecordPlace, ACopyKeepsItsRecordsBesideItWhenItsFolderTakesThemElseInTheHomeFolder) {
+  struct Case {
+    const char* name;
+    std::string folderName;
+    bool playerMayWrite;
+    bool installed;  // the prefix holds the menu entry, as `cmake --install` leaves it
+    bool besideProgram;
+  };
+  const Case cases[] = {
+      {"a folder of the player's own", "games", true, false, true},
+      {"an installed game's folder", "opt/poromuni", false, false, false},
+      {"installed under a prefix the player owns", "local/bin", true, true, false},
+      {"a folder named in no known encoding", "sp\xff\xfeil", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerSandbox sandbox(c.folderName);
+    ASSERT_FALSE(sandbox.root.empty());
+    if (c.installed) {
+      const fs::path entries = sandbox.programFolder.parent_path() / "share" / "applications";
+      fs::create_directories(entries);
+      std::ofstream(entries / (std::string(POROMUNI_APP_ID) + ".desktop")) << "[Desktop Entry]\n";
+    }
+    if (c.playerMayWrite) {
+      PlayerSandbox::GiveToPlayer(sandbox.programFolder);
+    } else {
+      sandbox.CloseProgramFolder();
+    }
+    const fs::path expected = c.besideProgram ? sandbox.programFolder : sandbox.dataFolder();
+    const fs::path found = sandbox.StartAndFindRecords(
+        {sandbox.programFolder, sandbox.dataFolder(), sandbox.working()});
+    EXPECT_EQ(found, expected);
+    EXPECT_FALSE(fs::exists(sandbox.working() / fs::u8path(RecordFileName)))
+        << "never in the folder it was started from";
+  }
+}
