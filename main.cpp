@@ -22,10 +22,9 @@ int main(int argc, char** argv) {
   // Decided before the title screen takes the single-instance lock.
   form.RecordFilePath = RecordFilePathOfThisProgram();
   GameWindow window(
-      form, platform.Keys(),
-      [&form](int command) { HandleMenuCommand(form, static_cast<MenuCommand>(command)); },
+      form, platform.Keys(), [&platform](MenuCommand command) { platform.Command(command); },
       [&platform] { platform.RequestQuit(); });
-  platform.AttachWindow(&window);
+  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
   platform.OnMenuCommand = [&form](MenuCommand command) { HandleMenuCommand(form, command); };
   try {
     RunScreens(form);

@@ -5,9 +5,9 @@ set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
-configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure_and_build "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DPOROMUNI_SANITIZE=ON \
-  -DPOROMUNI_BENCH=OFF
+# The two builds are the presets of CMakePresets.json.
+configure_and_build "$ROOT/build" --preset plain
+configure_and_build "$ROOT/build-asan" --preset sanitize
 
 status=0
 echo "== Tests (plain build)"

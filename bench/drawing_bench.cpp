@@ -6,11 +6,12 @@
 #include <cstdlib>
 
 #include "platform/scripted_platform.h"
+#include "playfield/carrying.h"
+#include "playfield/pop_texts.h"
 #include "presentation/field_drawing.h"
 #include "presentation/form.h"
 #include "presentation/lump_panel.h"
 #include "presentation/overlays.h"
-#include "presentation/pop_texts.h"
 
 namespace {
 
@@ -84,15 +85,18 @@ void BM_DrawingPass(benchmark::State& state) {
   state.counters["fading"] = FieldCellCount - blocks;
 
   for (auto _ : state) {
-    // The redraw ages the fading cells and the texts expire; both are set up afresh each time.
+    // The pass ages the fading cells and the texts expire; both are set up afresh each time.
     s.Cell = armedCells;
     FloatSevenPopTexts(s);
     UpdateLumpPanel(form);
     DrawFieldOn(form);
+    AgeFadingCells(s);
     form.FIELD.Font.Bold = false;
     form.FIELD.ForeColor = Black;
     DrawNoticeBox(form);
     DrawPopTexts(form);
+    AdvancePopTexts(s);
+    JudgeCarriedLump(s);
     DrawCarried(form);
     benchmark::DoNotOptimize(form.FIELD.Image().constBits());
   }

@@ -9,7 +9,7 @@ namespace {
 // A fixed-row game some way in, with no game over so that the field can rise for ever.
 GameState PlayedField() {
   GameState state;
-  state.Mode = 1;
+  state.Mode = GameMode::FixedFree;
   state.Rules.NonGameOver = true;
   SeedRowSeed(state, 0.0);
   for (int i = 0; i < 40; ++i) RiseOneRow(state);

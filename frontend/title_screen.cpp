@@ -9,10 +9,12 @@
 #include "game/game_loop.h"
 #include "platform/key_groups.h"
 #include "platform/keys.h"
+#include "playfield/pop_texts.h"
+#include "presentation/arrow_menu.h"
 #include "presentation/form.h"
-#include "presentation/pop_texts.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 #include "records/record_screens.h"
 
 namespace {
@@ -48,7 +50,6 @@ constexpr int MenuLeft = 150;
 constexpr int MenuTop = 350;
 constexpr int MenuPitch = 25;
 
-constexpr std::int16_t MenuPassWaitMs = 3;
 constexpr std::int16_t SlideSteps = 25;
 constexpr std::int16_t DriftPeriod = 80;
 constexpr int ArrowColumnLeft = 120;
@@ -62,8 +63,8 @@ void HideTitleControls(Form1& f) {
   f.OVERWORK.Visible = false;
   f.FIELD.Visible = false;
   for (Label& l : f.MOJI) l.Visible = false;
-  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label2[1], &f.Label3, &f.ShiftChance,
-                   &f.ScrollLabel})
+  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[BlockCountLabel],
+                   &f.Label2[BlockCountShadow], &f.Label3, &f.ShiftChance, &f.ScrollLabel})
     l->Visible = false;
   f.KIROKU.Visible = false;
 }
@@ -122,45 +123,31 @@ void DrawArrow(Surface& w, int selection, std::int16_t slide, std::int16_t drift
 
 void ShowBothRecordTables(Form1& f) {
   f.KIROKU.Left = RoundToInt16(f.Window.ScaleWidth() / 2.0 - f.KIROKU.ScaleWidth() / 2.0);
-  ShowRecordsFor(f, 4, 0);
+  ShowRecordsFor(f, RecordsView::Both, 0);
   f.Sys.GetAsyncKeyState(VK_RETURN);
   f.KIROKU.Left = f.FIELD.Left;
 }
 
 enum class MenuOutcome { Play, HowToPlay };
 
-MenuOutcome RunTitleMenu(Form1& f, std::uint8_t& selection) {
-  Platform& sys = f.Sys;
-  std::int16_t slide = 0;
-  std::int16_t drift = 0;
-  for (;;) {
-    sys.PumpEvents();
-    Wait(sys, MenuPassWaitMs);
-    if (slide < 0) {
-      ++slide;
-    } else if (slide > 0) {
-      --slide;
+MenuOutcome RunTitleMenu(Form1& f, int& selection) {
+  MenuOutcome outcome = MenuOutcome::Play;
+  auto choose = [&f, &outcome](int item) {
+    if (item < HowToPlayItem) return true;
+    if (item == HowToPlayItem) {
+      outcome = MenuOutcome::HowToPlay;
+      return true;
     }
-    if (++drift == DriftPeriod) drift = 0;
-
-    if (AnyPressed(sys, ChooseKeys)) {
-      if (selection < HowToPlayItem) return MenuOutcome::Play;
-      if (selection == HowToPlayItem) return MenuOutcome::HowToPlay;
-      if (selection == RecordsItem) ShowBothRecordTables(f);
-      // Closing the window ends the program at once, with no saving and no question.
-      if (selection == QuitItem) throw QuitSignal{};
-    }
-    // A press while the arrow still glides is used up and dropped.
-    if (AnyPressed(sys, UpKeys) && slide == 0 && selection > 0) {
-      --selection;
-      slide = -SlideSteps;
-    }
-    if (AnyPressed(sys, DownKeys) && slide == 0 && selection < MenuItemCount - 1) {
-      ++selection;
-      slide = SlideSteps;
-    }
-    DrawArrow(f.Window, selection, slide, drift);
-  }
+    if (item == RecordsItem) ShowBothRecordTables(f);
+    // Closing the window ends the program at once, with no saving and no question.
+    if (item == QuitItem) throw QuitSignal{};
+    return false;
+  };
+  RunArrowMenu(f.Sys, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
+               [&f](int item, std::int16_t slide, std::int16_t drift) {
+                 DrawArrow(f.Window, item, slide, drift);
+               });
+  return outcome;
 }
 
 }  // namespace
@@ -170,16 +157,16 @@ void SetUpGameScreen(Form1& f) {
   f.Window.SetBackColor(PlayBackColour);
   f.FIELD.SetBackColor(White);
   f.FIELD.Visible = true;
-  for (int i = 0; i <= 5; ++i) f.MOJI[i].Visible = true;
-  f.MOJI[6].Visible = s.Rules.Any();
-  f.MOJI[7].Visible = true;
-  for (Label* l :
-       {&f.SCORELABEL, &f.Label1, &f.Label2[0], &f.Label3, &f.ShiftChance, &f.ScrollLabel})
+  for (int i = MojiScore; i <= MojiScroll; ++i) f.MOJI[i].Visible = true;
+  f.MOJI[MojiNoScore].Visible = s.Rules.Any();
+  f.MOJI[MojiModeType].Visible = true;
+  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[BlockCountLabel], &f.Label3, &f.ShiftChance,
+                   &f.ScrollLabel})
     l->Visible = true;
-  if (f.Label2CopyExists) f.Label2[1].Visible = true;
+  if (f.Label2CopyExists) f.Label2[BlockCountShadow].Visible = true;
   ClearPopTexts(s);
   s.NoticeShown = false;
-  f.MOJI[7].Caption = ModeName(s.Mode);
+  f.MOJI[MojiModeType].Caption = ModeName(s.Mode);
   f.RecordErase.Visible = false;
   s.PauseLock = false;
   // The window may have lost the keyboard on the title screen; that is no reason to pause.
@@ -196,7 +183,7 @@ TitleChoice TitleScreen(Form1& f) {
   s.CellHeight = 40;
   f.FIELD.Top = 0;
   f.Label3.Caption = "Presented by tolvane";
-  f.Label2[0].Caption = "0";
+  f.Label2[BlockCountLabel].Caption = "0";
   f.Label1.Caption = "0";
   s.ShiftChanceCaption = "0";
   f.ScrollLabel.Caption = "0";
@@ -227,12 +214,12 @@ TitleChoice TitleScreen(Form1& f) {
   f.INTRO.Visible = false;
   PrintMenuItems(f.Window);
 
-  std::uint8_t selection = s.Mode;
+  int selection = static_cast<int>(s.Mode);
   if (RunTitleMenu(f, selection) == MenuOutcome::HowToPlay) {
     HowToPlay(f, f.Window);
     return TitleChoice::BackToTitle;
   }
-  s.Mode = selection;
+  s.Mode = static_cast<GameMode>(selection);
   SetUpGameScreen(f);
   return TitleChoice::Play;
 }

@@ -1,10 +1,13 @@
 #include "game/end_screens.h"
 
 #include "platform/keys.h"
+#include "playfield/game_state.h"
+#include "presentation/field_drawing.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/ranking.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 #include "records/record_screens.h"
 
 namespace {
@@ -72,7 +75,8 @@ void BannerExit(Form1& f) {
 void RestoreField(Form1& f) {
   f.KIROKU.Visible = false;
   f.FIELD.SetBackColor(White);
-  DrawField(f.State);
+  DrawFieldOn(f);
+  AgeFadingCells(f.State);
 }
 
 }  // namespace
@@ -90,16 +94,17 @@ void GameOverScreen(Form1& f) {
   BannerExit(f);
 
   std::int16_t newRank = 0;
-  if (s.Mode == 0 || s.Mode == 1) {
-    newRank = RankFreeGame(s.FreeRecords, s.Score, s.ScrollCount, s.BiggestPop, s.Mode);
-  } else if (s.Mode == 2) {
+  if (IsFreeMode(s.Mode)) {
+    newRank = RankFreeGame(s.FreeRecords, s.Score, s.ScrollCount, s.BiggestPop,
+                           static_cast<std::uint8_t>(s.Mode));
+  } else if (s.Mode == GameMode::Scroll200) {
     newRank = RankScrollGame(s.ScrollRecords, s.Score, s.BiggestPop);
   }
   if (newRank == 0) return;
   SaveRecords(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
-  ShowRecordsFor(f, s.Mode, newRank);
+  ShowRecordsFor(f, RecordsViewOf(s.Mode), newRank);
   RestoreField(f);
 }
 

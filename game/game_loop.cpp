@@ -5,12 +5,13 @@
 
 #include "game/input_step.h"
 #include "platform/keys.h"
+#include "playfield/carrying.h"
+#include "playfield/pop_texts.h"
 #include "playfield/rising.h"
 #include "presentation/field_drawing.h"
 #include "presentation/form.h"
 #include "presentation/lump_panel.h"
 #include "presentation/overlays.h"
-#include "presentation/pop_texts.h"
 #include "presentation/text_and_waits.h"
 
 namespace {
@@ -32,6 +33,12 @@ struct GameClock {
   std::uint32_t BlinkStart = 0;
 };
 
+// Every redraw of the field shows the fading cells once and ages them.
+void RedrawField(Form1& f) {
+  DrawFieldOn(f);
+  AgeFadingCells(f.State);
+}
+
 void PlayIntro(Form1& f) {
   Surface& field = f.FIELD;
   field.Font.Size = 20;
@@ -39,9 +46,10 @@ void PlayIntro(Form1& f) {
     int x;
   };
   constexpr Placed namePlaces[] = {{30}, {50}, {40}};
-  if (f.State.Mode < 3) {
-    PrintOutlined(field, static_cast<std::int16_t>(namePlaces[f.State.Mode].x), 50,
-                  ModeName(f.State.Mode), Black, White);
+  const auto mode = static_cast<std::size_t>(f.State.Mode);
+  if (mode < std::size(namePlaces)) {
+    PrintOutlined(field, static_cast<std::int16_t>(namePlaces[mode].x), 50, ModeName(f.State.Mode),
+                  Black, White);
   }
   Wait(f.Sys, 500);
   field.Font.Size = 50;
@@ -60,8 +68,9 @@ void SmoothScrollStep(Form1& f, GameClock& clock) {
   f.FIELD.Top -= f.State.CellHeight / ScrollSteps;
   if (f.FIELD.Top <= -f.State.CellHeight) {
     RiseOneRow(f.State);
-    DrawFieldOn(f);
+    RedrawField(f);
     f.FIELD.Top = 0;
+    JudgeCarriedLump(f.State);
     DrawCarried(f);
     UpdateLumpPanel(f);
   }
@@ -76,26 +85,26 @@ void AnimationStep(Form1& f, GameClock& clock) {
 }
 
 bool GameHasEnded(const GameState& s) {
-  if (s.Mode == 2 && s.ScrollCount >= ScrollGoal) return true;
+  if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal) return true;
   return s.GameOver && !s.Rules.NonGameOver;
 }
 
 void UpdatePlayLabels(Form1& f) {
-  GameState& s = f.State;
-  if (s.Rules.Any()) s.Score = 0;
-  if (s.Rules.UnlimitShift) s.ShiftChanceCaption = "unlimited";
-  f.SCORELABEL.Caption = std::to_string(s.Score);
+  f.SCORELABEL.Caption = std::to_string(f.State.Score);
 }
 
 void UpdateScrollLabel(Form1& f) {
   const GameState& s = f.State;
-  f.ScrollLabel.Caption = s.Mode == 2 ? "残り" + std::to_string(ScrollGoal - s.ScrollCount)
-                                      : std::to_string(s.ScrollCount);
+  f.ScrollLabel.Caption = s.Mode == GameMode::Scroll200
+                              ? "残り" + std::to_string(ScrollGoal - s.ScrollCount)
+                              : std::to_string(s.ScrollCount);
 }
 
 void DrawCountdown(Form1& f) {
   const GameState& s = f.State;
-  if (s.Mode != 2 || s.ScrollCount <= ScrollGoal - 10 || s.ScrollCount >= ScrollGoal) return;
+  if (s.Mode != GameMode::Scroll200 || s.ScrollCount <= ScrollGoal - 10 ||
+      s.ScrollCount >= ScrollGoal)
+    return;
   f.FIELD.Font.Size = 20;
   PrintOutlined(f.FIELD, 30, 130, "あと" + std::to_string(ScrollGoal - s.ScrollCount) + "Scroll",
                 0xAAAAFF, Black);
@@ -107,17 +116,16 @@ void PollStaleKeys(Platform& sys) {
 
 }  // namespace
 
-const char* ModeName(int mode) {
+const char* ModeName(GameMode mode) {
   switch (mode) {
-    case 0:
+    case GameMode::RandomFree:
       return "フリーモード（ランダム）";
-    case 1:
+    case GameMode::FixedFree:
       return "フリーモード（固定）";
-    case 2:
+    case GameMode::Scroll200:
       return "200スクロールモード";
-    default:
-      return "";
   }
+  return "";
 }
 
 std::int16_t RiseIntervalFor(std::int32_t scrollCount) {
@@ -156,7 +164,7 @@ GameEnd StartGame(Form1& f) {
   s.CursorTint = TintRed;
   s.ShiftChanceCaption = "3";
   UpdateLumpPanel(f);
-  DrawFieldOn(f);
+  RedrawField(f);
   return RunGame(f);
 }
 
@@ -184,13 +192,18 @@ GameEnd RunGame(Form1& f) {
     if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
       f.FIELD.SetBackColor(danger);
     UpdateLumpPanel(f);
-    DrawFieldOn(f);
+    RedrawField(f);
     f.FIELD.Font.Bold = false;
     f.FIELD.ForeColor = Black;
     DrawNoticeBox(f);
     DrawPopTexts(f);
+    AdvancePopTexts(s);
+    ApplyRuleMarks(s);
     UpdatePlayLabels(f);
-    if (s.CarryCount != 0) DrawCarried(f);
+    if (s.CarryCount != 0) {
+      JudgeCarriedLump(s);
+      DrawCarried(f);
+    }
     clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
     UpdateScrollLabel(f);
     DrawCountdown(f);
@@ -201,7 +214,8 @@ GameEnd RunGame(Form1& f) {
     s.QuitRequested = false;
     return GameEnd::Quit;
   }
-  if (s.Mode == 2 && s.ScrollCount >= ScrollGoal && !s.GameOver) return GameEnd::ScrollEnd;
+  if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal && !s.GameOver)
+    return GameEnd::ScrollEnd;
   s.GameOver = false;
   return GameEnd::Lost;
 }

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "playfield/game_state.h"
 #include "presentation/colours.h"
 
 class Form1;
-struct GameState;
 
 enum class GameEnd { Quit, Lost, ScrollEnd };
 
@@ -24,4 +24,4 @@ std::int16_t RiseIntervalFor(std::int32_t scrollCount);
 // White, or a warning colour while a small lump is near the top.
 Rgb DangerColour(const GameState& state);
 // The mode's name as the title menu and the side panel show it; empty for an unknown mode.
-const char* ModeName(int mode);
+const char* ModeName(GameMode mode);

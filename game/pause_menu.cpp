@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "frontend/how_to_play.h"
-#include "platform/key_groups.h"
 #include "platform/keys.h"
+#include "presentation/arrow_menu.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_screens.h"
@@ -36,7 +36,6 @@ constexpr int ItemLeft = 100;
 constexpr int ItemTop = 280;
 constexpr int ItemPitch = 30;
 
-constexpr std::int16_t MenuPassWaitMs = 3;
 constexpr std::int16_t SlideSteps = 30;
 constexpr std::int16_t WigglePeriod = 80;
 constexpr int ArrowLeft = 68;
@@ -114,38 +113,20 @@ void PauseMenu(Form1& f) {
   DrawPanel(m);
 
   int choice = ResumeItem;
-  std::int16_t slide = 0;
-  std::int16_t wiggle = 0;
-  for (;;) {
-    sys.PumpEvents();
-    Wait(sys, MenuPassWaitMs);
-    if (slide < 0) ++slide;
-    if (slide > 0) --slide;
-    if (++wiggle == WigglePeriod) wiggle = 0;
-
-    if (AnyPressed(sys, ChooseKeys)) {
-      if (choice == ResumeItem) break;
-      if (choice == HowToPlayItem) ShowHelpOnRecordsPanel(f);
-      if (choice == RecordsItem) {
-        ShowRecordsFor(f, s.Mode, 0);
-        sys.GetAsyncKeyState(VK_RETURN);
-      }
-      if (choice == QuitItem) {
-        s.QuitRequested = true;
-        break;
-      }
+  auto choose = [&f, &s, &sys](int item) {
+    if (item == ResumeItem) return true;
+    if (item == HowToPlayItem) ShowHelpOnRecordsPanel(f);
+    if (item == RecordsItem) {
+      ShowRecordsFor(f, RecordsViewOf(s.Mode), 0);
+      sys.GetAsyncKeyState(VK_RETURN);
     }
-    // A press while the arrow still glides is used up and dropped.
-    if (AnyPressed(sys, UpKeys) && slide == 0 && choice > 0) {
-      --choice;
-      slide = -SlideSteps;
-    }
-    if (AnyPressed(sys, DownKeys) && slide == 0 && choice < ItemCount - 1) {
-      ++choice;
-      slide = SlideSteps;
-    }
-    DrawArrow(m, choice, slide, wiggle);
-  }
+    if (item == QuitItem) s.QuitRequested = true;
+    return item == QuitItem;
+  };
+  RunArrowMenu(sys, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
+               [&m](int item, std::int16_t slide, std::int16_t wiggle) {
+                 DrawArrow(m, item, slide, wiggle);
+               });
 
   // The settle keeps the choosing key from acting in the game at once.
   PumpUntilPast(sys, sys.GetTickCount(), SettleMs);

@@ -5,11 +5,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWidget>
 #include <chrono>
 #include <cmath>
-
-#include "presentation/form.h"
-#include "presentation/game_window.h"
 
 QtPlatform::QtPlatform() {
   clock_.start();
@@ -53,13 +51,13 @@ int RunBox(QMessageBox& box) {
 }  // namespace
 
 void QtPlatform::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text), QMessageBox::Ok,
-                  window_);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
+                  QMessageBox::Ok, window_);
   RunBox(box);
 }
 
 bool QtPlatform::AskYesNo(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(GameTitle), BoxText(text),
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
   return RunBox(box) == QMessageBox::Yes;
 }
@@ -105,13 +103,13 @@ void QtPlatform::WaitForEvents(int ms) {
 }
 
 void QtPlatform::ProcessEvents() {
-  if (window_ != nullptr) window_->RefreshIfChanged();
+  if (refresh_) refresh_();
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher->processEvents(QEventLoop::AllEvents)) WaitForEvents(1);
 }
 
 void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
-  if (window_ != nullptr) window_->RefreshIfChanged();
+  if (refresh_) refresh_();
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
   for (;;) {
     const auto remaining = static_cast<std::int32_t>(tick - GetTickCount());

@@ -4,21 +4,30 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
 #include "platform/single_copy.h"
 
-class GameWindow;
+class QWidget;
 
 class QtPlatform : public Platform {
  public:
   QtPlatform();
   ~QtPlatform() override;
-  void AttachWindow(GameWindow* window) { window_ = window; }
+  // The window that the message boxes belong to and that is shown and centred, with its title
+  // for the boxes' captions; `refresh` brings the window up to date before each pump.
+  void AttachWindow(QWidget* window, std::string title, std::function<void()> refresh) {
+    window_ = window;
+    title_ = std::move(title);
+    refresh_ = std::move(refresh);
+  }
   KeyState& Keys() { return keys_; }
+  // The window's menu hands its commands over here.
   void Command(MenuCommand command) { Dispatch(command); }
 
   std::uint32_t GetTickCount() override;
@@ -38,7 +47,9 @@ class QtPlatform : public Platform {
 
  private:
   void WaitForEvents(int ms);
-  GameWindow* window_ = nullptr;
+  QWidget* window_ = nullptr;
+  std::string title_;
+  std::function<void()> refresh_;
   KeyState keys_;
   QElapsedTimer clock_;
   QTimer wake_;

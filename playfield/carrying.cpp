@@ -8,25 +8,17 @@ constexpr const char* CantShiftText = "Can't SHIFT";
 constexpr const char* NoShiftText = "NO SHIFT";
 constexpr std::int16_t CantShiftWidth = 169;
 constexpr std::int16_t NoShiftWidth = 143;
-constexpr std::int16_t NoticeBoxHeight = 35;
-constexpr int MaxCarried = CarryLiftEntry;  // block entries 0 to 9 of CarryDX and CarryDY
 
-// Fills the notice box one row above the cursor, kept inside the field; shown or not is up to
-// the caller.
 void PlaceNoticeAbove(GameState& state, const char* text, std::int16_t width) {
-  state.NoticeText = text;
-  state.NoticeLeft = state.CellWidth * state.CursorCol;
-  state.NoticeTop = static_cast<std::int16_t>(state.CellHeight * (state.CursorRow - 1));
-  state.NoticeHeight = NoticeBoxHeight;
-  state.NoticeWidth = width;
-  if (state.NoticeLeft > state.FieldWidth - state.NoticeWidth) {
-    state.NoticeLeft = state.FieldWidth - state.NoticeWidth;
-  }
+  PlaceNotice(state, text, width, -1);
+}
+
+bool OffField(int col, int row) {
+  return col < 0 || col >= FieldCols || row < 0 || row >= FieldRows;
 }
 
 bool AtLiftPosition(const GameState& state) {
-  return state.CursorCol == state.CarryDX[CarryLiftEntry] &&
-         state.CursorRow == state.CarryDY[CarryLiftEntry];
+  return state.CursorCol == state.LiftCol && state.CursorRow == state.LiftRow;
 }
 
 // True when every carried block would land on an empty cell inside the field.
@@ -34,7 +26,7 @@ bool CarriedLumpFits(const GameState& state) {
   for (int i = 0; i < state.CarryCount; ++i) {
     const int col = state.CursorCol + state.CarryDX[i];
     const int row = state.CursorRow + state.CarryDY[i];
-    if (col < 0 || col >= FieldCols || row < 0 || row >= FieldRows) return false;
+    if (OffField(col, row)) return false;
     if (state.Cell[CellIndex(col, row)] != CellEmpty) return false;
   }
   return true;
@@ -71,12 +63,28 @@ void LiftLump(GameState& state) {
       state.Cell[index] = CellEmpty;
     }
   }
-  state.CarryDX[CarryLiftEntry] = state.CursorCol;
-  state.CarryDY[CarryLiftEntry] = state.CursorRow;
+  state.LiftCol = state.CursorCol;
+  state.LiftRow = state.CursorRow;
   state.NoticeShown = false;
   // The label keeps its old size until the next recount, so it is not handed out again while
-  // its lump is carried.
-  DrawField(state);
+  // its lump is carried. The lift redraws the field, which no one sees but which ages the fades.
+  AgeFadingCells(state);
+}
+
+void JudgeCarriedLump(GameState& state) {
+  if (state.CarryCount == 0) return;
+  state.CarryOffField = false;
+  state.CursorTint = TintGreen;
+  for (int i = 0; i < state.CarryCount; ++i) {
+    const int col = state.CursorCol + state.CarryDX[i];
+    const int row = state.CursorRow + state.CarryDY[i];
+    if (OffField(col, row)) {
+      state.CursorTint = TintGrey;
+      state.CarryOffField = true;
+    } else if (state.Cell[CellIndex(col, row)] != CellEmpty) {
+      state.CursorTint = TintGrey;
+    }
+  }
 }
 
 void DropLump(GameState& state) {

@@ -15,7 +15,7 @@ constexpr int PopSize = 10;     // a lump this big pops at the top and cannot be
 constexpr std::uint8_t CellEmpty = 0;
 constexpr std::uint8_t CellBlock = 1;
 constexpr std::uint8_t CellFadeStart = 32;  // a popped cell fades from here down to 3
-constexpr int CarryLiftEntry = 10;          // CarryDX/CarryDY entry of the lift position
+constexpr int MaxCarried = 10;              // a lifted lump brings at most ten blocks along
 constexpr int PopSlotCount = 8;
 constexpr int RecordCount = 10;
 
@@ -33,6 +33,18 @@ enum PushDir : std::int16_t {
   PushDirDown = 3,
   PushDirUp = 4
 };
+
+// The three games of the title menu. The free modes share one record table, whose entries
+// remember which of the two they were played in.
+enum class GameMode : std::uint8_t {
+  RandomFree = 0,  // free play, new rows at random
+  FixedFree = 1,   // free play, the same rows in every game
+  Scroll200 = 2,   // 200 rows to survive
+};
+
+constexpr bool IsFreeMode(GameMode mode) {
+  return mode == GameMode::RandomFree || mode == GameMode::FixedFree;
+}
 
 constexpr int CellIndex(int col, int row) {
   return col + row * FieldCols;
@@ -66,16 +78,6 @@ struct ScrollRecordTable {
   std::array<std::uint8_t, RecordCount> High{};
 };
 
-struct GameState;
-
-// What the rules ask of the screen. A push and a lift redraw the field in the middle of their
-// work, and the redraw ages the fading cells, so the rules call it even when no window exists.
-class FieldPainter {
- public:
-  virtual ~FieldPainter() = default;
-  virtual void DrawField(GameState& state) = 0;
-};
-
 struct GameState {
   // The grid, column + row * 8, row 0 at the top.
   std::array<std::uint8_t, FieldCellCount> Cell{};
@@ -86,16 +88,19 @@ struct GameState {
   double RowSeed = 0.0;
 
   bool PushBlocked = false;
-  std::int16_t RefusedPushDir = NoPushDir;
+  PushDir RefusedPushDir = NoPushDir;
 
   std::uint8_t CarryCount = 0;
-  std::array<std::int16_t, 11> CarryDX{};
-  std::array<std::int16_t, 11> CarryDY{};
+  std::array<std::int16_t, MaxCarried> CarryDX{};
+  std::array<std::int16_t, MaxCarried> CarryDY{};
+  // Where the carried lump was lifted; it rises with the field.
+  std::int16_t LiftCol = 0;
+  std::int16_t LiftRow = 0;
   bool CarryOffField = false;
   std::int16_t RefundCol = 0;
   std::int16_t RefundRow = 0;
 
-  std::uint8_t Mode = 0;  // 0 free random rows, 1 free fixed rows, 2 the 200-scroll mode
+  GameMode Mode = GameMode::RandomFree;
   std::int16_t CursorCol = 0;
   std::int16_t CursorRow = 0;
   std::int32_t BlinkPhase = 0;
@@ -140,10 +145,10 @@ struct GameState {
   std::string ShiftChanceCaption = "0";
   // Width of the field surface in pixels; the notice boxes are kept inside it.
   int FieldWidth = 320;
-
-  FieldPainter* Painter = nullptr;
 };
 
+// The leading decimal number of a text, 0 when it has none.
+int LeadingNumber(const std::string& text);
 // Reads the Shift Chance count from its caption: the leading decimal digits, 0 when there are none.
 int ShiftChanceCount(const GameState& state);
 void SetShiftChanceCount(GameState& state, int count);
@@ -158,9 +163,12 @@ inline int LumpSizeAt(const GameState& state, int index) {
   return state.LumpSize[state.LumpOf[index]];
 }
 
-// Redraws the field through the painter, or, with no window, only ages the fading cells as the
-// redraw would.
-void DrawField(GameState& state);
-// One redraw's worth of fading for one cell: 32 counts down to 3, and a cell that would reach 2
-// is emptied.
-void AgeFadingCell(GameState& state, int index);
+// One redraw's worth of fading for every cell: 32 counts down to 3, and a cell that would reach
+// 2 is emptied. Every redraw of the field shows the fades once and then ages them.
+void AgeFadingCells(GameState& state);
+// Fills the notice box at the cursor's column, `rowsBelow` rows under the cursor (negative for
+// above), kept inside the field; shown or not is up to the caller.
+void PlaceNotice(GameState& state, const char* text, std::int16_t width, int rowsBelow);
+// A game under a relaxed rule scores nothing, and with unlimited lifts the Shift Chance label
+// says so.
+void ApplyRuleMarks(GameState& state);

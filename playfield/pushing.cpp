@@ -7,7 +7,6 @@ namespace {
 
 constexpr const char* DontMoveText = "Don't MOVE";
 constexpr std::int16_t DontMoveWidth = 169;
-constexpr std::int16_t NoticeBoxHeight = 35;
 
 struct PushDirection {
   int dCol;
@@ -44,14 +43,7 @@ bool TopRowsHoldLabel(const GameState& state) {
 }
 
 void ShowDontMove(GameState& state) {
-  state.NoticeText = DontMoveText;
-  state.NoticeLeft = state.CellWidth * state.CursorCol;
-  state.NoticeTop = static_cast<std::int16_t>(state.CellHeight * (state.CursorRow + 1));
-  state.NoticeHeight = NoticeBoxHeight;
-  state.NoticeWidth = DontMoveWidth;
-  if (state.NoticeLeft > state.FieldWidth - state.NoticeWidth) {
-    state.NoticeLeft = state.FieldWidth - state.NoticeWidth;
-  }
+  PlaceNotice(state, DontMoveText, DontMoveWidth, 1);
   state.NoticeShown = true;
 }
 
@@ -100,7 +92,8 @@ void Push(GameState& state, const PushDirection& dir) {
     state.LumpSize = sizeBefore;
     return;
   }
-  DrawField(state);
+  // The field is redrawn here, before the rise; no one sees that picture, but its fades age.
+  AgeFadingCells(state);
   state.CursorCol = static_cast<std::int16_t>(state.CursorCol + dir.dCol);
   state.CursorRow = static_cast<std::int16_t>(state.CursorRow + dir.dRow);
   if (!state.Rules.MoveDan) RiseOneRow(state);

@@ -1,7 +1,7 @@
 #include "playfield/rising.h"
 
 #include "playfield/labels.h"
-#include "presentation/pop_texts.h"
+#include "playfield/pop_texts.h"
 
 namespace {
 
@@ -9,10 +9,6 @@ constexpr double FixedRowSeed = 0.8;
 constexpr double FallbackRowSeed = 0.4;
 constexpr double BlockOdds = 13.0;  // a new cell is a block when 13 × seed < 1
 constexpr int BottomRow = FieldRows - 1;
-
-int PopScore(int size) {
-  return (size - PopSize + 1) * (size - PopSize + 1) * 10;
-}
 
 void PopLump(GameState& state, int column, std::uint8_t label) {
   const int size = state.LumpSize[label];
@@ -72,7 +68,7 @@ void RiseOneRow(GameState& state) {
   }
   if (state.CursorRow != 0) {
     --state.CursorRow;
-    --state.CarryDY[CarryLiftEntry];
+    --state.LiftRow;
   }
   if (state.NoticeShown)
     state.NoticeTop = static_cast<std::int16_t>(state.NoticeTop - state.CellHeight);
@@ -88,7 +84,7 @@ void AdvanceRowSeed(GameState& state) {
 }
 
 void SeedRowSeed(GameState& state, double randomValue) {
-  if (state.Mode != 0) {
+  if (state.Mode != GameMode::RandomFree) {
     state.RowSeed = FixedRowSeed;
     return;
   }

@@ -10,27 +10,31 @@ constexpr int TileSize = 40;
 enum Tile { TileBlock = 0, TileBigLump = 1, TileCarried = 2, TileBlocked = 3 };
 constexpr int ShadowOffset = 8;
 
-void PaintCellTile(Form1& f, Tile tile, double x, double y, double width, double height) {
-  PaintTile(f.FIELD, f.GRP.Image, x, y, width, height, tile * TileSize, 0, TileSize, TileSize);
+void PaintCellTile(const FieldCanvas& c, Tile tile, double x, double y, double width,
+                   double height) {
+  PaintTile(c.Field, c.Tiles.Image, x, y, width, height, tile * TileSize, 0, TileSize, TileSize);
 }
 
 // A popped cell's square rises out of its cell, fast at first, and pales from red to white.
-void DrawFadingCell(Form1& f, int col, int row, int v) {
-  const double cw = f.State.CellWidth;
-  const double ch = f.State.CellHeight;
-  f.FIELD.Mode = DrawMode::Invert;
+void DrawFadingCell(const FieldCanvas& c, const GameState& s, int col, int row, int v) {
+  const double cw = s.CellWidth;
+  const double ch = s.CellHeight;
+  c.Field.Mode = DrawMode::Invert;
   const Rgb shade = static_cast<Rgb>(7 * v);
-  FillBox(f.FIELD, col * cw, row * ch - (64.0 - v * v / 16.0), cw, ch, (shade << 8) | shade);
-  f.FIELD.Mode = DrawMode::Normal;
+  FillBox(c.Field, col * cw, row * ch - (64.0 - v * v / 16.0), cw, ch, (shade << 8) | shade);
+  c.Field.Mode = DrawMode::Normal;
 }
 
 }  // namespace
 
-void DrawFieldOn(Form1& f) {
-  GameState& s = f.State;
+FieldCanvas CanvasOf(Form1& f) {
+  return {f.FIELD, f.GRP, f.CURSOR};
+}
+
+void DrawFieldOn(const FieldCanvas& c, const GameState& s) {
   const double cw = s.CellWidth;
   const double ch = s.CellHeight;
-  ClearSurface(f.FIELD);
+  ClearSurface(c.Field);
   // Column by column from the top, each shadow before its block: a shadow shows only where no
   // later block covers it.
   for (int col = 0; col < FieldCols; ++col) {
@@ -38,54 +42,56 @@ void DrawFieldOn(Form1& f) {
       const int i = CellIndex(col, row);
       const int v = s.Cell[i];
       if (v == CellBlock) {
-        FillBox(f.FIELD, col * cw + ShadowOffset, row * ch + ShadowOffset, cw, ch, Black);
-        PaintCellTile(f, LumpSizeAt(s, i) < PopSize ? TileBlock : TileBigLump, col * cw, row * ch,
+        FillBox(c.Field, col * cw + ShadowOffset, row * ch + ShadowOffset, cw, ch, Black);
+        PaintCellTile(c, LumpSizeAt(s, i) < PopSize ? TileBlock : TileBigLump, col * cw, row * ch,
                       cw, ch);
       } else if (v >= 3) {
-        DrawFadingCell(f, col, row, v);
-        AgeFadingCell(s, i);
+        DrawFadingCell(c, s, col, row, v);
       }
     }
   }
-  DrawCursor(f);
+  DrawCursor(c, s);
 }
 
-void DrawCarried(Form1& f) {
-  GameState& s = f.State;
+void DrawCarried(const FieldCanvas& c, const GameState& s) {
   if (s.CarryCount == 0) return;
-  s.CarryOffField = false;
-  s.CursorTint = TintGreen;
   for (int i = 0; i < s.CarryCount; ++i) {
-    const int c = s.CursorCol + s.CarryDX[i];
-    const int r = s.CursorRow + s.CarryDY[i];
-    if (c < 0 || c >= FieldCols || r < 0 || r >= FieldRows) {
-      s.CursorTint = TintGrey;
-      s.CarryOffField = true;
-      continue;
-    }
-    const bool free = s.Cell[CellIndex(c, r)] == CellEmpty;
-    PaintCellTile(f, free ? TileCarried : TileBlocked, c * s.CellWidth, r * s.CellHeight,
+    const int col = s.CursorCol + s.CarryDX[i];
+    const int row = s.CursorRow + s.CarryDY[i];
+    if (col < 0 || col >= FieldCols || row < 0 || row >= FieldRows) continue;
+    const bool free = s.Cell[CellIndex(col, row)] == CellEmpty;
+    PaintCellTile(c, free ? TileCarried : TileBlocked, col * s.CellWidth, row * s.CellHeight,
                   s.CellWidth, s.CellHeight);
-    if (!free) s.CursorTint = TintGrey;
   }
-  DrawCursor(f);
+  DrawCursor(c, s);
 }
 
-void DrawCursor(Form1& f) {
-  const GameState& s = f.State;
+void DrawCursor(const FieldCanvas& c, const GameState& s) {
   const int d = std::abs(s.BlinkPhase - 10);
   const auto brightness = static_cast<std::uint32_t>((17 - d) * 15);
-  f.FIELD.FillColor = FromLowRed(brightness * static_cast<std::uint32_t>(s.CursorTint));
-  FrameBox(f.FIELD, s.CellWidth * s.CursorCol + d / 4.0 + 6,
-           s.CellHeight * s.CursorRow + d / 4.0 + 6, f.CURSOR.Width - d / 2.0,
-           f.CURSOR.Height - d / 2.0, White);
+  c.Field.FillColor = FromLowRed(brightness * static_cast<std::uint32_t>(s.CursorTint));
+  FrameBox(c.Field, s.CellWidth * s.CursorCol + d / 4.0 + 6,
+           s.CellHeight * s.CursorRow + d / 4.0 + 6, c.Cursor.Width - d / 2.0,
+           c.Cursor.Height - d / 2.0, White);
 }
 
-void RedrawCursorCell(Form1& f) {
-  const GameState& s = f.State;
+void RedrawCursorCell(const FieldCanvas& c, const GameState& s) {
   const int i = CellIndex(s.CursorCol, s.CursorRow);
   if (s.Cell[i] == CellEmpty) return;
-  PaintCellTile(f, LumpSizeAt(s, i) >= PopSize ? TileCarried : TileBigLump,
-                s.CellWidth * s.CursorCol, s.CellHeight * s.CursorRow, f.CURSOR.Width,
-                f.CURSOR.Height);
+  PaintCellTile(c, LumpSizeAt(s, i) >= PopSize ? TileCarried : TileBigLump,
+                s.CellWidth * s.CursorCol, s.CellHeight * s.CursorRow, c.Cursor.Width,
+                c.Cursor.Height);
+}
+
+void DrawFieldOn(Form1& f) {
+  DrawFieldOn(CanvasOf(f), f.State);
+}
+void DrawCarried(Form1& f) {
+  DrawCarried(CanvasOf(f), f.State);
+}
+void DrawCursor(Form1& f) {
+  DrawCursor(CanvasOf(f), f.State);
+}
+void RedrawCursorCell(Form1& f) {
+  RedrawCursorCell(CanvasOf(f), f.State);
 }

@@ -1,7 +1,6 @@
 #include "presentation/form.h"
 
 #include "presentation/assets.h"
-#include "presentation/field_drawing.h"
 
 namespace {
 
@@ -41,19 +40,19 @@ Form1::Form1(Platform& platform)
   KIROKU.Left = 5;
   KIROKU.Visible = false;
 
-  MOJI[0] = PanelLabel("SCORE", 12, true, PanelYellow, 393, 10, 57, 16);
-  MOJI[1] = PanelLabel("Cursor", 12, true, PanelYellow, 363, 77, 53, 16);
-  MOJI[2] = PanelLabel("blocks", 12, true, PanelYellow, 403, 133, 48, 16);
-  MOJI[3] = PanelLabel("This Block's Score", 12, true, PanelYellow, 363, 186, 95, 32);
-  MOJI[3].WordWrap = true;
-  MOJI[4] = PanelLabel("Shift Chance", 12, true, PanelYellow, 353, 305, 103, 16);
-  MOJI[5] = PanelLabel("Scroll", 12, true, PanelYellow, 403, 374, 50, 16);
-  MOJI[6] = PanelLabel("得点は入りません", 12, true, 0xFFC080, 335, 457, 130, 16);
-  MOJI[7] = PanelLabel("ModeType", 9.75, true, PanelYellow, 335, 499, 0, 0);
+  MOJI[MojiScore] = PanelLabel("SCORE", 12, true, PanelYellow, 393, 10, 57, 16);
+  MOJI[MojiCursor] = PanelLabel("Cursor", 12, true, PanelYellow, 363, 77, 53, 16);
+  MOJI[MojiBlocks] = PanelLabel("blocks", 12, true, PanelYellow, 403, 133, 48, 16);
+  MOJI[MojiBlockScore] = PanelLabel("This Block's Score", 12, true, PanelYellow, 363, 186, 95, 32);
+  MOJI[MojiBlockScore].WordWrap = true;
+  MOJI[MojiShiftChance] = PanelLabel("Shift Chance", 12, true, PanelYellow, 353, 305, 103, 16);
+  MOJI[MojiScroll] = PanelLabel("Scroll", 12, true, PanelYellow, 403, 374, 50, 16);
+  MOJI[MojiNoScore] = PanelLabel("得点は入りません", 12, true, 0xFFC080, 335, 457, 130, 16);
+  MOJI[MojiModeType] = PanelLabel("ModeType", 9.75, true, PanelYellow, 335, 499, 0, 0);
   SCORELABEL = PanelLabel("0", 20.25, false, 0xFFFF80, 343, 29, 116, 27, Align::Right);
   SCORELABEL.Opaque = true;
   SCORELABEL.BackColor = Black;
-  Label2[0] = PanelLabel("0", 48, false, 0xFF8080, 373, 91, 0, 0, Align::Right);
+  Label2[BlockCountLabel] = PanelLabel("0", 48, false, 0xFF8080, 373, 91, 0, 0, Align::Right);
   Label1 = PanelLabel("0", 24, false, 0xC0C0C0, 403, 217, 0, 0, Align::Centre);
   ShiftChance = PanelLabel("0", 18, false, White, 353, 323, 91, 24, Align::Right);
   ShiftChance.BoundCaption = &State.ShiftChanceCaption;
@@ -64,25 +63,19 @@ Form1::Form1(Platform& platform)
   INTRO.Image = TitleLogo();
   OVERWORK.Image = GameOverBanner();
   RecordErase = {"記録を初期化する", 165, 514, 149, 28, false};
-
-  State.Painter = this;
-}
-
-void Form1::DrawField(GameState&) {
-  DrawFieldOn(*this);
 }
 
 void Form1::CreateLabel2Copy() {
-  Label2[1] = Label2[0];
-  Label2[1].ForeColor = Black;
-  Label2[1].Top = Label2[0].Top + 2;
-  Label2[1].Left = Label2[0].Left + 3;
-  Label2[1].Visible = true;
+  Label2[BlockCountShadow] = Label2[BlockCountLabel];
+  Label2[BlockCountShadow].ForeColor = Black;
+  Label2[BlockCountShadow].Top = Label2[BlockCountLabel].Top + 2;
+  Label2[BlockCountShadow].Left = Label2[BlockCountLabel].Left + 3;
+  Label2[BlockCountShadow].Visible = true;
   Label2CopyExists = true;
 }
 
 void Form1::DestroyLabel2Copy() {
-  Label2[1] = Label{};
+  Label2[BlockCountShadow] = Label{};
   Label2CopyExists = false;
 }
 
@@ -97,24 +90,24 @@ void LayoutControls(Form1& f) {
   f.KIROKU.Top = f.FIELD.Top;
   f.KIROKU.Resize(8 * cw, 17 * ch);
   // The window's outer size is fixed at 480 × 600 by the Qt window itself.
-  f.MOJI[0].Left = 60 * k + fw + 13;
-  f.MOJI[1].Left = 30 * k + fw + 13;
-  f.MOJI[2].Left = 40 * k + fw + 43;
-  f.MOJI[3].Left = 30 * k + fw + 13;
-  f.MOJI[4].Left = 20 * k + fw + 13;
-  f.MOJI[5].Left = 20 * k + fw + 63;
-  f.MOJI[6].Left = 20 * k + fw - 5;
-  f.MOJI[7].Left = 20 * k + fw - 5;
+  f.MOJI[MojiScore].Left = 60 * k + fw + 13;
+  f.MOJI[MojiCursor].Left = 30 * k + fw + 13;
+  f.MOJI[MojiBlocks].Left = 40 * k + fw + 43;
+  f.MOJI[MojiBlockScore].Left = 30 * k + fw + 13;
+  f.MOJI[MojiShiftChance].Left = 20 * k + fw + 13;
+  f.MOJI[MojiScroll].Left = 20 * k + fw + 63;
+  f.MOJI[MojiNoScore].Left = 20 * k + fw - 5;
+  f.MOJI[MojiModeType].Left = 20 * k + fw - 5;
   f.Label3.Left = 20 * k + fw - 8;
   f.SCORELABEL.Left = f.Sys.TwipsPerPixelX() == 15.0 ? fw + 23 : fw + 8;
-  f.Label2[0].Left = 40 * k + fw + 13;
+  f.Label2[BlockCountLabel].Left = 40 * k + fw + 13;
   f.Label1.Left = 70 * k + fw + 13;
   f.ShiftChance.Left = 20 * k + fw + 13;
   f.ScrollLabel.Left = 20 * k + fw + 13;
   f.CURSOR.Width = cw - 12;
   f.CURSOR.Height = ch - 12;
   if (f.Label2CopyExists) {
-    f.Label2[1].Top = f.Label2[0].Top + 2;
-    f.Label2[1].Left = f.Label2[0].Left + 3;
+    f.Label2[BlockCountShadow].Top = f.Label2[BlockCountLabel].Top + 2;
+    f.Label2[BlockCountShadow].Left = f.Label2[BlockCountLabel].Left + 3;
   }
 }

@@ -19,9 +19,27 @@ constexpr int OuterHeight = 600;
 constexpr Rgb PlayBackColour = 0x0000C0;
 constexpr const char* GameTitle = "ぽろむに";
 
-class Form1 : public FieldPainter {
+// The captions of the side panel, by their place in MOJI.
+enum MojiIndex {
+  MojiScore = 0,        // "SCORE"
+  MojiCursor = 1,       // "Cursor"
+  MojiBlocks = 2,       // "blocks" after the block count
+  MojiBlockScore = 3,   // "This Block's Score"
+  MojiShiftChance = 4,  // "Shift Chance"
+  MojiScroll = 5,       // "Scroll"
+  MojiNoScore = 6,      // shown while a rule is relaxed
+  MojiModeType = 7,     // the mode's name
+};
+constexpr int MojiCount = 8;
+// The block count under the cursor, and its black copy behind it.
+enum Label2Index { BlockCountLabel = 0, BlockCountShadow = 1 };
+
+class Form1 {
  public:
   explicit Form1(Platform& platform);
+  // The labels point into the state, so a copy would show the original's numbers.
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
 
   GameState State;
   Platform& Sys;
@@ -30,7 +48,7 @@ class Form1 : public FieldPainter {
   Surface FIELD;
   Surface KIROKU;
 
-  std::array<Label, 8> MOJI;
+  std::array<Label, MojiCount> MOJI;
   std::array<Label, 2> Label2;
   bool Label2CopyExists = false;  // Label2(1) is made by the title screen, destroyed by a restart
   Label SCORELABEL;
@@ -51,8 +69,6 @@ class Form1 : public FieldPainter {
 
   // Where the record tables are kept: beside the program.
   std::filesystem::path RecordFilePath;
-
-  void DrawField(GameState& state) override;
 
   // Creates Label2(1), the black copy behind the block count.
   void CreateLabel2Copy();

@@ -150,7 +150,7 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
-GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
+GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
                        std::function<void()> onClose)
     : form_(form), keys_(keys), onClose_(std::move(onClose)) {
   setWindowTitle(QString::fromUtf8(GameTitle));
@@ -162,7 +162,7 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onM
   setCentralWidget(screen_);
 
   QMenu* menu = menuBar()->addMenu(QStringLiteral("ﾒﾆｭｰ"));
-  auto command = [onMenu](MenuCommand c) { return [onMenu, c] { onMenu(static_cast<int>(c)); }; };
+  auto command = [onMenu](MenuCommand c) { return [onMenu, c] { onMenu(c); }; };
   connect(menu->addAction(QStringLiteral("最初から始める")), &QAction::triggered, this,
           command(MenuCommand::Restart));
   QMenu* rule = menu->addMenu(QStringLiteral("ルール変更"));

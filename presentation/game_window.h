@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 class Form1;
 class KeyState;
 
@@ -34,7 +36,7 @@ class ScreenWidget : public QWidget {
 
 class GameWindow : public QMainWindow {
  public:
-  GameWindow(Form1& form, KeyState& keys, std::function<void(int)> onMenu,
+  GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
              std::function<void()> onClose);
   void RefreshIfChanged();
 

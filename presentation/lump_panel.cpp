@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "playfield/pop_texts.h"
 #include "presentation/form.h"
 
 namespace {
@@ -16,17 +17,17 @@ void UpdateLumpPanel(Form1& f) {
   const GameState& s = f.State;
   // Empty, fading and not yet labelled cells all read as a lump of 0 blocks.
   const int size = LumpSizeAt(s, CellIndex(s.CursorCol, s.CursorRow));
-  f.MOJI[2].Caption = size >= 2 ? "blocks" : "block";
+  f.MOJI[MojiBlocks].Caption = size >= 2 ? "blocks" : "block";
   if (size >= PopSize) {
-    f.Label1.Caption = std::to_string((size - 9) * (size - 9) * 10);
-    f.MOJI[3].Visible = true;
+    f.Label1.Caption = std::to_string(PopScore(size));
+    f.MOJI[MojiBlockScore].Visible = true;
   } else {
     f.Label1.Caption = "";
-    f.MOJI[3].Visible = false;
+    f.MOJI[MojiBlockScore].Visible = false;
   }
-  f.Label2[0].Caption = std::to_string(size);
-  if (f.Label2CopyExists) f.Label2[1].Caption = f.Label2[0].Caption;
-  f.Label2[0].ForeColor = size == 0        ? NoLumpColour
-                          : size < PopSize ? SmallLumpColour
-                                           : PoppingLumpColour;
+  f.Label2[BlockCountLabel].Caption = std::to_string(size);
+  if (f.Label2CopyExists) f.Label2[BlockCountShadow].Caption = f.Label2[BlockCountLabel].Caption;
+  f.Label2[BlockCountLabel].ForeColor = size == 0        ? NoLumpColour
+                                        : size < PopSize ? SmallLumpColour
+                                                         : PoppingLumpColour;
 }

@@ -1,8 +1,8 @@
 #include "presentation/overlays.h"
 
-#include <cmath>
 #include <string>
 
+#include "playfield/pop_texts.h"
 #include "presentation/form.h"
 
 namespace {
@@ -13,9 +13,6 @@ constexpr double PopScoreFontSize = 50;
 constexpr double PopCountFontSize = 25;
 constexpr Rgb PopCountColour = 0x888888;
 constexpr int PopTextInset = 2;
-constexpr int PopScoreBaseY = 155;
-constexpr int PopCountBaseY = 132;  // the count floats 23 px above the score
-constexpr float PopRiseEnd = 40;
 
 // Bigger pops float in warmer colours, from plain blue to full red.
 Rgb PopColour(int blocks) {
@@ -28,16 +25,6 @@ Rgb PopColour(int blocks) {
   return 0xFF0000;
 }
 
-// The leading decimal number of a text, 0 when it has none.
-int LeadingNumber(const std::string& text) {
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 void PrintAtPen(Surface& s, double x, double y, const std::string& text) {
   s.CurrentX = x;
   s.CurrentY = y;
@@ -46,10 +33,8 @@ void PrintAtPen(Surface& s, double x, double y, const std::string& text) {
 
 }  // namespace
 
-void DrawNoticeBox(Form1& f) {
-  const GameState& s = f.State;
+void DrawNoticeBox(Surface& field, const GameState& s) {
   if (!s.NoticeShown) return;
-  Surface& field = f.FIELD;
   field.Font.Size = NoticeFontSize;
   field.DrawWidth = 1;
   FillBox(field, s.NoticeLeft, s.NoticeTop, s.NoticeWidth, s.NoticeHeight, Black);
@@ -59,12 +44,11 @@ void DrawNoticeBox(Form1& f) {
   field.DrawWidth = FieldPenWidth;
 }
 
-void DrawPopTexts(Form1& f) {
-  GameState& s = f.State;
-  Surface& field = f.FIELD;
+void DrawPopTexts(Surface& field, const GameState& s) {
+  // The texts are drawn where the previous pass put them.
   for (int k = 0; k < PopSlotCount; ++k) {
-    PopText& score = s.PopScoreText[k];
-    PopText& count = s.PopCountText[k];
+    const PopText& score = s.PopScoreText[k];
+    const PopText& count = s.PopCountText[k];
     if (!score.Active) continue;
     field.ForeColor = PopColour(LeadingNumber(count.Text));
     field.Font.Size = PopScoreFontSize;
@@ -73,15 +57,12 @@ void DrawPopTexts(Form1& f) {
     field.Font.Size = PopCountFontSize;
     PrintAtPen(field, count.X + PopTextInset, count.Y + PopTextInset, count.Text + "poped!");
     field.ForeColor = Black;
-    // The texts are drawn where the previous pass put them; they float faster and faster.
-    const float r = s.PopRise[k];
-    const int d = static_cast<int>(std::floor(static_cast<double>(r) * r / 10.0));
-    score.Y = static_cast<std::int16_t>(PopScoreBaseY - d);
-    count.Y = static_cast<std::int16_t>(PopCountBaseY - d);
-    if (r >= PopRiseEnd) {
-      score.Active = false;
-      count.Active = false;
-      s.PopRise[k] = 0;
-    }
   }
+}
+
+void DrawNoticeBox(Form1& f) {
+  DrawNoticeBox(f.FIELD, f.State);
+}
+void DrawPopTexts(Form1& f) {
+  DrawPopTexts(f.FIELD, f.State);
 }

@@ -7,20 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "presentation/form.h"
 #include "records/file_store.h"
 
 namespace {
-
-constexpr const char* CreatingMessage = "ぽろむにの得点の記録を作成します。";
-constexpr const char* ResettingMessage =
-    "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
-constexpr const char* CannotSaveMessage = "ぽろむにの得点の記録を次のフォルダに保存できません。";
-constexpr const char* CannotSaveConsequence = "記録はゲームを終了するまでの間だけ残ります。";
-constexpr const char* CannotReadMessage = "ぽろむにの得点の記録を読み込めません。";
-constexpr const char* CannotReadConsequence =
-    "このファイルはそのままにして、今回の記録は保存しません。";
 
 constexpr std::int32_t BestDefaultScore = 10000;
 constexpr std::int32_t DefaultScoreStep = 1000;
@@ -74,19 +63,6 @@ void ReportFailure(const std::string& line) {
   std::fprintf(stderr, "poromuni: %s\n", line.c_str());
 }
 
-// The key that closed the message box must not act on the title menu. The poll reports a key
-// pressed since its last poll, so one round drops such a press and a second reads the keys as
-// they are. Without letting the window process events no key can change after that, so a key
-// still held would keep the loop spinning for ever; the rounds are bounded instead.
-void DropKeysThatClosedTheBox(Platform& sys) {
-  constexpr int Rounds = 2;
-  for (int round = 0; round < Rounds; ++round) {
-    const bool enter = sys.GetAsyncKeyState(VK_RETURN) != 0;
-    const bool space = sys.GetAsyncKeyState(VK_SPACE) != 0;
-    if (!enter && !space) return;
-  }
-}
-
 const char* StepName(ReplaceStep step) {
   switch (step) {
     case ReplaceStep::Done:
@@ -107,30 +83,13 @@ const char* StepName(ReplaceStep step) {
   return "saving";
 }
 
-std::string FolderName(const std::filesystem::path& path) {
-  return path.parent_path().string();
-}
-
-std::string CannotSaveText(const std::filesystem::path& path) {
-  return std::string(CannotSaveMessage) + "\r" + FolderName(path) + "\r" + CannotSaveConsequence;
-}
-
-// Trouble with the record file's place is told once per run, in the game's own message box.
-void TellOnce(Form1& f, const std::string& text) {
-  if (f.State.RecordTroubleTold) return;
-  f.State.RecordTroubleTold = true;
-  f.Sys.ShowMessage(text);
-  DropKeysThatClosedTheBox(f.Sys);
-}
-
 // Writes the tables to the file; on failure they stay in memory, marked unsaved.
-bool WriteTables(Form1& f) {
-  GameState& s = f.State;
+bool WriteTables(GameState& s, const std::filesystem::path& path) {
   const auto bytes = EncodeRecords(s.FreeRecords, s.ScrollRecords);
-  const ReplaceOutcome outcome = ReplaceStoredFile(f.RecordFilePath, bytes);
+  const ReplaceOutcome outcome = ReplaceStoredFile(path, bytes);
   s.RecordsUnsaved = !outcome.Succeeded();
   if (s.RecordsUnsaved) {
-    ReportFailure("cannot save the records to \"" + f.RecordFilePath.string() +
+    ReportFailure("cannot save the records to \"" + path.string() +
                   "\": " + StepName(outcome.FailedAt) + " failed: " + std::strerror(outcome.Error) +
                   "; the game goes on with the records in memory");
   }
@@ -140,17 +99,14 @@ bool WriteTables(Form1& f) {
 // A file that could not be read may still hold the player's tables, so it is never replaced:
 // the first time, the run plays on the defaults in memory; later title screens keep this run's
 // tables and try the file again.
-void KeepTablesBesideUnreadableFile(Form1& f, int error) {
-  GameState& s = f.State;
-  ReportFailure("cannot read the records from \"" + f.RecordFilePath.string() +
-                "\": " + std::strerror(error) + "; the file is left as it is");
+void KeepTablesBesideUnreadableFile(GameState& s, const std::filesystem::path& path, int error) {
+  ReportFailure("cannot read the records from \"" + path.string() + "\": " + std::strerror(error) +
+                "; the file is left as it is");
   if (!s.RecordFileUnreadable) {
     SetDefaultFreeRecords(s.FreeRecords);
     SetDefaultScrollRecords(s.ScrollRecords);
   }
   s.RecordFileUnreadable = true;
-  TellOnce(f, std::string(CannotReadMessage) + "\r" + f.RecordFilePath.string() + "\r" +
-                  CannotReadConsequence);
 }
 
 }  // namespace
@@ -198,43 +154,42 @@ void SetDefaultScrollRecords(ScrollRecordTable& table) {
   table.High.fill(0);
 }
 
-void SaveRecords(Form1& f) {
+bool SaveRecords(GameState& s, const std::filesystem::path& path) {
   // Games played while an unreadable file holds the place stay in memory, as the player was told.
-  if (f.State.RecordFileUnreadable) return;
-  if (!WriteTables(f)) TellOnce(f, CannotSaveText(f.RecordFilePath));
+  if (s.RecordFileUnreadable) return true;
+  return WriteTables(s, path);
 }
 
-void LoadRecords(Form1& f) {
-  GameState& s = f.State;
+RecordLoad LoadRecords(GameState& s, const std::filesystem::path& path) {
+  RecordLoad load;
   // A failed save left the newer tables in memory only; reading the file would lose them.
   if (s.RecordsUnsaved) {
-    SaveRecords(f);
-    return;
+    load.SaveFailed = !SaveRecords(s, path);
+    return load;
   }
-  const StoredBytes file = ReadStoredFile(f.RecordFilePath, RecordFileSize + 1);
+  const StoredBytes file = ReadStoredFile(path, RecordFileSize + 1);
   if (file.Outcome == ReadOutcome::Unreadable) {
-    KeepTablesBesideUnreadableFile(f, file.Error);
-    return;
+    KeepTablesBesideUnreadableFile(s, path, file.Error);
+    load.Unreadable = true;
+    return load;
   }
   if (file.Outcome == ReadOutcome::Missing && s.RecordFileUnreadable) {
     // The unreadable file is gone: nothing is lost by keeping this run's tables.
     s.RecordFileUnreadable = false;
-    SaveRecords(f);
-    return;
+    load.SaveFailed = !SaveRecords(s, path);
+    return load;
   }
   s.RecordFileUnreadable = false;
   const bool complete = file.Bytes.size() == RecordFileSize;
   const double stored = complete ? DecodeRecords(file.Bytes, s.FreeRecords, s.ScrollRecords) : 0.0;
   if (complete && !HasNegativeEntry(s) && stored == RecordCheck(s.FreeRecords, s.ScrollRecords))
-    return;
+    return load;
 
-  const bool empty = file.Bytes.empty();
+  load.Replaced = true;
+  load.WasEmpty = file.Bytes.empty();
   SetDefaultFreeRecords(s.FreeRecords);
   SetDefaultScrollRecords(s.ScrollRecords);
   // The new file replaces the rejected one whole, so it is exactly 158 bytes whatever that held.
-  // The player hears of a new file only once it is really there.
-  const bool saved = WriteTables(f);
-  if (saved || !empty) f.Sys.ShowMessage(empty ? CreatingMessage : ResettingMessage);
-  if (!saved) TellOnce(f, CannotSaveText(f.RecordFilePath));
-  DropKeysThatClosedTheBox(f.Sys);
+  load.SaveFailed = !WriteTables(s, path);
+  return load;
 }

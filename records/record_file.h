@@ -3,10 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 #include "playfield/game_state.h"
-
-class Form1;
 
 constexpr int RecordFileSize = 158;
 constexpr int RecordBytes = 15;         // one entry position of both tables
@@ -22,10 +21,19 @@ void SetDefaultFreeRecords(FreeRecordTable& table);
 void SetDefaultScrollRecords(ScrollRecordTable& table);
 
 // Writes both tables to the record file. The file is replaced in one step, so it is always either
-// the old file or the new one; when the save fails, the tables stay in memory, marked unsaved,
-// and the player is told once per run.
-void SaveRecords(Form1& form);
+// the old file or the new one; when the save fails, the reason goes to standard error and the
+// tables stay in memory, marked unsaved. While an unreadable file holds the place nothing is
+// written. False when a save was due and failed.
+[[nodiscard]] bool SaveRecords(GameState& state, const std::filesystem::path& path);
+
+// What loading the tables did, for the window to tell the player.
+struct RecordLoad {
+  bool Unreadable = false;  // the file could not be read; it is left alone, the run plays on
+  bool Replaced = false;    // the file was missing or failed validation: the defaults were saved
+  bool WasEmpty = false;    // of a replaced file: it was missing or empty
+  bool SaveFailed = false;  // a save that was due failed
+};
 // Replaces the tables from the record file, or, when it is missing or fails validation, restores
-// the defaults, writes a new file and tells the player. Tables marked unsaved are kept instead
-// and saved again. A file that cannot be read is left alone and the tables stay in memory.
-void LoadRecords(Form1& form);
+// the defaults and writes a new file. Tables marked unsaved are kept instead and saved again. A
+// file that cannot be read is left alone and the tables stay in memory.
+[[nodiscard]] RecordLoad LoadRecords(GameState& state, const std::filesystem::path& path);

@@ -6,6 +6,7 @@
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 
 namespace {
 
@@ -136,11 +137,15 @@ void BeginTable(Form1& f) {
 
 }  // namespace
 
-void ShowRecordsFor(Form1& f, std::uint8_t view, std::int16_t highlight) {
+RecordsView RecordsViewOf(GameMode mode) {
+  return IsFreeMode(mode) ? RecordsView::Free : RecordsView::Scroll200;
+}
+
+void ShowRecordsFor(Form1& f, RecordsView view, std::int16_t highlight) {
   f.KIROKU.Visible = true;
   PumpUntilPast(f.Sys, f.Sys.GetTickCount(), SettleMs);
-  if (view == 0 || view == 1 || view == 4) ShowFreeRecords(f, highlight);
-  if (view == 2 || view == 4) ShowScrollRecords(f, highlight);
+  if (view != RecordsView::Scroll200) ShowFreeRecords(f, highlight);
+  if (view != RecordsView::Free) ShowScrollRecords(f, highlight);
   f.KIROKU.Visible = false;
 }
 
@@ -165,8 +170,8 @@ void ShowScrollRecords(Form1& f, std::int16_t highlight) {
 
 void RecordEraseClicked(Form1& f) {
   GameState& s = f.State;
-  const bool freeMode = s.Mode == 0 || s.Mode == 1;
-  if (!freeMode && s.Mode != 2) return;
+  const bool freeMode = IsFreeMode(s.Mode);
+  if (!freeMode && s.Mode != GameMode::Scroll200) return;
   if (!f.Sys.AskYesNo(freeMode ? "フリーモードの記録を初期状態に戻しますか？"
                                : "200スクロールモードの記録を初期状態に戻しますか？"))
     return;

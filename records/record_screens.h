@@ -3,11 +3,16 @@
 
 #include <cstdint>
 
+#include "playfield/game_state.h"
+
 class Form1;
 
-// View 0 or 1 shows the free table, 2 the 200-scroll table, 4 both in turn; highlight 1..10
-// marks that row, 0 none. Each table waits for Space.
-void ShowRecordsFor(Form1& form, std::uint8_t view, std::int16_t highlight);
+enum class RecordsView { Free, Scroll200, Both };
+// The table a game of the mode enters.
+RecordsView RecordsViewOf(GameMode mode);
+// Shows the free table, the 200-scroll table, or both in turn; highlight 1..10 marks that row,
+// 0 none. Each table waits for Space.
+void ShowRecordsFor(Form1& form, RecordsView view, std::int16_t highlight);
 void ShowFreeRecords(Form1& form, std::int16_t highlight);
 void ShowScrollRecords(Form1& form, std::int16_t highlight);
 

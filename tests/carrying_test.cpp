@@ -28,7 +28,7 @@ bool SameGrid(const GameState& a, const GameState& b) {
   return a.Cell == b.Cell && a.LumpOf == b.LumpOf && a.LumpSize == b.LumpSize;
 }
 
-std::vector<int> Offsets(const std::array<std::int16_t, 11>& entries, int count) {
+std::vector<int> Offsets(const std::array<std::int16_t, MaxCarried>& entries, int count) {
   return std::vector<int>(entries.begin(), entries.begin() + count);
 }
 
@@ -49,8 +49,8 @@ TEST(LiftLump, TakesTheLumpOffTheFieldForOneShiftChance) {
   // Column by column, top down; the cursor's own block sits at 0, 0.
   EXPECT_EQ(Offsets(state.CarryDX, 4), (std::vector<int>{-1, 0, 0, 1}));
   EXPECT_EQ(Offsets(state.CarryDY, 4), (std::vector<int>{-1, -1, 0, 0}));
-  EXPECT_EQ(state.CarryDX[CarryLiftEntry], 3);
-  EXPECT_EQ(state.CarryDY[CarryLiftEntry], 14);
+  EXPECT_EQ(state.LiftCol, 3);
+  EXPECT_EQ(state.LiftRow, 14);
   EXPECT_FALSE(state.NoticeShown);
   EXPECT_EQ(state.LumpSize[label], 4) << "the label stays taken while its lump is carried";
   EXPECT_EQ(state.Cell[CellIndex(6, 13)], 8) << "the lift redraws the field once";
@@ -263,7 +263,7 @@ TEST(DropLump, TheLiftPositionRisesWithTheField) {
   RiseOneRow(state);
   RiseOneRow(state);
   EXPECT_EQ(state.CursorRow, 4);
-  EXPECT_EQ(state.CarryDY[CarryLiftEntry], 4);
+  EXPECT_EQ(state.LiftRow, 4);
   state.CursorTint = TintGreen;
   DropLump(state);
   EXPECT_EQ(state.CarryCount, 0);
@@ -279,7 +279,7 @@ TEST(DropLump, ALumpThatCannotGoBackEarnsNoShiftChanceHoweverOftenItIsTried) {
   LiftLump(state);
   RiseOneRow(state);
   ASSERT_EQ(state.CursorRow, 1);
-  ASSERT_EQ(state.CarryDY[CarryLiftEntry], 1);
+  ASSERT_EQ(state.LiftRow, 1);
   state.CursorTint = TintGrey;
   state.CarryOffField = true;
   for (int pass = 0; pass < 3; ++pass) DropLump(state);

@@ -43,6 +43,11 @@ struct Desk {
   GameCopy game;
 };
 
+// A block that can be lifted is drawn mid blue; big lumps are light blue, the field white.
+bool Block(std::uint32_t p) {
+  return (p & 0xFF) >= 150 && (p >> 16) < 120 && ((p >> 8) & 0xFF) < 120;
+}
+
 bool Green(std::uint32_t p) {
   return ((p >> 8) & 0xFF) >= 90 && (p >> 16) < 30 && (p & 0xFF) < 30;
 }
@@ -112,26 +117,19 @@ TEST(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
   Desk desk({.windowManager = true, .layout = "ru"});
   ASSERT_EQ(desk.session.Fault(), "");
   ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
-  // A block in the lowest visible rows, near the cursor.
-  int blockCol = -1;
-  int blockRow = -1;
-  const GameView start = desk.View();
-  for (int row = 12; row >= 10 && blockCol < 0; --row)
-    for (int col = 0; col < 8; ++col)
-      if ((start.CellCentre(col, row) & 0xFF) >= 150 && (start.CellCentre(col, row) >> 16) < 120) {
-        blockCol = col;
-        blockRow = row;
-        break;
-      }
-  ASSERT_GE(blockCol, 0) << "no block near the cursor";
-  ASSERT_TRUE(desk.StepTo(blockCol, blockRow));
-
-  // Key code 52 is Z on a Latin layout and Я on the Russian one.
+  // Key code 52 is Z on a Latin layout and Я on the Russian one. The cursor goes over the
+  // lowest visible rows until it stands on a block that can be lifted; the field rises now and
+  // then, so each try looks at the cell under the cursor just before the key goes down.
   constexpr unsigned BottomRowFirstLetter = 52;
-  desk.session.PressKey(BottomRowFirstLetter);
-  const bool carrying =
-      WaitFor([&] { return Green(desk.View().cursorFill); }, std::chrono::seconds(5));
-  desk.session.ReleaseKey(BottomRowFirstLetter);
+  bool carrying = false;
+  for (int col = 0; col < 8 && !carrying; ++col)
+    for (int row : {13, 12, 11, 10, 9}) {
+      if (!desk.StepTo(col, row) || !Block(desk.View().cellUnderCursor)) continue;
+      desk.session.PressKey(BottomRowFirstLetter);
+      carrying = WaitFor([&] { return Green(desk.View().cursorFill); }, std::chrono::seconds(3));
+      desk.session.ReleaseKey(BottomRowFirstLetter);
+      if (carrying) break;
+    }
   EXPECT_TRUE(carrying) << "holding the key lifts the lump: the cursor turns green";
   EXPECT_TRUE(WaitFor(
       [&] {

@@ -405,11 +405,8 @@ GameView::GameView(Shot picture) : shot(std::move(picture)) {
   // The field creeps up by up to 36 px between two rises.
   cursorRow = (centreY + 18) / CellSize;
   cursorFill = shot.At((left + right) / 2, (top + bottom) / 2);
-}
-
-std::uint32_t GameView::CellCentre(int col, int row) const {
-  return shot.At(FieldLeft + col * CellSize + CellSize / 2,
-                 screenTop + row * CellSize + CellSize / 2);
+  // The square stands 6 to 8 px inside its cell; the cell's own picture shows left of it.
+  cellUnderCursor = shot.At(left - 4, (top + bottom) / 2);
 }
 
 bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {

@@ -132,11 +132,10 @@ struct GameView {
   int screenTop = -1;  // first row of the game's screen inside the window
   int cursorCol = -1;  // -1 when no cursor shows
   int cursorRow = -1;
-  std::uint32_t cursorFill = 0;  // the cursor square's colour at its centre
+  std::uint32_t cursorFill = 0;       // the cursor square's colour at its centre
+  std::uint32_t cellUnderCursor = 0;  // the colour of the cell's picture beside the square
   bool pauseMenu = false;
   bool intro = false;  // "READY?" or "GO!!" shows
-  // The cell's colour at its centre, field coordinates (column, visible row).
-  std::uint32_t CellCentre(int col, int row) const;
   Shot shot;
 };
 

@@ -13,6 +13,7 @@
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +64,7 @@ class EndScreensTest : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   void Game(std::uint8_t mode, std::int32_t score, std::int32_t scrolls, std::uint8_t high) {
-    form.State.Mode = mode;
+    form.State.Mode = static_cast<GameMode>(mode);
     form.State.Score = score;
     form.State.ScrollCount = scrolls;
     form.State.BiggestPop = high;
@@ -231,7 +232,7 @@ TEST_F(EndScreensTest, EachGameGoesToTheTableOfItsModeAndAScoreOfZeroToNone) {
     const auto written = fs::last_write_time(caseForm.RecordFilePath);
     const std::uint32_t t0 = caseSys.Now();
     caseSys.StopAt = t0 + 10000;
-    caseForm.State.Mode = c.mode;
+    caseForm.State.Mode = static_cast<GameMode>(c.mode);
     caseForm.State.Score = c.score;
     caseForm.State.ScrollCount = 50;
     caseForm.State.BiggestPop = 12;

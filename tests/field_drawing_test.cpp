@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scripted_platform.h"
+#include "playfield/carrying.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"
 
@@ -160,6 +161,7 @@ TEST_F(FieldDrawing, AFadingCellRisesAsAPalingRedSquareAndCountsDown) {
     SetField(form.State, {});
     form.State.Cell[CellIndex(col, c.row)] = static_cast<std::uint8_t>(c.value);
     DrawFieldOn(form);
+    AgeFadingCells(form.State);
     const int top = static_cast<int>(std::lround(c.top));
     SCOPED_TRACE("v = " + std::to_string(c.value));
     if (top - 3 >= 0) {
@@ -322,6 +324,7 @@ TEST_F(FieldDrawing, ACarriedLumpShowsWhereItWouldLandAndTintsTheCursor) {
       s.CarryDY[i] = static_cast<std::int16_t>(c.carried[i].dy);
     }
     DrawFieldOn(form);
+    JudgeCarriedLump(s);
     DrawCarried(form);
     for (const Probe& p : c.probes) EXPECT_EQ(At(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_EQ(s.CursorTint, c.tint);
@@ -339,6 +342,7 @@ TEST_F(FieldDrawing, WithNothingCarriedDrawCarriedDrawsNothingAndKeepsItsResults
   s.CarryOffField = true;
   DrawFieldOn(form);
   const QImage before = form.FIELD.Image().copy();
+  JudgeCarriedLump(s);
   DrawCarried(form);
   EXPECT_EQ(form.FIELD.Image(), before);
   EXPECT_EQ(s.CursorTint, TintBlue);

@@ -44,7 +44,7 @@ TEST(FieldPicture, EveryVisibleCellOfAFixedRowsGameShowsWhatTheGridHolds) {
   EnsureQtApp();
   ScriptedPlatform sys(Start);
   Form1 form(sys);
-  form.State.Mode = 1;
+  form.State.Mode = GameMode::FixedFree;
   SetUpGameScreen(form);
   // Some play, so that the field moves and the cursor wanders: right, then down a few cells.
   sys.TapAt(Start + 3000, VK_RIGHT, 200);

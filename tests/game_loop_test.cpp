@@ -18,7 +18,7 @@ constexpr std::uint32_t IntroMs = 501 + 1301 + 501;
 struct GameRun {
   explicit GameRun(int mode, std::uint32_t startTick = Start) : sys(startTick), form(sys) {
     EnsureQtApp();
-    form.State.Mode = static_cast<std::uint8_t>(mode);
+    form.State.Mode = static_cast<GameMode>(mode);
     SetUpGameScreen(form);
     sys.StopAt = startTick + 3'600'000;  // a game that never ends fails instead of hanging
   }

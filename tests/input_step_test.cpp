@@ -22,7 +22,6 @@ class InputHarness {
   explicit InputHarness(const std::vector<std::string>& field = {}) : form(sys) {
     EnsureQtApp();
     form.State = FieldFromPicture(field);
-    form.State.Painter = &form;
     form.State.ShiftChanceCaption = "3";
     form.State.CursorCol = 3;
     form.State.CursorRow = 10;

@@ -283,15 +283,15 @@ class RandomPlay {
         if (state.CarryCount == 0) {
           if (state.Cell[here] == CellEmpty) return;
           LiftLump(state);
-          EXPECT_LE(state.CarryCount, CarryLiftEntry);
+          EXPECT_LE(state.CarryCount, MaxCarried);
           EXPECT_EQ(BlockCount(state) + state.CarryCount, BlockCount(before));
           return;  // a lift leaves the carried lump's old size behind until the next recount
         }
-        JudgeCarried(state);
+        JudgeCarriedLump(state);
         DropLump(state);
         break;
       case 6:
-        DrawField(state);
+        AgeFadingCells(state);
         return;
       default:
         RiseOneRow(state);
@@ -314,8 +314,8 @@ class RandomPlay {
     int col = Pick(0, 7);
     int row = Pick(0, 15);
     if (roll < 4 && state.CarryCount != 0) {
-      col = state.CarryDX[CarryLiftEntry];
-      row = state.CarryDY[CarryLiftEntry];
+      col = state.LiftCol;
+      row = state.LiftRow;
     } else if (roll < 8) {
       for (int tries = 0; tries < 20 && state.Cell[CellIndex(col, row)] == CellEmpty; ++tries) {
         col = Pick(0, 7);
@@ -330,21 +330,6 @@ class RandomPlay {
   static constexpr void (*Pushes[4])(GameState&) = {PushRight, PushLeft, PushDown, PushUp};
 
   // What the drawing of the carried lump tells the drop.
-  static void JudgeCarried(GameState& state) {
-    state.CarryOffField = false;
-    state.CursorTint = TintGreen;
-    for (int i = 0; i < state.CarryCount; ++i) {
-      const int c = state.CursorCol + state.CarryDX[i];
-      const int r = state.CursorRow + state.CarryDY[i];
-      if (c < 0 || c >= FieldCols || r < 0 || r >= FieldRows) {
-        state.CarryOffField = true;
-        state.CursorTint = TintGrey;
-      } else if (state.Cell[CellIndex(c, r)] != CellEmpty) {
-        state.CursorTint = TintGrey;
-      }
-    }
-  }
-
   static bool SameGrid(const GameState& a, const GameState& b) {
     return a.Cell == b.Cell && a.LumpOf == b.LumpOf && a.LumpSize == b.LumpSize;
   }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/scripted_platform.h"
+#include "playfield/pop_texts.h"
 #include "presentation/form.h"
-#include "presentation/pop_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -51,6 +51,7 @@ class Overlays : public ::testing::Test {
   void DrawPass() {
     ClearSurface(form.FIELD);
     DrawPopTexts(form);
+    AdvancePopTexts(form.State);
   }
 
   ScriptedPlatform sys;

@@ -300,7 +300,7 @@ TEST(FocusLoss, IsReportedWhenTheGameWindowIsDeactivated) {
   KeyState keys;
   keys.Press(VK_V);
   GameWindow window(
-      form, keys, [](int) {}, [] {});
+      form, keys, [](MenuCommand) {}, [] {});
   QEvent deactivate(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(&window, &deactivate);
   EXPECT_TRUE(sys.TakeFocusLoss());

@@ -25,6 +25,7 @@
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/ranking.h"
+#include "records/record_loading.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

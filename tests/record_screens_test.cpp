@@ -172,7 +172,7 @@ TEST_F(RecordScreensTest, TheTitleViewShowsBothTablesInTurnWithNoRowMarked) {
   sys.OnPump = [&] {
     if (sys.Now() < T0 + 2000) visibleThroughout &= form.KIROKU.Visible;
   };
-  ShowRecordsFor(form, 4, 0);
+  ShowRecordsFor(form, RecordsView::Both, 0);
   EXPECT_TRUE(visibleThroughout);
   EXPECT_TRUE(Blank(settling)) << "nothing is drawn in the first 180 ms";
   const QImage expectedFree = Picture(FreeTableTexts(form.State.FreeRecords));
@@ -293,7 +293,7 @@ TEST_F(RecordScreensTest, TheResetButtonRestoresTheTableOfTheGamesModeOnYes) {
     form.RecordFilePath = fs::path(dir) / fs::u8path(RecordFileName);
     const std::uint32_t t0 = sys.Now();
     sys.StopAt = t0 + 10000;
-    form.State.Mode = c.mode;
+    form.State.Mode = static_cast<GameMode>(c.mode);
     form.State.FreeRecords = PlayedFree();
     form.State.ScrollRecords = PlayedScroll();
     form.FIELD.Visible = true;

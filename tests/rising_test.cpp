@@ -31,7 +31,7 @@ class SeedRowSeedCases : public testing::TestWithParam<SeedCase> {};
 
 TEST_P(SeedRowSeedCases, StartsTheGeneratorHere) {
   GameState state;
-  state.Mode = GetParam().mode;
+  state.Mode = static_cast<GameMode>(GetParam().mode);
   SeedRowSeed(state, GetParam().randomValue);
   EXPECT_EQ(state.RowSeed, GetParam().seed);
 }
@@ -77,7 +77,7 @@ TEST(RiseOneRow, AFixedRowGameOpensWithTheSameSevenRows) {
   // The generator's arithmetic must come out the same to the last bit in every game, or the
   // fixed-row modes would stop being fixed after a few rows.
   GameState state;
-  state.Mode = 1;
+  state.Mode = GameMode::FixedFree;
   SeedRowSeed(state, 0.6);
   for (int i = 0; i < 7; ++i) RiseOneRow(state);
   EXPECT_EQ(PictureOf(state), (Picture{"........", "........", "........", "........",  //
@@ -225,12 +225,12 @@ TEST_P(FollowCases, CursorLiftRowAndNoticeRiseWithTheCells) {
   const FollowCase& c = GetParam();
   GameState state = FixedRowsField({"........"});
   state.CursorRow = c.cursorRow;
-  state.CarryDY[CarryLiftEntry] = c.liftRow;
+  state.LiftRow = c.liftRow;
   state.NoticeShown = c.noticeShown;
   state.NoticeTop = 200;
   RiseOneRow(state);
   EXPECT_EQ(state.CursorRow, c.cursorRowAfter);
-  EXPECT_EQ(state.CarryDY[CarryLiftEntry], c.liftRowAfter);
+  EXPECT_EQ(state.LiftRow, c.liftRowAfter);
   EXPECT_EQ(state.NoticeTop, c.noticeTopAfter);
 }
 

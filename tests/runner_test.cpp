@@ -11,6 +11,7 @@
 #include "platform/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "playfield/rising.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
+#include "records/record_loading.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance() != nullptr) return;
@@ -63,7 +64,7 @@ GameState FieldFromPicture(const std::vector<std::string>& rows) {
 
 GameState FixedRowsField(const std::vector<std::string>& rows, int cursorCol, int cursorRow) {
   GameState state = FieldFromPicture(rows);
-  state.Mode = 1;
+  state.Mode = GameMode::FixedFree;
   SeedRowSeed(state, 0.0);
   state.ShiftChanceCaption = "3";
   state.CursorCol = static_cast<std::int16_t>(cursorCol);

@@ -81,12 +81,12 @@ class TitleMenuKeys : public TitleScreenTest, public ::testing::WithParamInterfa
 
 TEST_P(TitleMenuKeys, LeadToTheItemTheArrowReaches) {
   const MenuCase& c = GetParam();
-  form.State.Mode = c.lastMode;
+  form.State.Mode = static_cast<GameMode>(c.lastMode);
   for (const auto& [at, vk] : c.taps) sys.TapAt(MenuReady + at, vk);
   sys.StopAt = MenuReady + 5000;
   EXPECT_EQ(Run(), c.outcome);
   if (c.outcome == Outcome::BackToTitle || c.outcome == Outcome::Quit) {
-    EXPECT_EQ(form.State.Mode, c.lastMode) << "only a game writes the mode";
+    EXPECT_EQ(form.State.Mode, static_cast<GameMode>(c.lastMode)) << "only a game writes the mode";
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(TitleScreenTest, ArrowGlidesToTheNewItemFastAtFirstThenSlowly) {
 }
 
 TEST_F(TitleScreenTest, RecordsReturnToTheSameTitleDrawingWithoutTheLogoAgain) {
-  form.State.Mode = 2;
+  form.State.Mode = GameMode::Scroll200;
   QImage before;
   bool logoShownAgain = false;
   sys.TapAt(MenuReady, VK_DOWN);

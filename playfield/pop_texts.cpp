@@ -1,11 +1,11 @@
-#include "presentation/pop_texts.h"
+#include "playfield/pop_texts.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
 constexpr float PopRiseStep = 3.0f;
-constexpr std::int16_t PopScoreStartY = 155;
-constexpr std::int16_t PopCountStartY = 132;
+constexpr float PopRiseEnd = 40;
 }  // namespace
 
 void StartPopText(GameState& state, int column, int size) {
@@ -15,7 +15,7 @@ void StartPopText(GameState& state, int column, int size) {
   state.PopRise[k] = 0.0f;
   PopText& score = state.PopScoreText[k];
   score.Active = true;
-  score.Text = std::to_string((size - 9) * (size - 9) * 10);
+  score.Text = std::to_string(PopScore(size));
   score.X = (10 - static_cast<int>(score.Text.size())) * column * 3;
   score.Y = PopScoreStartY;
   PopText& count = state.PopCountText[k];
@@ -32,6 +32,23 @@ void StartPopText(GameState& state, int column, int size) {
 void RaisePopTexts(GameState& state) {
   for (int k = 0; k < PopSlotCount; ++k) {
     if (state.PopScoreText[k].Active) state.PopRise[k] += PopRiseStep;
+  }
+}
+
+void AdvancePopTexts(GameState& state) {
+  for (int k = 0; k < PopSlotCount; ++k) {
+    PopText& score = state.PopScoreText[k];
+    PopText& count = state.PopCountText[k];
+    if (!score.Active) continue;
+    const float r = state.PopRise[k];
+    const int d = static_cast<int>(std::floor(static_cast<double>(r) * r / 10.0));
+    score.Y = static_cast<std::int16_t>(PopScoreStartY - d);
+    count.Y = static_cast<std::int16_t>(PopCountStartY - d);
+    if (r >= PopRiseEnd) {
+      score.Active = false;
+      count.Active = false;
+      state.PopRise[k] = 0;
+    }
   }
 }
 

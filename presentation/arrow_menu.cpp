@@ -1,0 +1,37 @@
+#include "presentation/arrow_menu.h"
+
+#include "platform/key_groups.h"
+#include "presentation/text_and_waits.h"
+
+namespace {
+constexpr std::int16_t MenuPassWaitMs = 3;
+}  // namespace
+
+void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
+                  const std::function<bool(int)>& choose,
+                  const std::function<void(int, std::int16_t, std::int16_t)>& drawArrow) {
+  std::int16_t slide = 0;
+  std::int16_t drift = 0;
+  for (;;) {
+    sys.PumpEvents();
+    Wait(sys, MenuPassWaitMs);
+    if (slide < 0) {
+      ++slide;
+    } else if (slide > 0) {
+      --slide;
+    }
+    if (++drift == menu.DriftPeriod) drift = 0;
+
+    if (AnyPressed(sys, ChooseKeys) && choose(choice)) return;
+    // A press while the arrow still glides is used up and dropped.
+    if (AnyPressed(sys, UpKeys) && slide == 0 && choice > 0) {
+      --choice;
+      slide = static_cast<std::int16_t>(-menu.SlideSteps);
+    }
+    if (AnyPressed(sys, DownKeys) && slide == 0 && choice < menu.ItemCount - 1) {
+      ++choice;
+      slide = menu.SlideSteps;
+    }
+    drawArrow(choice, slide, drift);
+  }
+}

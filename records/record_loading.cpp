@@ -1,0 +1,71 @@
+#include "records/record_loading.h"
+
+#include <string>
+
+#include "platform/keys.h"
+#include "presentation/form.h"
+#include "records/record_file.h"
+
+namespace {
+
+constexpr const char* CreatingMessage = "ぽろむにの得点の記録を作成します。";
+constexpr const char* ResettingMessage =
+    "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
+constexpr const char* CannotSaveMessage = "ぽろむにの得点の記録を次のフォルダに保存できません。";
+constexpr const char* CannotSaveConsequence = "記録はゲームを終了するまでの間だけ残ります。";
+constexpr const char* CannotReadMessage = "ぽろむにの得点の記録を読み込めません。";
+constexpr const char* CannotReadConsequence =
+    "このファイルはそのままにして、今回の記録は保存しません。";
+
+// The key that closed the message box must not act on the title menu. The poll reports a key
+// pressed since its last poll, so one round drops such a press and a second reads the keys as
+// they are. Without letting the window process events no key can change after that, so a key
+// still held would keep the loop spinning for ever; the rounds are bounded instead.
+void DropKeysThatClosedTheBox(Platform& sys) {
+  constexpr int Rounds = 2;
+  for (int round = 0; round < Rounds; ++round) {
+    const bool enter = sys.GetAsyncKeyState(VK_RETURN) != 0;
+    const bool space = sys.GetAsyncKeyState(VK_SPACE) != 0;
+    if (!enter && !space) return;
+  }
+}
+
+std::string CannotSaveText(const std::filesystem::path& path) {
+  return std::string(CannotSaveMessage) + "\r" + path.parent_path().string() + "\r" +
+         CannotSaveConsequence;
+}
+
+std::string CannotReadText(const std::filesystem::path& path) {
+  return std::string(CannotReadMessage) + "\r" + path.string() + "\r" + CannotReadConsequence;
+}
+
+// Trouble with the record file's place is told once per run, in the game's own message box.
+void TellOnce(Form1& f, const std::string& text) {
+  if (f.State.RecordTroubleTold) return;
+  f.State.RecordTroubleTold = true;
+  f.Sys.ShowMessage(text);
+  DropKeysThatClosedTheBox(f.Sys);
+}
+
+}  // namespace
+
+void SaveRecords(Form1& f) {
+  if (!SaveRecords(f.State, f.RecordFilePath)) TellOnce(f, CannotSaveText(f.RecordFilePath));
+}
+
+void LoadRecords(Form1& f) {
+  const RecordLoad load = LoadRecords(f.State, f.RecordFilePath);
+  if (load.Unreadable) {
+    TellOnce(f, CannotReadText(f.RecordFilePath));
+    return;
+  }
+  if (!load.Replaced) {
+    if (load.SaveFailed) TellOnce(f, CannotSaveText(f.RecordFilePath));
+    return;
+  }
+  // The player hears of a new file only once it is really there.
+  if (!load.SaveFailed || !load.WasEmpty)
+    f.Sys.ShowMessage(load.WasEmpty ? CreatingMessage : ResettingMessage);
+  if (load.SaveFailed) TellOnce(f, CannotSaveText(f.RecordFilePath));
+  DropKeysThatClosedTheBox(f.Sys);
+}
