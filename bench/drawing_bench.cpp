@@ -78,6 +78,8 @@ void BM_DrawingPass(benchmark::State& state) {
   Form1 form(sys);
   GameState& s = form.State;
   BusyScene(form);
+  // The view scale the window shows the game at: each scale above 1 draws a second picture.
+  form.FIELD.SetViewScale(static_cast<int>(state.range(0)));
   const auto armedCells = s.Cell;
   int blocks = 0;
   for (auto v : armedCells) blocks += v == CellBlock;
@@ -101,7 +103,7 @@ void BM_DrawingPass(benchmark::State& state) {
     benchmark::DoNotOptimize(form.FIELD.Image().constBits());
   }
 }
-BENCHMARK(BM_DrawingPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawingPass)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 // The parts of the pass, to see where its time goes.
 enum Part { FieldPart, NoticePart, PopTextPart, CarriedPart, PanelPart };

@@ -39,6 +39,7 @@ constexpr int ItemPitch = 30;
 constexpr std::int16_t SlideSteps = 30;
 constexpr std::int16_t WigglePeriod = 80;
 constexpr int ArrowLeft = 68;
+constexpr int ArrowStretch = 95;
 constexpr std::int32_t SettleMs = 180;
 
 // The menu is placed in window terms: the field may have crept up by T pixels, so every y is
@@ -75,7 +76,11 @@ void DrawArrow(const MenuLayout& m, int choice, std::int16_t slide, std::int16_t
   const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
   const std::int16_t x = RoundToInt16(ArrowLeft + wiggle / 10.0);
   const std::int16_t y = RoundToInt16(ItemTop + ItemPitch * choice - squared / double{SlideSteps});
+  // At the far end of its drift a full-width arrow would reach one pixel past the column that
+  // is cleared before each drawing and leave a trace there; a slightly narrower arrow stays in.
+  m.Field.Font.Stretch = ArrowStretch;
   m.Outlined(x, y, "⇒", ArrowOutline, ArrowFace);
+  m.Field.Font.Stretch = SurfaceFont{}.Stretch;
 }
 
 // The help page needs the whole width of the window; afterwards the records panel goes back

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/window_placement.h"
+
 QtPlatform::QtPlatform() {
   clock_.start();
   wake_.setSingleShot(true);
@@ -50,13 +52,22 @@ int RunBox(QMessageBox& box) {
 
 }  // namespace
 
+// The window behind a box shows the game as it is now, not as the last pump left it.
+void QtPlatform::PaintNow() {
+  if (window_ == nullptr) return;
+  if (refresh_) refresh_();
+  window_->repaint();
+}
+
 void QtPlatform::ShowMessage(const std::string& text) {
+  PaintNow();
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
                   QMessageBox::Ok, window_);
   RunBox(box);
 }
 
 bool QtPlatform::AskYesNo(const std::string& text) {
+  PaintNow();
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
   return RunBox(box) == QMessageBox::Yes;
@@ -75,14 +86,7 @@ void QtPlatform::ShowWindow() {
 }
 
 void QtPlatform::CentreWindow() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (window_ == nullptr || screen == nullptr) return;
-  const QRect area = screen->geometry();
-  const QSize size = window_->frameGeometry().size();
-  // Halves round to even, as every real number that becomes a place does.
-  const auto half = [](int length) { return static_cast<int>(std::nearbyint(length / 2.0)); };
-  window_->move(area.left() + half(area.width() - size.width()),
-                area.top() + half(area.height() - size.height()));
+  if (window_ != nullptr) CentreOnScreen(*window_);
 }
 
 bool QtPlatform::AnotherCopyRunning(const std::filesystem::path& recordFile) {

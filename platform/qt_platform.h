@@ -47,6 +47,7 @@ class QtPlatform : public Platform {
 
  private:
   void WaitForEvents(int ms);
+  void PaintNow();
   QWidget* window_ = nullptr;
   std::string title_;
   std::function<void()> refresh_;

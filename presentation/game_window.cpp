@@ -1,10 +1,13 @@
 #include "presentation/game_window.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -12,47 +15,42 @@
 #include "platform/key_map.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
+#include "platform/window_placement.h"
 #include "presentation/assets.h"
 #include "presentation/form.h"
+#include "presentation/label_painting.h"
 #include "presentation/surface.h"
+#include "presentation/view_size.h"
 
 namespace {
 
-QFont LabelFont(const Label& label) {
-  return SurfaceQFont({label.FontSize, label.Bold, false});
+void PaintSurface(QPainter& p, const Surface& s, int scale) {
+  if (s.Visible) p.drawImage(s.Left * scale, s.Top * scale, s.ViewImage());
 }
 
-QRect LabelRect(const Label& label) {
-  if (!label.AutoSize) return QRect(label.Left, label.Top, label.Width, label.Height);
-  const QFontMetrics metrics(LabelFont(label));
-  const QString text = QString::fromStdString(label.Text());
-  return QRect(label.Left, label.Top, metrics.horizontalAdvance(text), metrics.height());
-}
-
-void PaintLabel(QPainter& p, const Label& label) {
-  if (!label.Visible) return;
-  const QRect rect = LabelRect(label);
-  if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
-  p.setFont(LabelFont(label));
-  p.setPen(ToQColor(label.ForeColor));
-  int flags = Qt::AlignTop;
-  flags |= label.Alignment == Align::Right    ? Qt::AlignRight
-           : label.Alignment == Align::Centre ? Qt::AlignHCenter
-                                              : Qt::AlignLeft;
-  if (label.WordWrap) flags |= Qt::TextWordWrap;
-  p.drawText(rect, flags, QString::fromStdString(label.Text()));
-}
-
-void PaintSurface(QPainter& p, const Surface& s) {
-  if (s.Visible) p.drawImage(s.Left, s.Top, s.Image());
+// The pictures are pixel art, enlarged pixel for pixel.
+void PaintPicture(QPainter& p, const Picture& picture, int scale) {
+  if (!picture.Visible) return;
+  p.drawImage(QRect(picture.Left * scale, picture.Top * scale, picture.Width() * scale,
+                    picture.Height() * scale),
+              picture.Image);
 }
 
 }  // namespace
 
 ScreenWidget::ScreenWidget(Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
-  setFixedSize(ClientWidth, ClientHeight);
+  SetScale(1);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+}
+
+void ScreenWidget::SetScale(int scale) {
+  scale_ = scale;
+  for (Surface* surface : {&form_.Window, &form_.FIELD, &form_.KIROKU})
+    surface->SetViewScale(scale);
+  setFixedSize(QSize(ClientWidth, ClientHeight) * scale);
+  backdropStale_ = true;
+  update();
 }
 
 std::vector<std::string> ScreenWidget::ControlsSnapshot() const {
@@ -106,8 +104,9 @@ void ScreenWidget::RefreshIfChanged() {
     update();
     return;
   }
-  auto placeOf = [](const Surface& s) {
-    return QRect(s.Left, s.Top, s.ScaleWidth(), s.ScaleHeight());
+  auto placeOf = [this](const Surface& s) {
+    return QRect(s.Left * scale_, s.Top * scale_, s.ScaleWidth() * scale_,
+                 s.ScaleHeight() * scale_);
   };
   if (fieldChanged && form_.FIELD.Visible) update(placeOf(form_.FIELD));
   if (recordsChanged && form_.KIROKU.Visible) update(placeOf(form_.KIROKU));
@@ -118,15 +117,15 @@ void ScreenWidget::RefreshIfChanged() {
 void ScreenWidget::ComposeBackdrop() {
   if (backdrop_.size() != size()) backdrop_ = QImage(size(), QImage::Format_RGB32);
   QPainter p(&backdrop_);
-  p.drawImage(0, 0, form_.Window.Image());
-  if (form_.INTRO.Visible) p.drawImage(form_.INTRO.Left, form_.INTRO.Top, form_.INTRO.Image);
-  for (const Label& l : form_.MOJI) PaintLabel(p, l);
+  p.drawImage(0, 0, form_.Window.ViewImage());
+  PaintPicture(p, form_.INTRO, scale_);
+  for (const Label& l : form_.MOJI) PaintLabel(p, l, scale_);
   // The black copy goes behind the count, as its drop shadow.
-  if (form_.Label2CopyExists) PaintLabel(p, form_.Label2[1]);
-  PaintLabel(p, form_.Label2[0]);
+  if (form_.Label2CopyExists) PaintLabel(p, form_.Label2[1], scale_);
+  PaintLabel(p, form_.Label2[0], scale_);
   for (const Label* l :
        {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel, &form_.Label3})
-    PaintLabel(p, *l);
+    PaintLabel(p, *l, scale_);
   backdropStale_ = false;
 }
 
@@ -135,17 +134,17 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setClipRegion(event->region());
   p.drawImage(0, 0, backdrop_);
-  PaintSurface(p, form_.FIELD);
-  if (form_.OVERWORK.Visible)
-    p.drawImage(form_.OVERWORK.Left, form_.OVERWORK.Top, form_.OVERWORK.Image);
-  PaintSurface(p, form_.KIROKU);
+  PaintSurface(p, form_.FIELD, scale_);
+  PaintPicture(p, form_.OVERWORK, scale_);
+  PaintSurface(p, form_.KIROKU, scale_);
   if (form_.RecordErase.Visible && form_.KIROKU.Visible) {
     const Button& b = form_.RecordErase;
-    const QRect rect(form_.KIROKU.Left + b.Left, form_.KIROKU.Top + b.Top, b.Width, b.Height);
+    const QRect rect((form_.KIROKU.Left + b.Left) * scale_, (form_.KIROKU.Top + b.Top) * scale_,
+                     b.Width * scale_, b.Height * scale_);
     p.fillRect(rect, QColor(0xD4, 0xD0, 0xC8));
-    p.setPen(Qt::black);
-    p.drawRect(rect.adjusted(0, 0, -1, -1));
-    p.setFont(SurfaceQFont({12, true, false}));
+    p.setPen(QPen(Qt::black, scale_));
+    p.drawRect(rect.adjusted(0, 0, -scale_, -scale_));
+    p.setFont(SurfaceQFont({12, true, false}, scale_));
     p.drawText(rect, Qt::AlignCenter, QString::fromStdString(b.Caption));
   }
 }
@@ -176,6 +175,7 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   haifun1_ = rule->addSeparator();
   allkaijo_ = rule->addAction(QStringLiteral("上記を全て解除する"));
   connect(allkaijo_, &QAction::triggered, this, command(MenuCommand::ClearRules));
+  AddViewSizeMenu(menu);
   menu->addSeparator();
   connect(menu->addAction(QStringLiteral("おしまい")), &QAction::triggered, this,
           command(MenuCommand::Quit));
@@ -186,9 +186,45 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
     QTimer::singleShot(0, this, [this] { screen_->setFocus(Qt::OtherFocusReason); });
   });
   SyncMenu();
+  ApplyViewScale(RememberedViewScale());
+  screen_->setFocus();
+}
+
+void GameWindow::AddViewSizeMenu(QMenu* menu) {
+  QMenu* sizes = menu->addMenu(QStringLiteral("表示サイズ"));
+  auto* group = new QActionGroup(this);
+  const QString captions[] = {QStringLiteral("等倍"), QStringLiteral("2倍"), QStringLiteral("3倍")};
+  for (int scale = SmallestViewScale; scale <= LargestViewScale; ++scale) {
+    QAction* item = sizes->addAction(captions[scale - SmallestViewScale]);
+    item->setCheckable(true);
+    group->addAction(item);
+    viewSizes_.push_back(item);
+    connect(item, &QAction::triggered, this, [this, scale] {
+      ApplyViewScale(scale);
+      RememberViewScale(scale);
+      CentreOnScreen(*this);
+    });
+  }
+  // A size that would not fit on the screen the window is on is not offered.
+  connect(sizes, &QMenu::aboutToShow, this, [this] {
+    for (int scale = AlwaysOfferedViewScale + 1; scale <= LargestViewScale; ++scale)
+      viewSizes_[scale - SmallestViewScale]->setVisible(ScaleFits(scale));
+  });
+}
+
+bool GameWindow::ScaleFits(int scale) const {
+  const QSize chrome = frameGeometry().size() - screen_->size();
+  return ViewScaleFits(scale, QSize(ClientWidth, ClientHeight), chrome, AvailableAreaOf(*this));
+}
+
+void GameWindow::ApplyViewScale(int scale) {
+  if (scale > AlwaysOfferedViewScale && !ScaleFits(scale)) scale = AlwaysOfferedViewScale;
+  viewSizes_[scale - SmallestViewScale]->setChecked(true);
+  screen_->SetScale(scale);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   adjustSize();
   setFixedSize(sizeHint());
-  screen_->setFocus();
 }
 
 void GameWindow::SyncMenu() {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -19,6 +20,8 @@ class ScreenWidget : public QWidget {
   explicit ScreenWidget(Form1& form, QWidget* parent = nullptr);
   // Repaints the parts of the screen whose pictures or controls changed since the last paint.
   void RefreshIfChanged();
+  // Shows the game enlarged by a whole number.
+  void SetScale(int scale);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,6 +35,7 @@ class ScreenWidget : public QWidget {
   std::vector<std::string> shownControls_;
   QImage backdrop_;
   bool backdropStale_ = true;
+  int scale_ = 1;
 };
 
 class GameWindow : public QMainWindow {
@@ -49,6 +53,9 @@ class GameWindow : public QMainWindow {
  private:
   void SyncMenu();
   void LoseKeyboard();
+  void AddViewSizeMenu(QMenu* menu);
+  void ApplyViewScale(int scale);
+  bool ScaleFits(int scale) const;
   Form1& form_;
   KeyState& keys_;
   ScreenWidget* screen_;
@@ -58,4 +65,5 @@ class GameWindow : public QMainWindow {
   QAction* nonGameOver_ = nullptr;
   QAction* haifun1_ = nullptr;
   QAction* allkaijo_ = nullptr;
+  std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
 };

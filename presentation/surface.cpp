@@ -35,10 +35,22 @@ QRect BoxPixels(const Surface& s, double x, double y, double width, double heigh
   return QRect(left, top, right - left, bottom - top);
 }
 
-QPainter& Begin(QPainter& painter, Surface& s) {
-  painter.begin(&s.MutableImage());
-  painter.setRenderHint(QPainter::Antialiasing, false);
+QRect Scaled(const QRect& r, int scale) {
+  return QRect(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
+}
+
+// Runs a drawing on the game's image and, when the window shows the game enlarged, again on the
+// view image with the scale it is drawn at.
+template <typename Draw>
+void OnEveryImage(Surface& s, Draw draw) {
   s.Dirty = true;
+  draw(s.MutableImage(), 1);
+  if (s.ViewScale() > 1) draw(s.MutableViewImage(), s.ViewScale());
+}
+
+QPainter& Begin(QPainter& painter, QImage& image) {
+  painter.begin(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
   return painter;
 }
 
@@ -48,12 +60,10 @@ bool WritesDirectly(const QImage& image) {
   return image.format() == QImage::Format_RGB32;
 }
 
-void FillPixels(Surface& s, QRect box, Rgb colour) {
-  QImage& image = s.MutableImage();
-  s.Dirty = true;
+void FillImage(QImage& image, QRect box, Rgb colour) {
   if (!WritesDirectly(image)) {
     QPainter p;
-    Begin(p, s).fillRect(box, ToQColor(colour));
+    Begin(p, image).fillRect(box, ToQColor(colour));
     return;
   }
   box = box.intersected(image.rect());
@@ -69,14 +79,16 @@ void FillPixels(Surface& s, QRect box, Rgb colour) {
   }
 }
 
+void FillPixels(Surface& s, QRect box, Rgb colour) {
+  OnEveryImage(s, [&](QImage& image, int scale) { FillImage(image, Scaled(box, scale), colour); });
+}
+
 // An unscaled copy from an opaque picture: row by row, inverted when the mode asks for it.
-void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
-  QImage& image = s.MutableImage();
-  s.Dirty = true;
+void CopyImage(QImage& image, bool invert, const QImage& picture, const QRect& target,
+               const QRect& source) {
   const QPoint shift = target.topLeft() - source.topLeft();
   const QRect area = source.intersected(picture.rect()).translated(shift).intersected(image.rect());
   if (area.isEmpty()) return;
-  const bool invert = s.Mode == DrawMode::Invert;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -91,11 +103,30 @@ void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QR
   }
 }
 
-const PrintCache::Font& FontFor(PrintCache& cache, const SurfaceFont& font) {
-  const auto key = std::make_tuple(font.Size, font.Bold, font.Italic);
+// The pictures are pixel art: enlarged, every pixel becomes a square of pixels.
+const QImage& ScaledPicture(Surface& s, const QImage& picture, int scale) {
+  if (scale == 1) return picture;
+  QImage& kept = s.Prints().ScaledPictures[picture.cacheKey()];
+  if (kept.width() != picture.width() * scale) {
+    kept = picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+               .convertToFormat(picture.format());
+  }
+  return kept;
+}
+
+void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
+  const bool invert = s.Mode == DrawMode::Invert;
+  OnEveryImage(s, [&](QImage& image, int scale) {
+    CopyImage(image, invert, ScaledPicture(s, picture, scale), Scaled(target, scale),
+              Scaled(source, scale));
+  });
+}
+
+const PrintCache::Font& FontFor(PrintCache& cache, const SurfaceFont& font, int scale) {
+  const auto key = std::make_tuple(font.Size, font.Bold, font.Italic, font.Stretch, scale);
   auto it = cache.Fonts.find(key);
   if (it == cache.Fonts.end()) {
-    const QFont face = SurfaceQFont(font);
+    const QFont face = SurfaceQFont(font, scale);
     it = cache.Fonts.emplace(key, PrintCache::Font{face, QFontMetrics(face)}).first;
   }
   return it->second;
@@ -146,7 +177,8 @@ PrintCache::Print RenderPrint(const PrintCache::Font& font, const QString& text,
 
 const PrintCache::Print& KeptPrint(PrintCache& cache, const SurfaceFont& font,
                                    const PrintCache::Font& face, const std::string& text, Rgb ink) {
-  const auto key = std::make_tuple(face.Face.pixelSize(), font.Bold, font.Italic, ink, text);
+  const auto key =
+      std::make_tuple(face.Face.pixelSize(), font.Bold, font.Italic, font.Stretch, ink, text);
   auto it = cache.Prints.find(key);
   if (it != cache.Prints.end()) return it->second;
   if (cache.Prints.size() >= MaxKeptPrints) cache.Prints.clear();
@@ -160,11 +192,12 @@ int PointsToPixels(double points) {
   return Round(points * 4.0 / 3.0);
 }
 
-QFont SurfaceQFont(const SurfaceFont& font) {
+QFont SurfaceQFont(const SurfaceFont& font, int scale) {
   QFont f(GameFontFamily());
-  f.setPixelSize(PointsToPixels(font.Size));
+  f.setPixelSize(PointsToPixels(font.Size) * scale);
   f.setBold(font.Bold);
   f.setItalic(font.Italic);
+  f.setStretch(font.Stretch);
   f.setKerning(false);
   return f;
 }
@@ -177,17 +210,35 @@ Surface::Surface(int width, int height, Rgb back)
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
+  if (viewScale_ > 1) view_.fill(ToQColor(colour));
   Dirty = true;
 }
 
+namespace {
+QImage Regrown(const QImage& image, QSize size, Rgb back) {
+  QImage resized(size, QImage::Format_RGB32);
+  resized.fill(ToQColor(back));
+  QPainter p(&resized);
+  p.drawImage(0, 0, image);
+  p.end();
+  return resized;
+}
+}  // namespace
+
 void Surface::Resize(int width, int height) {
   if (width == image_.width() && height == image_.height()) return;
-  QImage resized(width, height, QImage::Format_RGB32);
-  resized.fill(ToQColor(back_));
-  QPainter p(&resized);
-  p.drawImage(0, 0, image_);
-  p.end();
-  image_ = resized;
+  image_ = Regrown(image_, QSize(width, height), back_);
+  if (viewScale_ > 1) view_ = Regrown(view_, image_.size() * viewScale_, back_);
+  Dirty = true;
+}
+
+void Surface::SetViewScale(int scale) {
+  scale = std::max(scale, 1);
+  if (scale == viewScale_) return;
+  viewScale_ = scale;
+  view_ = scale == 1
+              ? QImage()
+              : image_.scaled(image_.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   Dirty = true;
 }
 
@@ -216,15 +267,20 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
 
 void PrintAt(Surface& s, const std::string& text) {
   PrintCache& cache = s.Prints();
-  const PrintCache::Font& font = FontFor(cache, s.Font);
-  const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, InkOf(s, s.ForeColor));
-  if (!print.Ink.isNull()) {
+  const Rgb ink = InkOf(s, s.ForeColor);
+  int advance = 0;
+  // The view's text is laid out anew at its own size, so it is as sharp as the game's; the pen
+  // moves by the game's advance.
+  OnEveryImage(s, [&](QImage& image, int scale) {
+    const PrintCache::Font& font = FontFor(cache, s.Font, scale);
+    const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, ink);
+    if (scale == 1) advance = print.Advance;
+    if (print.Ink.isNull()) return;
     QPainter p;
-    Begin(p, s).drawImage(Round(s.CurrentX) + print.Offset.x(),
-                          Round(s.CurrentY) + print.Offset.y(), print.Ink);
-  }
-  s.Dirty = true;
-  s.CurrentX += print.Advance;
+    Begin(p, image).drawImage(Round(s.CurrentX * scale) + print.Offset.x(),
+                              Round(s.CurrentY * scale) + print.Offset.y(), print.Ink);
+  });
+  s.CurrentX += advance;
 }
 
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height) {
@@ -240,20 +296,26 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
     CopyPixels(s, picture, target, source);
     return;
   }
-  QPainter p;
-  Begin(p, s);
+  QImage inverted;
   if (s.Mode == DrawMode::Invert) {
-    QImage tile = picture.copy(source);
-    tile.invertPixels();
-    p.drawImage(target, tile);
-  } else {
-    p.drawImage(target, picture, source);
+    inverted = picture.copy(source);
+    inverted.invertPixels();
   }
+  // Painted without smoothing: a tile drawn smaller or larger keeps hard pixel edges.
+  OnEveryImage(s, [&](QImage& image, int scale) {
+    QPainter p;
+    Begin(p, image);
+    if (inverted.isNull()) {
+      p.drawImage(Scaled(target, scale), picture, source);
+    } else {
+      p.drawImage(Scaled(target, scale), inverted);
+    }
+  });
 }
 
 void ClearSurface(Surface& s) {
-  s.MutableImage().fill(ToQColor(InkOf(s, s.BackColor())));
+  const QColor back = ToQColor(InkOf(s, s.BackColor()));
+  OnEveryImage(s, [&](QImage& image, int) { image.fill(back); });
   s.CurrentX = 0;
   s.CurrentY = 0;
-  s.Dirty = true;
 }

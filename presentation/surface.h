@@ -19,6 +19,7 @@ struct SurfaceFont {
   double Size = 14.25;  // points at 96 dpi
   bool Bold = false;
   bool Italic = false;
+  int Stretch = 100;  // width of the letters in percent; below 100 a text is condensed
 };
 
 // What PrintAt keeps between prints, so that a print neither resolves its font nor lays out
@@ -34,8 +35,10 @@ struct PrintCache {
     QPoint Offset;  // of the ink's top-left from the pen's top-left
     int Advance = 0;
   };
-  std::map<std::tuple<double, bool, bool>, Font> Fonts;
-  std::map<std::tuple<int, bool, bool, Rgb, std::string>, Print> Prints;
+  std::map<std::tuple<double, bool, bool, int, int>, Font> Fonts;
+  std::map<std::tuple<int, bool, bool, int, Rgb, std::string>, Print> Prints;
+  // The pictures enlarged to the view scale, pixel for pixel, by the picture's cache key.
+  std::map<qint64, QImage> ScaledPictures;
 };
 
 class Surface {
@@ -49,9 +52,18 @@ class Surface {
 
   int ScaleWidth() const { return image_.width(); }
   int ScaleHeight() const { return image_.height(); }
+  // The game's picture of the surface, one image pixel per surface pixel.
   const QImage& Image() const { return image_; }
   QImage& MutableImage() { return image_; }
   Rgb PixelAt(int x, int y) const;
+
+  // The window can show the game enlarged by a whole number. Every display operation then also
+  // draws into a view image at that scale: boxes and texts at full resolution, pictures pixel
+  // for pixel. A change of scale enlarges what is already drawn pixel for pixel.
+  void SetViewScale(int scale);
+  int ViewScale() const { return viewScale_; }
+  const QImage& ViewImage() const { return viewScale_ == 1 ? image_ : view_; }
+  QImage& MutableViewImage() { return viewScale_ == 1 ? image_ : view_; }
 
   Rgb ForeColor = Black;
   Rgb FillColor = Black;
@@ -74,6 +86,8 @@ class Surface {
 
  private:
   QImage image_;
+  QImage view_;  // empty at scale 1, where the view is the image itself
+  int viewScale_ = 1;
   Rgb back_;
   PrintCache prints_;
 };
@@ -88,7 +102,8 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
                double sourceX, double sourceY, double sourceWidth, double sourceHeight);
 void ClearSurface(Surface& s);
 
-// The font that a surface's text uses: the game's Japanese Gothic at the given size and style.
-QFont SurfaceQFont(const SurfaceFont& font);
+// The font that a surface's text uses: the game's Japanese Gothic at the given size and style,
+// enlarged by the view scale.
+QFont SurfaceQFont(const SurfaceFont& font, int scale = 1);
 // Pixel size of a font size in points, at 96 dots per inch.
 int PointsToPixels(double points);

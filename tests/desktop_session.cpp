@@ -222,8 +222,11 @@ bool DesktopSession::RunTool(const std::vector<std::string>& argv) {
 }
 
 pid_t DesktopSession::Start(const std::string& program, const std::string& runtimeDir) {
-  const pid_t pid = Spawn({program}, {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
-                                      "XDG_RUNTIME_DIR=" + runtimeDir});
+  // Settings of its own too: a view size that the player chose must not change what the
+  // tests see.
+  const pid_t pid = Spawn(
+      {program}, {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtimeDir,
+                  "XDG_CONFIG_HOME=" + runtimeDir + "/config"});
   if (pid > 0) started_.push_back(pid);
   return pid;
 }

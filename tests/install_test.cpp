@@ -170,6 +170,6 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheTreeUnderUsrAndNamesItsDependencies)
   const std::string line = info.Output.substr(depends, info.Output.find('\n', depends) - depends);
   // Found by shlibdeps from the program's own links, and the two it needs at run time besides.
   for (const char* package : {"libc6 (>=", "libstdc++6", "libqt6core6 (>=", "libqt6gui6 (>=",
-                              "libqt6widgets6 (>=", "qt6-qpa-plugins", "fonts-ipafont-gothic"})
+                              "libqt6widgets6 (>=", "qt6-qpa-plugins", "fonts-horai-umefont"})
     EXPECT_NE(line.find(package), std::string::npos) << package << " in " << line;
 }

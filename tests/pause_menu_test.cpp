@@ -234,6 +234,19 @@ TEST_F(PauseMenuTest, ArrowGlidesToTheNextItemAlongItsCurve) {
     EXPECT_EQ(tops[i] - tops[0], glide[i] - 280) << "step " << i;
 }
 
+TEST_F(PauseMenuTest, TheDriftingArrowLeavesNoTraceBesideItsColumn) {
+  // Right of the arrow's column only the items are drawn, once: whatever the arrow leaves there
+  // at the far end of its drift stays.
+  const QRect besideColumn(100, 275, 2, 120);
+  QImage early, late;
+  sys.CallAt(Start + 70, [&] { early = form.FIELD.Image().copy(besideColumn); });
+  sys.CallAt(Start + 1500, [&] { late = form.FIELD.Image().copy(besideColumn); });
+  sys.TapAt(Start + 1600, VK_SPACE);
+  ASSERT_EQ(Open(), Ending::Resumed);
+  ASSERT_FALSE(early.isNull());
+  EXPECT_EQ(late, early);
+}
+
 TEST_F(PauseMenuTest, HowToPlayUsesTheWholeWindowWidthAndGivesThePanelBack) {
   struct Seen {
     int width;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "platform/scripted_platform.h"
@@ -208,3 +210,149 @@ TEST_F(Surfaces, PrintsOfEverySizeLandWhereTheToolkitDrawsThem) {
 }
 
 }  // namespace
+
+// The same drawing on a surface that the window shows at 1× and on one it shows enlarged.
+struct ViewCase {
+  const char* name;
+  std::function<void(Surface&, const QImage& sheet)> draw;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+QImage TestSheet() {
+  QImage sheet(160, 40, QImage::Format_RGB32);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) sheet.setPixel(x, y, qRgb(x, y * 6, (x * y) & 0xFF));
+  }
+  return sheet;
+}
+
+const ViewCase ViewCases[] = {
+    {"filled box", [](Surface& s, const QImage&) { FillBox(s, 10.5, 20, 33, 17, 0x123456); }},
+    {"box with the wide pen",
+     [](Surface& s, const QImage&) {
+       s.DrawWidth = 2;
+       FillBox(s, 10, 20, 40, 40, 0x00AA00);
+     }},
+    {"inverted box",
+     [](Surface& s, const QImage&) {
+       s.Mode = DrawMode::Invert;
+       FillBox(s, 0, -20, 40, 40, 0x070700);
+     }},
+    {"framed box",
+     [](Surface& s, const QImage&) {
+       s.DrawWidth = 2;
+       s.FillColor = 0xFF0000;
+       FrameBox(s, 46.5, 46.5, 25.5, 25.5, White);
+     }},
+    {"corners", [](Surface& s, const QImage&) { FillCorners(s, 60, 80, 20, 30, 0x7799FF); }},
+    {"tile copied",
+     [](Surface& s, const QImage& sheet) { PaintTile(s, sheet, 40, 80, 40, 40, 120, 0, 40, 40); }},
+    {"inverted tile",
+     [](Surface& s, const QImage& sheet) {
+       s.Mode = DrawMode::Invert;
+       PaintTile(s, sheet, 3, 5, 40, 40, 80, 0, 40, 40);
+     }},
+    {"cleared",
+     [](Surface& s, const QImage&) {
+       FillBox(s, 0, 0, 50, 50, 0x123456);
+       ClearSurface(s);
+     }},
+};
+
+class EnlargedView : public ::testing::TestWithParam<ViewCase> {
+ protected:
+  void SetUp() override { EnsureQtApp(); }
+};
+
+TEST_P(EnlargedView, DrawsBoxesAndPicturesPixelForPixelAndLeavesTheGamesPictureAlone) {
+  const QImage sheet = TestSheet();
+  Surface plain(120, 160, White);
+  GetParam().draw(plain, sheet);
+  for (int scale : {2, 3}) {
+    SCOPED_TRACE(scale);
+    Surface enlarged(120, 160, White);
+    enlarged.SetViewScale(scale);
+    GetParam().draw(enlarged, sheet);
+    EXPECT_EQ(enlarged.Image(), plain.Image());
+    EXPECT_EQ(enlarged.ViewImage(),
+              plain.Image().scaled(plain.Image().size() * scale, Qt::IgnoreAspectRatio,
+                                   Qt::FastTransformation));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, EnlargedView, ::testing::ValuesIn(ViewCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
+
+TEST_F(Surfaces, AnEnlargedTileDrawnSmallerShowsOnlyThePicturesOwnColours) {
+  const QImage sheet = TestSheet();
+  const QImage tile = sheet.copy(40, 0, 40, 40);
+  Surface plain(120, 160, White);
+  PaintTile(plain, sheet, 40, 80, 28, 28, 40, 0, 40, 40);
+  Surface enlarged(120, 160, White);
+  enlarged.SetViewScale(2);
+  PaintTile(enlarged, sheet, 40, 80, 28, 28, 40, 0, 40, 40);
+  EXPECT_EQ(enlarged.Image(), plain.Image());
+  std::set<QRgb> colours;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) colours.insert(tile.pixel(x, y));
+  }
+  int blended = 0;
+  for (int y = 160; y < 216; ++y) {
+    for (int x = 80; x < 136; ++x) blended += colours.count(enlarged.ViewImage().pixel(x, y)) == 0;
+  }
+  EXPECT_EQ(blended, 0) << "no smoothing between the picture's pixels";
+}
+
+QRect InkOn(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) != White) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+TEST_F(Surfaces, EnlargedTextIsDrawnAtItsOwnSizeNotBlownUp) {
+  auto print = [](Surface& s) {
+    s.Font = {24, false, false};
+    s.ForeColor = Black;
+    s.CurrentX = 10;
+    s.CurrentY = 10;
+    PrintAt(s, "Don't MOVE ぽろむに");
+    return s.CurrentX;
+  };
+  Surface plain(300, 60, White);
+  const double plainPen = print(plain);
+  Surface enlarged(300, 60, White);
+  enlarged.SetViewScale(2);
+  EXPECT_EQ(print(enlarged), plainPen) << "the pen moves as at 1×";
+  EXPECT_EQ(enlarged.Image(), plain.Image());
+  const QImage blownUp = plain.Image().scaled(600, 120);
+  // Crisp glyphs differ from doubled pixels along every edge, yet stand where the doubled ones do.
+  EXPECT_GT(Mismatches(enlarged.ViewImage(), blownUp), 200);
+  const QRect doubled = InkOn(blownUp);
+  const QRect drawn = InkOn(enlarged.ViewImage());
+  for (int edge : {drawn.left() - doubled.left(), drawn.top() - doubled.top(),
+                   drawn.right() - doubled.right(), drawn.bottom() - doubled.bottom()})
+    EXPECT_LE(std::abs(edge), 4);
+}
+
+TEST_F(Surfaces, AChangeOfScaleEnlargesWhatIsDrawnPixelForPixel) {
+  Surface s(100, 100, White);
+  FillBox(s, 10, 10, 30, 30, 0x123456);
+  s.ForeColor = Black;
+  PrintAt(s, "GO");
+  s.SetViewScale(3);
+  EXPECT_EQ(s.ViewImage(), s.Image().scaled(300, 300));
+  s.SetViewScale(1);
+  EXPECT_EQ(&s.ViewImage(), &s.Image());
+}

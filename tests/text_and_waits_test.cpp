@@ -60,7 +60,8 @@ TEST(PrintOutlined, TheFaceSitsOnePixelRightAndDownInsideAOnePixelOutline) {
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) outlinePixels += s.PixelAt(x, y) == Outline;
   }
-  EXPECT_GT(outlinePixels, 100);
+  // Pure outline colour shows at least down the whole height of the text.
+  EXPECT_GT(outlinePixels, InkedArea(s).height());
   EXPECT_EQ(s.ForeColor, Face);
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev
-  libbenchmark-dev fonts-ipafont-gothic
+  libbenchmark-dev fonts-horai-umefont fonts-ipafont-gothic
   # Installing and packaging: the desktop's validators, the Debian package tools, and setpriv
   # for the tests that play as another user.
   desktop-file-utils appstream dpkg-dev fakeroot file util-linux)

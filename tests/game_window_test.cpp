@@ -1,0 +1,248 @@
+// The real window: where it goes on the screen, the view size and its settings file, and the
+// picture behind a message box.
+#include "presentation/game_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frontend/title_screen.h"
+#include "platform/qt_platform.h"
+#include "platform/scripted_platform.h"
+#include "platform/window_placement.h"
+#include "presentation/form.h"
+#include "presentation/view_size.h"
+#include "records/record_file.h"
+#include "tests/test_support.h"
+
+namespace {
+
+std::filesystem::path FreshDirectory(const char* what) {
+  static int serial = 0;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("poromuni_" + std::string(what) + "_" + std::to_string(getpid()) + "_" +
+                    std::to_string(++serial));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A widget application whose settings go into a folder of this run's own, set before anything
+// reads a setting.
+struct WidgetAppReady {
+  WidgetAppReady() {
+    if (QCoreApplication::instance() != nullptr) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("XDG_CONFIG_HOME", FreshDirectory("config").c_str(), 1);
+    static int argc = 1;
+    static char name[] = "game_window_test";
+    static char* argv[] = {name, nullptr};
+    // Left to the end of the process: taken down by the exit handlers after the input devices
+    // that a message box registers, it crashes.
+    new QApplication(argc, argv);
+  }
+};
+
+struct PlaceCase {
+  const char* name;
+  QRect available;
+  QSize outer;
+  QPoint topLeft;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Placement : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Placement, CentresOnTheFreeAreaWithTheTopLeftKeptOnIt) {
+  const PlaceCase& c = GetParam();
+  EXPECT_EQ(CentredTopLeft(c.available, c.outer), c.topLeft);
+}
+
+const PlaceCase PlaceCases[] = {
+    {"FullHdWithAPanelBelow", {0, 0, 1920, 1040}, {480, 600}, {720, 220}},
+    {"PanelAbove", {0, 32, 1920, 1048}, {480, 600}, {720, 256}},
+    {"SecondScreenOnTheRight", {1920, 0, 2560, 1440}, {480, 600}, {2960, 420}},
+    // Twice the size on a 1080-px screen scaled by two: 540 logical pixels high, the window
+    // taller; its title and menu bar stay on the screen.
+    {"TallerThanTheScreen", {0, 0, 960, 540}, {480, 600}, {240, 0}},
+    {"TallerThanTheScreenBelowAPanel", {0, 27, 960, 513}, {480, 600}, {240, 27}},
+    {"WiderThanTheScreen", {100, 0, 400, 700}, {480, 600}, {100, 50}},
+    // Halves round to even.
+    {"HalfRoundsDown", {0, 0, 1001, 1001}, {480, 600}, {260, 200}},
+    {"HalfRoundsUp", {0, 0, 1003, 1003}, {480, 600}, {262, 202}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, Placement, ::testing::ValuesIn(PlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FitCase {
+  const char* name;
+  int scale;
+  QRect available;
+  bool fits;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ViewScaleFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ViewScaleFit, CountsTheFrameAndTheMenuBar) {
+  const FitCase& c = GetParam();
+  const QSize chrome(6, 45);  // borders, caption and menu bar
+  EXPECT_EQ(ViewScaleFits(c.scale, {ClientWidth, ClientHeight}, chrome, c.available), c.fits);
+}
+
+const FitCase FitCases[] = {
+    {"OnceOnAnySmallScreen", 1, {0, 0, 1024, 700}, true},
+    {"TwiceNotOnFullHd", 2, {0, 0, 1920, 1040}, false},
+    {"TwiceOnWqhd", 2, {0, 0, 2560, 1400}, true},
+    {"ThriceNotOnWqhd", 3, {0, 0, 2560, 1400}, false},
+    {"ThriceOn4k", 3, {0, 0, 3840, 2120}, true},
+    {"ThriceJustFits", 3, {0, 0, 3 * ClientWidth + 6, 3 * ClientHeight + 45}, true},
+    {"ThriceOnePixelShort", 3, {0, 0, 3 * ClientWidth + 6, 3 * ClientHeight + 44}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, ViewScaleFit, ::testing::ValuesIn(FitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() { QSettings("poromuni", "poromuni").clear(); }
+  ~WindowTest() override { QSettings("poromuni", "poromuni").clear(); }
+  WidgetAppReady qt;
+};
+
+TEST_F(WindowTest, TheSettingsFileHoldsOnlyTheViewSizeAndIsReadBackWithinTheOfferedSizes) {
+  EXPECT_EQ(RememberedViewScale(), 1) << "without a settings file the game shows at 1×";
+  RememberViewScale(2);
+  EXPECT_EQ(RememberedViewScale(), 2);
+  const QSettings settings("poromuni", "poromuni");
+  EXPECT_EQ(settings.allKeys(), QStringList{"ViewScale"});
+  EXPECT_TRUE(settings.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")))
+      << settings.fileName().toStdString();
+  for (int stored : {0, -3, 7}) {
+    RememberViewScale(stored);
+    EXPECT_GE(RememberedViewScale(), SmallestViewScale);
+    EXPECT_LE(RememberedViewScale(), LargestViewScale);
+  }
+}
+
+QAction* MenuItem(QWidget& window, const QString& caption) {
+  for (QAction* action : window.findChildren<QAction*>()) {
+    if (action->text() == caption) return action;
+  }
+  return nullptr;
+}
+
+class ViewSizeMenu : public WindowTest {
+ protected:
+  std::unique_ptr<GameWindow> OpenWindow() {
+    auto window = std::make_unique<GameWindow>(
+        form, keys, [](MenuCommand) {}, [] {});
+    window->show();
+    return window;
+  }
+  QSize Client(GameWindow& window) { return window.centralWidget()->size(); }
+
+  ScriptedPlatform sys{0};
+  Form1 form{sys};
+  KeyState keys;
+};
+
+TEST_F(ViewSizeMenu, TheRememberedSizeShowsTheWholeGameEnlargedAndAChoiceIsRemembered) {
+  RememberViewScale(2);
+  auto window = OpenWindow();
+  EXPECT_EQ(Client(*window), QSize(ClientWidth, ClientHeight) * 2);
+  EXPECT_EQ(form.FIELD.ViewImage().size(), form.FIELD.Image().size() * 2);
+  EXPECT_EQ(form.FIELD.Image().size(), QSize(320, 680)) << "the game's pictures stay at 1×";
+
+  QAction* once = MenuItem(*window, QStringLiteral("等倍"));
+  ASSERT_NE(once, nullptr);
+  once->trigger();
+  EXPECT_EQ(Client(*window), QSize(ClientWidth, ClientHeight));
+  EXPECT_EQ(RememberedViewScale(), 1);
+  EXPECT_TRUE(once->isChecked());
+}
+
+TEST_F(ViewSizeMenu, ThriceIsNeitherOfferedNorUsedWhereItDoesNotFit) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_LT(screen.height(), 3 * ClientHeight) << "the test screen is too large for this test";
+  RememberViewScale(3);
+  auto window = OpenWindow();
+  EXPECT_EQ(Client(*window), QSize(ClientWidth, ClientHeight) * AlwaysOfferedViewScale);
+  QAction* thrice = MenuItem(*window, QStringLiteral("3倍"));
+  ASSERT_NE(thrice, nullptr);
+  QMenu* sizes = qobject_cast<QMenu*>(thrice->parent());
+  ASSERT_NE(sizes, nullptr);
+  emit sizes->aboutToShow();
+  EXPECT_FALSE(thrice->isVisible());
+  EXPECT_TRUE(MenuItem(*window, QStringLiteral("2倍"))->isVisible());
+}
+
+// What the screen shows of the window, and the game's picture as it is now, painted afresh.
+struct Pictures {
+  QImage shown;
+  QImage current;
+};
+
+Pictures PicturesOf(GameWindow& window, Form1& form) {
+  const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+  ScreenWidget fresh(form);
+  return {shown.copy(window.centralWidget()->geometry()).convertToFormat(QImage::Format_RGB32),
+          fresh.grab().toImage().convertToFormat(QImage::Format_RGB32)};
+}
+
+TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
+  const auto runtime = FreshDirectory("runtime");
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const auto records = FreshDirectory("records");
+  QtPlatform platform;
+  Form1 form(platform);
+  form.RecordFilePath = records / std::filesystem::u8path(RecordFileName);
+  GameWindow window(
+      form, platform.Keys(), [](MenuCommand) {}, [&platform] { platform.RequestQuit(); });
+  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
+
+  std::vector<std::string> boxes;
+  std::vector<int> staleCounts;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    const Pictures pictures = PicturesOf(window, form);
+    boxes.push_back(box->text().toStdString());
+    staleCounts.push_back(Mismatches(pictures.shown, pictures.current));
+    box->accept();
+    // Past the record file's box the title menu runs; the test is over there.
+    if (box->text().contains(QStringLiteral("作成します"))) platform.RequestQuit();
+  });
+  watch.start(5);
+  try {
+    TitleScreen(form);
+  } catch (const QuitSignal&) {
+  }
+  std::filesystem::remove_all(records);
+  std::filesystem::remove_all(runtime);
+
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "ぽろむにの得点の記録を作成します。");
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    EXPECT_EQ(staleCounts[i], 0) << "behind \"" << boxes[i] << "\"";
+}
+
+}  // namespace
