@@ -60,6 +60,7 @@ TEST(DesktopKeys, AHeldArrowStepsTheCursorNoFasterThanTheGamesRepeatAndReleasesC
   ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
   const int row = desk.View().cursorRow;
   ASSERT_TRUE(desk.StepTo(0, row));
+  const BusyMachine busy;
 
   // The server repeats a held key every 10 ms; the cursor may step only every 80 ms. The arrow
   // is held across the field and back a few times, so that the server repeats it often.
@@ -97,6 +98,7 @@ TEST(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {
   ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
   const unsigned left = desk.session.KeycodeOf("Left");
   const unsigned right = desk.session.KeycodeOf("Right");
+  const BusyMachine busy;
   for (int i = 0; i < 50; ++i) {
     desk.session.TapKey(left);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));

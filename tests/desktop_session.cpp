@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +98,21 @@ ScratchFolder::ScratchFolder() {
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+BusyMachine::BusyMachine() {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i <= cores; ++i)
+    spinners_.emplace_back([this] {
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
+      while (!stop_.load(std::memory_order_relaxed)) {
+      }
+    });
+}
+
+BusyMachine::~BusyMachine() {
+  stop_ = true;
+  for (std::thread& spinner : spinners_) spinner.join();
 }
 
 void SaveShot(const Shot& shot, const std::string& path) {

@@ -6,10 +6,12 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Display = struct _XDisplay;
@@ -39,6 +41,21 @@ class ScratchFolder {
 
  private:
   std::string path_;
+};
+
+// Keeps every core of the machine busy at a lower priority while it lives, as a player's
+// desktop often is: the X server's repeats then reach the game unevenly, and a game that reads
+// a repeat as a release and a new press shows it.
+class BusyMachine {
+ public:
+  BusyMachine();
+  ~BusyMachine();
+  BusyMachine(const BusyMachine&) = delete;
+  BusyMachine& operator=(const BusyMachine&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> spinners_;
 };
 
 class DesktopSession {
