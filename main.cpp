@@ -5,6 +5,7 @@
 #include "frontend/restart.h"
 #include "frontend/runner.h"
 #include "platform/qt_platform.h"
+#include "platform/x11_keyboard.h"
 #include "presentation/form.h"
 #include "presentation/game_window.h"
 #include "records/record_place.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that no window and no display are needed.
   if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
   QApplication app(argc, argv);
+  RequestTrueKeyReleases();
   QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
   QtPlatform platform;

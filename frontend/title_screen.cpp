@@ -176,7 +176,7 @@ void SetUpGameScreen(Form1& f) {
 TitleChoice TitleScreen(Form1& f) {
   GameState& s = f.State;
   Platform& sys = f.Sys;
-  if (sys.AnotherCopyRunning()) throw QuitSignal{};
+  if (sys.AnotherCopyRunning(f.RecordFilePath)) throw QuitSignal{};
   sys.GetAsyncKeyState(VK_RETURN);
 
   s.CellWidth = 40;

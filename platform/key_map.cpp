@@ -1,6 +1,7 @@
 #include "platform/key_map.h"
 
 #include <Qt>
+#include <array>
 
 #include "platform/keys.h"
 
@@ -11,6 +12,10 @@ constexpr std::uint32_t ScanRightOfP = 34;
 constexpr std::uint32_t ScanRightOfL = 47;
 constexpr std::uint32_t ScanTwoRightOfL = 48;
 constexpr std::uint32_t ScanThreeRightOfL = 51;
+// The lift keys are the seven letter keys from the one right of the left Shift key on, Z to M
+// on a Latin layout.
+constexpr std::uint32_t ScanBottomRowFirst = 52;
+constexpr std::array<int, 7> BottomRowLetters = {VK_Z, VK_X, VK_C, VK_V, VK_B, VK_N, VK_M};
 
 int KeypadKey(int qtKey) {
   switch (qtKey) {
@@ -37,6 +42,8 @@ int KeypadKey(int qtKey) {
 }
 
 int PlaceKey(std::uint32_t scanCode) {
+  if (scanCode >= ScanBottomRowFirst && scanCode < ScanBottomRowFirst + BottomRowLetters.size())
+    return BottomRowLetters[scanCode - ScanBottomRowFirst];
   switch (scanCode) {
     case ScanRightOfP:
       return VK_OEM_3;
@@ -51,11 +58,8 @@ int PlaceKey(std::uint32_t scanCode) {
   }
 }
 
-}  // namespace
-
-int VirtualKeyFor(int qtKey, bool keypad, std::uint32_t scanCode) {
-  if (keypad) return KeypadKey(qtKey);
-  if (const int place = PlaceKey(scanCode); place != 0) return place;
+// The keys that go by what they are, on every layout.
+int NamedKey(int qtKey) {
   switch (qtKey) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -70,6 +74,14 @@ int VirtualKeyFor(int qtKey, bool keypad, std::uint32_t scanCode) {
       return VK_RIGHT;
     case Qt::Key_Down:
       return VK_DOWN;
+    default:
+      return 0;
+  }
+}
+
+// The lift keys by their letters, for a keyboard that gives no key codes.
+int LetterKey(int qtKey) {
+  switch (qtKey) {
     case Qt::Key_Z:
       return VK_Z;
     case Qt::Key_X:
@@ -87,4 +99,13 @@ int VirtualKeyFor(int qtKey, bool keypad, std::uint32_t scanCode) {
     default:
       return 0;
   }
+}
+
+}  // namespace
+
+int VirtualKeyFor(int qtKey, bool keypad, std::uint32_t scanCode) {
+  if (keypad) return KeypadKey(qtKey);
+  if (const int place = PlaceKey(scanCode); place != 0) return place;
+  if (const int named = NamedKey(qtKey); named != 0) return named;
+  return scanCode == 0 ? LetterKey(qtKey) : 0;
 }

@@ -1,5 +1,6 @@
 // Which virtual key a key of the keyboard is. The four punctuation keys of the play controls
-// are found by their place on the keyboard, so that they form an inverted T on every layout.
+// and the seven lift keys are found by their place on the keyboard, so that they form an
+// inverted T and a row on every layout.
 #pragma once
 
 #include <cstdint>

@@ -1,28 +1,41 @@
 #include "platform/key_state.h"
 
 namespace {
+
 bool Valid(int vk) {
-  return vk >= 0 && vk < 256;
+  return vk > 0 && vk < 256;
 }
+
+// The keyboard's key codes share one index space with the virtual keys, after them.
+int KeyId(int vk, std::uint32_t physicalKey) {
+  if (physicalKey != 0) return physicalKey < 256 ? 256 + static_cast<int>(physicalKey) : -1;
+  return Valid(vk) ? vk : -1;
+}
+
 }  // namespace
 
-void KeyState::Press(int vk) {
-  if (!Valid(vk)) return;
+void KeyState::Press(int vk, std::uint32_t physicalKey) {
+  const int id = KeyId(vk, physicalKey);
+  if (!Valid(vk) || id < 0 || heldAs_[id] != 0) return;
   ++changes_;
-  if (downCount_[vk] < 255) ++downCount_[vk];
+  heldAs_[id] = static_cast<std::int16_t>(vk);
+  ++downCount_[vk];
   pressedSincePoll_[vk] = true;
 }
 
-void KeyState::Release(int vk) {
-  if (!Valid(vk) || downCount_[vk] == 0) return;
+void KeyState::Release(int vk, std::uint32_t physicalKey) {
+  const int id = KeyId(vk, physicalKey);
+  if (id < 0 || heldAs_[id] == 0) return;
   ++changes_;
-  --downCount_[vk];
+  --downCount_[heldAs_[id]];
+  heldAs_[id] = 0;
 }
 
 void KeyState::ReleaseAll() {
   ++changes_;
   downCount_.fill(0);
   pressedSincePoll_.fill(false);
+  heldAs_.fill(0);
 }
 
 std::int16_t KeyState::Poll(int vk) {

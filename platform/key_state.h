@@ -1,5 +1,9 @@
 // The key-state poll: a key reads as pressed when it is down now or went down since the
 // previous poll of that key, so a tap between two polls is never lost.
+//
+// Keys are followed by the physical key that sends them, and each physical key is either down
+// or up: a second press of a key that is down is the keyboard repeating it, and a release of a
+// key that is up is a late echo. Neither can leave a key held that the player has let go.
 #pragma once
 
 #include <array>
@@ -7,8 +11,11 @@
 
 class KeyState {
  public:
-  void Press(int vk);
-  void Release(int vk);
+  // Physical keys are the keyboard's own key codes (1 to 255); 0 means the keyboard gave none,
+  // and the virtual key then stands for its physical key.
+  void Press(int vk, std::uint32_t physicalKey = 0);
+  // Releases the physical key under whichever virtual key it was pressed as.
+  void Release(int vk, std::uint32_t physicalKey = 0);
   // Every key reads as released, with no press pending (the window lost the keyboard).
   void ReleaseAll();
   // Non-zero when the key is down now (bit 15) or was pressed since its last poll (bit 0).
@@ -19,7 +26,9 @@ class KeyState {
   std::uint64_t Changes() const { return changes_; }
 
  private:
+  static constexpr int KeyIds = 512;           // virtual keys first, then the keyboard's key codes
   std::array<std::uint8_t, 256> downCount_{};  // several physical keys can share one code
   std::array<bool, 256> pressedSincePoll_{};
   std::uint64_t changes_ = 0;
+  std::array<std::int16_t, KeyIds> heldAs_{};  // the virtual key a physical key is down as, or 0
 };

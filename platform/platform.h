@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -49,7 +50,9 @@ class Platform {
   virtual double TwipsPerPixelX() = 0;
   virtual void ShowWindow() = 0;
   virtual void CentreWindow() = 0;
-  virtual bool AnotherCopyRunning() = 0;
+  // True when a copy of the game that uses the same record file is already running; that copy
+  // then comes to the front.
+  virtual bool AnotherCopyRunning(const std::filesystem::path& recordFile) = 0;
 
   // Menu commands land here; the game installs the handler.
   std::function<void(MenuCommand)> OnMenuCommand;

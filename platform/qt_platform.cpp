@@ -6,11 +6,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -134,17 +132,15 @@ void QtPlatform::CentreWindow() {
   if (window_ != nullptr) CentreOnScreen(*window_);
 }
 
-bool QtPlatform::AnotherCopyRunning() {
-  // The lock dies with its holder, so a crash never locks the player out.
-  if (instanceLock_ != nullptr && instanceLock_->isLocked()) return false;
-  // The user's runtime directory when the session has one; else a per-user name in /tmp.
-  const QString path = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-                           ? QDir::tempPath() + QStringLiteral("/poromuni-%1.lock").arg(::getuid())
-                           : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                                 QStringLiteral("/poromuni.lock");
-  instanceLock_ = std::make_unique<QLockFile>(path);
-  instanceLock_->setStaleLockTime(0);
-  return !instanceLock_->tryLock(0);
+bool QtPlatform::AnotherCopyRunning(const std::filesystem::path& recordFile) {
+  return singleCopy_.AnotherCopyHolds(recordFile, [this] {
+    // The player started the game again: this copy's window comes back, in front.
+    if (window_ == nullptr) return;
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+  });
 }
 
 std::chrono::steady_clock::time_point QtPlatform::MomentOf(std::uint32_t tick) const {

@@ -3,7 +3,6 @@
 // that the game waits for.
 #pragma once
 
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
+#include "platform/single_copy.h"
 
 class QWidget;
 struct xcb_connection_t;
@@ -42,7 +42,7 @@ class QtPlatform : public Platform {
   double TwipsPerPixelX() override;
   void ShowWindow() override;
   void CentreWindow() override;
-  bool AnotherCopyRunning() override;
+  bool AnotherCopyRunning(const std::filesystem::path& recordFile) override;
   void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override;
 
  protected:
@@ -70,6 +70,6 @@ class QtPlatform : public Platform {
   std::unique_ptr<QSocketNotifier> wakeNotifier_;
   xcb_connection_t* x11_ = nullptr;  // the X display's connection, when there is one
   std::mt19937_64 random_;
-  std::unique_ptr<QLockFile> instanceLock_;
+  SingleCopy singleCopy_;
   std::FILE* deadlineTrace_ = nullptr;
 };

@@ -26,7 +26,7 @@ class ScriptedPlatform : public Platform {
   double TwipsPerPixelX() override { return twipsPerPixel; }
   void ShowWindow() override { ++windowShows; }
   void CentreWindow() override { ++windowCentrings; }
-  bool AnotherCopyRunning() override { return anotherCopyRunning; }
+  bool AnotherCopyRunning(const std::filesystem::path&) override { return anotherCopyRunning; }
   void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override {
     deadlines.push_back({what, delayMs, due, now_});
   }

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -199,6 +200,12 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   menu->addSeparator();
   connect(menu->addAction(QStringLiteral("おしまい")), &QAction::triggered, this,
           command(MenuCommand::Quit));
+  // While the menu is open the game has no keyboard, as when another window takes it: a running
+  // game pauses. Closing the menu hands the keyboard back to the game, not to the menu bar.
+  connect(menu, &QMenu::aboutToShow, this, [this] { LoseKeyboard(); });
+  connect(menu, &QMenu::aboutToHide, this, [this] {
+    QTimer::singleShot(0, this, [this] { screen_->setFocus(Qt::OtherFocusReason); });
+  });
   SyncMenu();
   ApplyViewScale(RememberedViewScale());
   screen_->setFocus();
@@ -256,36 +263,33 @@ void GameWindow::RefreshIfChanged() {
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->isAutoRepeat()) return;
+  // A repeat of a key that is down changes nothing; one whose press was missed is a press.
   const int vk =
       VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
-  if (vk == 0) return;
-  // A key is released under the code it was pressed with, even if NumLock changed meanwhile.
-  if (event->nativeScanCode() != 0) pressedByScanCode_[event->nativeScanCode()] = vk;
-  keys_.Press(vk);
+  keys_.Press(vk, event->nativeScanCode());
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+  // A release that the toolkit marks as a repeat is followed at once by the press of the same
+  // key: the key stays down.
   if (event->isAutoRepeat()) return;
-  int vk =
+  // The physical key is released under the code it was pressed as, even if NumLock, the
+  // modifiers or the layout changed meanwhile.
+  const int vk =
       VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
-  if (auto pressed = pressedByScanCode_.find(event->nativeScanCode());
-      pressed != pressedByScanCode_.end()) {
-    vk = pressed->second;
-    pressedByScanCode_.erase(pressed);
-  }
-  if (vk != 0) keys_.Release(vk);
+  keys_.Release(vk, event->nativeScanCode());
 }
 
 bool GameWindow::event(QEvent* event) {
   // The game reads only its own window's keyboard: when another window takes it, every key is up
   // and a running game pauses.
-  if (event->type() == QEvent::WindowDeactivate) {
-    keys_.ReleaseAll();
-    pressedByScanCode_.clear();
-    form_.Sys.NoteFocusLoss();
-  }
+  if (event->type() == QEvent::WindowDeactivate) LoseKeyboard();
   return QMainWindow::event(event);
+}
+
+void GameWindow::LoseKeyboard() {
+  keys_.ReleaseAll();
+  form_.Sys.NoteFocusLoss();
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

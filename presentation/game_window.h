@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +63,7 @@ class GameWindow : public QMainWindow {
 
  private:
   void SyncMenu();
+  void LoseKeyboard();
   void AddViewSizeMenu(QMenu* menu);
   void ApplyViewScale(int scale);
   bool ScaleFits(int scale) const;
@@ -71,7 +71,6 @@ class GameWindow : public QMainWindow {
   KeyState& keys_;
   ScreenWidget* screen_;
   std::function<void()> onClose_;
-  std::map<quint32, int> pressedByScanCode_;
   QAction* moveDan_ = nullptr;
   QAction* unlimitShift_ = nullptr;
   QAction* nonGameOver_ = nullptr;

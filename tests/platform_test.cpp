@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <Qt>
+#include <vector>
 
 #include "platform/key_map.h"
 #include "platform/key_state.h"
@@ -27,12 +28,52 @@ TEST(KeyState, AHeldKeyReadsAsPressedAtEveryPollUntilReleased) {
 
 TEST(KeyState, TwoKeysWithOneCodeStayDownUntilBothAreUp) {
   KeyState keys;
-  keys.Press(VK_RETURN);  // the main Enter key
-  keys.Press(VK_RETURN);  // the keypad's Enter
-  keys.Release(VK_RETURN);
+  keys.Press(VK_RETURN, 36);   // the main Enter key
+  keys.Press(VK_RETURN, 104);  // the keypad's Enter
+  keys.Release(VK_RETURN, 36);
   EXPECT_NE(keys.Poll(VK_RETURN), 0);
-  keys.Release(VK_RETURN);
+  keys.Release(VK_RETURN, 104);
   EXPECT_EQ(keys.Poll(VK_RETURN), 0);
+}
+
+// The keyboard's own repeats and echoes, in every order they arrive in, leave a key down exactly
+// while it is physically held.
+TEST(KeyState, RepeatedPressesAndStrayReleasesNeverLeaveAKeyHeld) {
+  enum Step { Down, Up };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool downAfter;
+  };
+  const Case cases[] = {
+      {"a held key repeating as presses only", {Down, Down, Down, Down}, true},
+      {"repeats, then the one release", {Down, Down, Down, Up}, false},
+      {"repeats as release and press pairs", {Down, Up, Down, Up, Down}, true},
+      {"a release seen twice", {Down, Up, Up}, false},
+      {"a release before any press", {Up, Down}, true},
+      {"a press after a stray release is up again at its release", {Up, Down, Up}, false},
+  };
+  for (const Case& c : cases) {
+    KeyState keys;
+    for (Step step : c.steps) {
+      if (step == Down)
+        keys.Press(VK_LEFT, 113);
+      else
+        keys.Release(VK_LEFT, 113);
+    }
+    EXPECT_EQ(keys.IsDown(VK_LEFT), c.downAfter) << c.name;
+  }
+}
+
+TEST(KeyState, AKeyIsReleasedUnderTheCodeItWasPressedAs) {
+  KeyState keys;
+  keys.Press(VK_NUMPAD4, 83);  // NumLock on: the keypad's 4
+  keys.Release(VK_LEFT, 83);   // NumLock went off meanwhile: the same key now reads as Left
+  EXPECT_FALSE(keys.IsDown(VK_NUMPAD4));
+  EXPECT_FALSE(keys.IsDown(VK_LEFT));
+  keys.Press(VK_Z, 52);
+  keys.Release(0, 52);  // a layout in which the key is no key of the game
+  EXPECT_FALSE(keys.IsDown(VK_Z));
 }
 
 TEST(KeyState, LosingTheKeyboardReleasesEveryKeyAndDropsPendingPresses) {
@@ -80,6 +121,20 @@ TEST(KeyMap, KeysMapToTheirVirtualCodesWhateverTheLayoutOrNumLock) {
       {Qt::Key_Backslash, false, 51, VK_OEM_6},
       {Qt::Key_BracketRight, false, 51, VK_OEM_6},
       {Qt::Key_A, false, 38, 0},
+      // The lift keys by place too: the bottom letter row on a Russian, a French and a Dvorak
+      // layout lifts as Z X C V B N M do on a US one; a Z elsewhere does not.
+      // (Qt names a Cyrillic letter's key by the letter itself: Я, Ч, Ь.)
+      {0x042F, false, 52, VK_Z},
+      {0x0427, false, 53, VK_X},
+      {0x042C, false, 58, VK_M},
+      {Qt::Key_W, false, 52, VK_Z},
+      {Qt::Key_Comma, false, 58, VK_M},
+      {Qt::Key_Semicolon, false, 52, VK_Z},
+      {Qt::Key_Q, false, 53, VK_X},
+      {Qt::Key_Z, false, 61, 0},
+      // A keyboard that gives no key codes still lifts by letter.
+      {Qt::Key_Z, false, 0, VK_Z},
+      {Qt::Key_N, false, 0, VK_N},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VirtualKeyFor(c.qtKey, c.keypad, c.scan), c.vk) << std::hex << c.qtKey;

@@ -59,3 +59,36 @@ TEST(SingleInstance, ASecondCopyEndsAtOnceAndAKilledCopyLeavesNoLockBehind) {
   third.kill();
   third.waitForFinished(3000);
 }
+
+// The lock belongs to the record file's folder: two installs of the game play side by side,
+// while two starts of one install are one game. Both cases share one runtime directory.
+TEST(SingleInstance, CopiesBlockEachOtherOnlyWhenTheyShareTheirFolder) {
+  int argc = 1;
+  char name[] = "single_instance_test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  struct Case {
+    const char* name;
+    bool sameFolder;
+  };
+  for (const Case c :
+       {Case{"two starts from one folder", true}, Case{"two folders of their own", false}}) {
+    Sandbox first;
+    Sandbox other;
+    other.environment = first.environment;
+    QProcess running;
+    first.Start(running);
+    EXPECT_FALSE(running.waitForFinished(1500)) << c.name;
+    QProcess later;
+    (c.sameFolder ? first : other).Start(later);
+    if (c.sameFolder) {
+      EXPECT_TRUE(later.waitForFinished(5000)) << c.name << ": the later copy ends at once";
+    } else {
+      EXPECT_FALSE(later.waitForFinished(1500)) << c.name << ": the later copy plays";
+    }
+    for (QProcess* p : {&running, &later}) {
+      p->kill();
+      p->waitForFinished(3000);
+    }
+  }
+}

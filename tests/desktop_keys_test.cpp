@@ -1,0 +1,143 @@
+// The play keys on a real X desktop with the server's key auto-repeat on: a held key repeats at
+// the game's own pace, a released key is up, and the lift keys go by their place on the keyboard.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "tests/desktop_session.h"
+
+namespace {
+
+constexpr std::int64_t CursorRepeatMs = 80;
+
+struct Desk {
+  explicit Desk(DesktopOptions options = {})
+      : session(options), game(session, folder.Path() + "/game", folder.Path() + "/run") {}
+  GameView View() { return GameView(TakeShot(session.X(), game.Window())); }
+  // Taps a key until the cursor has reached the column, one step at a time.
+  bool StepTo(int col, int row) {
+    for (int steps = 0; steps < 30; ++steps) {
+      const GameView now = View();
+      if (now.cursorCol == col && now.cursorRow == row) return true;
+      if (now.cursorCol < 0) {
+        SaveShot(now.shot, "/tmp/keys-stepto.ppm");
+        return false;
+      }
+      const char* key = now.cursorCol < col   ? "Right"
+                        : now.cursorCol > col ? "Left"
+                        : now.cursorRow < row ? "Down"
+                                              : "Up";
+      session.TapKey(session.KeycodeOf(key));
+      WaitFor(
+          [&] {
+            const GameView after = View();
+            return after.cursorCol != now.cursorCol || after.cursorRow != now.cursorRow;
+          },
+          std::chrono::seconds(2));
+    }
+    return false;
+  }
+  ScratchFolder folder;
+  DesktopSession session;
+  GameCopy game;
+};
+
+// A block that can be lifted is drawn mid blue; big lumps are light blue, the field white.
+bool Block(std::uint32_t p) {
+  return (p & 0xFF) >= 150 && (p >> 16) < 120 && ((p >> 8) & 0xFF) < 120;
+}
+
+bool Green(std::uint32_t p) {
+  return ((p >> 8) & 0xFF) >= 90 && (p >> 16) < 30 && (p & 0xFF) < 30;
+}
+
+}  // namespace
+
+TEST(DesktopKeys, AHeldArrowStepsTheCursorNoFasterThanTheGamesRepeatAndReleasesCleanly) {
+  Desk desk;
+  ASSERT_EQ(desk.session.Fault(), "");
+  ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
+  const int row = desk.View().cursorRow;
+  ASSERT_TRUE(desk.StepTo(0, row));
+  const BusyMachine busy;
+
+  // The server repeats a held key every 10 ms; the cursor may step only every 80 ms. The arrow
+  // is held across the field and back a few times, so that the server repeats it often.
+  constexpr int Crossings = 10;
+  for (int crossing = 0; crossing < Crossings; ++crossing) {
+    const bool rightwards = crossing % 2 == 0;
+    const int from = rightwards ? 0 : 7;
+    const int to = rightwards ? 7 : 0;
+    const unsigned key = desk.session.KeycodeOf(rightwards ? "Right" : "Left");
+    const std::int64_t pressed = NowMs();
+    desk.session.PressKey(key);
+    int ahead = 0;
+    const bool arrived = WaitFor(
+        [&] {
+          const GameView view = desk.View();
+          const auto allowed = 1 + (NowMs() - pressed) / CursorRepeatMs;
+          ahead = std::max<int>(ahead, std::abs(view.cursorCol - from) - static_cast<int>(allowed));
+          return view.cursorCol == to;
+        },
+        std::chrono::seconds(10));
+    desk.session.ReleaseKey(key);
+    ASSERT_TRUE(arrived) << "the held key moves the cursor across, crossing " << crossing;
+    EXPECT_LE(ahead, 0) << "the cursor ran ahead of one step per 80 ms by " << ahead
+                        << " steps, crossing " << crossing;
+    // The released key is up: the cursor stays where it stopped.
+    EXPECT_FALSE(
+        WaitFor([&] { return desk.View().cursorCol != to; }, std::chrono::milliseconds(300)))
+        << "the cursor moved on after the key was released, crossing " << crossing;
+  }
+}
+
+TEST(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {
+  Desk desk;
+  ASSERT_EQ(desk.session.Fault(), "");
+  ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
+  const unsigned left = desk.session.KeycodeOf("Left");
+  const unsigned right = desk.session.KeycodeOf("Right");
+  const BusyMachine busy;
+  for (int i = 0; i < 50; ++i) {
+    desk.session.TapKey(left);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    desk.session.TapKey(right);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const int settled = desk.View().cursorCol;
+  EXPECT_GT(settled, 0) << "a key left held ran the cursor to the edge";
+  EXPECT_LT(settled, 7) << "a key left held ran the cursor to the edge";
+  // A key that the game still takes as held would move the cursor on its own.
+  const bool moved =
+      WaitFor([&] { return desk.View().cursorCol != settled; }, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(moved) << "the cursor moved with no key held";
+}
+
+TEST(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
+  Desk desk({.windowManager = true, .layout = "ru"});
+  ASSERT_EQ(desk.session.Fault(), "");
+  ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
+  // Key code 52 is Z on a Latin layout and Я on the Russian one. The cursor goes over the
+  // lowest visible rows until it stands on a block that can be lifted; the field rises now and
+  // then, so each try looks at the cell under the cursor just before the key goes down.
+  constexpr unsigned BottomRowFirstLetter = 52;
+  bool carrying = false;
+  for (int col = 0; col < 8 && !carrying; ++col)
+    for (int row : {13, 12, 11, 10, 9}) {
+      if (!desk.StepTo(col, row) || !Block(desk.View().cellUnderCursor)) continue;
+      desk.session.PressKey(BottomRowFirstLetter);
+      carrying = WaitFor([&] { return Green(desk.View().cursorFill); }, std::chrono::seconds(3));
+      desk.session.ReleaseKey(BottomRowFirstLetter);
+      if (carrying) break;
+    }
+  EXPECT_TRUE(carrying) << "holding the key lifts the lump: the cursor turns green";
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const GameView view = desk.View();
+        return view.cursorCol >= 0 && !Green(view.cursorFill);
+      },
+      std::chrono::seconds(5)))
+      << "releasing it puts the lump down";
+}

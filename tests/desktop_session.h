@@ -1,0 +1,164 @@
+// A private X desktop for tests that play the real program: its own Xvfb with the server's key
+// auto-repeat on, optionally a window manager and a second keyboard layout, copies of the game
+// in folders of their own, keys and clicks sent through XTest, and the window read back as
+// pixels, as a player would see it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Display = struct _XDisplay;
+using XWindowId = unsigned long;
+
+struct DesktopOptions {
+  bool windowManager = true;
+  std::string layout;  // an xkb layout such as "ru"; empty keeps the server's default
+};
+
+// Polls `done` until it holds or `timeout` passes; true when it held. Every check of these tests
+// waits this way, so a slow machine only makes them slower.
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// Milliseconds on a monotonic clock.
+std::int64_t NowMs();
+
+// A fresh folder under /tmp, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Keeps every core of the machine busy at a lower priority while it lives, as a player's
+// desktop often is: the X server's repeats then reach the game unevenly, and a game that reads
+// a repeat as a release and a new press shows it.
+class BusyMachine {
+ public:
+  BusyMachine();
+  ~BusyMachine();
+  BusyMachine(const BusyMachine&) = delete;
+  BusyMachine& operator=(const BusyMachine&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> spinners_;
+};
+
+class DesktopSession {
+ public:
+  explicit DesktopSession(DesktopOptions options = {});
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  // Empty when the session is up, else what went wrong.
+  const std::string& Fault() const { return fault_; }
+  Display* X() const { return display_; }
+
+  // Runs a tool of the X desktop against this display and waits for it; true when it succeeded.
+  bool RunTool(const std::vector<std::string>& argv);
+
+  // Starts a program with this display, a fresh runtime directory, and the given folder as its
+  // working directory; returns its process id.
+  pid_t Start(const std::string& program, const std::string& runtimeDir);
+
+  void PressKey(unsigned keycode);
+  void ReleaseKey(unsigned keycode);
+  void TapKey(unsigned keycode);
+  unsigned KeycodeOf(const char* keysymName) const;
+  void ClickAt(int rootX, int rootY);
+
+ private:
+  pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+              int displayFd = -1);
+  std::string scratch_;
+  std::string displayName_;
+  Display* display_ = nullptr;
+  pid_t server_ = 0;
+  pid_t windowManager_ = 0;
+  std::vector<pid_t> started_;
+  std::string fault_;
+};
+
+// A copy of the game in a folder of its own (so its record file stays out of the build), run in
+// a session with a runtime directory of its own unless it shares one.
+class GameCopy {
+ public:
+  GameCopy(DesktopSession& session, const std::string& folder, const std::string& runtimeDir);
+  ~GameCopy();
+  GameCopy(const GameCopy&) = delete;
+  GameCopy& operator=(const GameCopy&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  // Waits for the game's process to end; true when it did within the timeout.
+  bool Ended(std::chrono::milliseconds timeout);
+  // The game's top-level window once it is shown, or 0.
+  XWindowId FindWindow();
+  XWindowId Window() const { return window_; }
+
+ private:
+  DesktopSession& session_;
+  pid_t pid_ = 0;
+  XWindowId window_ = 0;
+  bool reaped_ = false;
+};
+
+// One picture of a window's inside, as 0xRRGGBB values.
+struct Shot {
+  int width = 0;
+  int height = 0;
+  int rootX = 0;  // where the window's top-left corner is on the screen
+  int rootY = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height ? pixels[y * width + x] : 0xFFFFFFFFu;
+  }
+};
+Shot TakeShot(Display* display, XWindowId window);
+// Writes the picture as a PPM file, to look at when a check fails.
+void SaveShot(const Shot& shot, const std::string& path);
+
+// Viewable top-level windows that the window manager does not manage (menus, tooltips) and that
+// belong to the process.
+int OpenPopups(Display* display, pid_t pid);
+// The window that the window manager reports as active.
+XWindowId ActiveWindow(Display* display);
+// Maps a plain window of the test's own and waits until the window manager makes it active.
+XWindowId ShowOtherWindow(Display* display);
+
+// What a player sees of a game: where the game's screen starts below the menu bar, the
+// cursor's cell, the pause menu.
+struct GameView {
+  explicit GameView(Shot picture);
+  bool Playing() const { return screenTop >= 0; }
+  int screenTop = -1;  // first row of the game's screen inside the window
+  int cursorCol = -1;  // -1 when no cursor shows
+  int cursorRow = -1;
+  std::uint32_t cursorFill = 0;       // the cursor square's colour at its centre
+  std::uint32_t cellUnderCursor = 0;  // the colour of the cell's picture beside the square
+  bool pauseMenu = false;
+  bool intro = false;  // "READY?" or "GO!!" shows
+  Shot shot;
+};
+
+// Managed top-level windows of the process that show (its window, a message box).
+int ManagedWindows(Display* display, pid_t pid);
+// Waits for the game's window and answers the first-start message; true once it is answered.
+bool ReachTitleMenu(DesktopSession& session, GameCopy& game);
+// Reaches the title menu and starts a free game; true once the field with its cursor shows.
+bool StartFreeGame(DesktopSession& session, GameCopy& game);
