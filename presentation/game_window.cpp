@@ -55,89 +55,128 @@ void ScreenWidget::SetScale(int scale) {
   update();
 }
 
-bool ScreenWidget::ControlsChanged() {
-  // Compared in place every pass; a look is copied only when it changed.
+QRegion ScreenWidget::ChangedControls() {
+  // Compared in place every pass; a look is copied only when it changed. A changed label needs
+  // the window anew where it stood and where it stands now; a picture or surface that moved,
+  // came or went, the whole window.
   std::size_t next = 0;
-  bool changed = false;
+  QRegion area;
   const std::string none;
-  auto see = [&](const std::string& text, Rgb fore, int left, int top, int width, bool visible) {
+  const QRect everything(0, 0, ClientWidth, ClientHeight);
+  auto see = [&](const std::string& text, Rgb fore, int left, int top, int width, bool visible,
+                 auto boxNow) {
     if (next == shownControls_.size()) {
       shownControls_.emplace_back();
-      changed = true;
+      area += everything;
     }
     ControlLook& shown = shownControls_[next++];
     const std::string& seen = visible ? text : none;
     if (shown.Text == seen && shown.Fore == fore && shown.Left == left && shown.Top == top &&
         shown.Width == width && shown.Visible == visible)
       return;
-    shown = {seen, fore, left, top, width, visible};
-    changed = true;
+    const QRect box = visible ? boxNow() : QRect();
+    area += shown.Box;
+    area += box;
+    shown = {seen, fore, left, top, width, visible, box};
   };
   auto seeLabel = [&see](const Label& l) {
-    see(l.Text(), l.ForeColor, l.Left, l.Top, 0, l.Visible);
+    // Glyphs may reach a little past the box that the caption's metrics give.
+    constexpr int InkMargin = 8;
+    see(l.Text(), l.ForeColor, l.Left, l.Top, 0, l.Visible,
+        [&l] { return LabelRect(l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin); });
   };
+  const auto whole = [&everything] { return everything; };
   for (const Label& l : form_.MOJI) seeLabel(l);
   for (const Label& l : form_.Label2) seeLabel(l);
   for (const Label* l :
        {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel, &form_.Label3})
     seeLabel(*l);
   for (const Picture* pic : {&form_.INTRO, &form_.OVERWORK})
-    see(none, 0, pic->Left, pic->Top, 0, pic->Visible);
+    see(none, 0, pic->Left, pic->Top, 0, pic->Visible, whole);
   for (const Surface* surface : {&form_.FIELD, &form_.KIROKU})
-    see(none, 0, surface->Left, surface->Top, surface->ScaleWidth(), surface->Visible);
-  see(none, 0, 0, 0, 0, form_.RecordErase.Visible);
+    see(none, 0, surface->Left, surface->Top, surface->ScaleWidth(), surface->Visible, whole);
+  see(none, 0, 0, 0, 0, form_.RecordErase.Visible, whole);
   if (next != shownControls_.size()) {
     shownControls_.resize(next);
-    changed = true;
+    area += everything;
   }
-  return changed;
+  return area.intersected(everything);
 }
 
-void ScreenWidget::RefreshIfChanged() {
-  // Each surface is drawn anew on every pass; only a real change of its pixels is worth a
-  // repaint. The copies are kept in buffers of their own so that no pass allocates.
-  // Only the rows inside the client area are compared: a move of the surface repaints it all.
-  auto changed = [](Surface& s, QImage& shown) {
-    if (!s.Dirty) return false;
-    s.Dirty = false;
-    const QImage& now = s.Image();
-    if (shown.size() != now.size()) {
-      shown = now.copy();
-      return true;
-    }
-    const int first = std::clamp(-s.Top, 0, now.height());
-    const int last = std::clamp(ClientHeight - s.Top, first, now.height());
-    const auto offset = static_cast<std::size_t>(first) * now.bytesPerLine();
-    const auto bytes = static_cast<std::size_t>(last - first) * now.bytesPerLine();
-    if (std::memcmp(shown.constBits() + offset, now.constBits() + offset, bytes) == 0) return false;
-    std::memcpy(shown.bits() + offset, now.constBits() + offset, bytes);
-    return true;
-  };
-  const bool windowChanged = changed(form_.Window, shownWindow_);
-  const bool fieldChanged = changed(form_.FIELD, shownField_);
-  const bool recordsChanged = changed(form_.KIROKU, shownRecords_);
-  const bool controlsChanged = ControlsChanged();
+namespace {
 
-  if (windowChanged || controlsChanged) {
+// The rows of a surface that show inside the client area and differ from the copy last shown,
+// as a band from its first to its last changed row; empty when nothing changed. The copy takes
+// the band over, so that it matches what the window is about to show.
+struct RowBand {
+  int First = 0;
+  int End = 0;
+  bool Empty() const { return End <= First; }
+};
+
+RowBand ChangedRows(Surface& s, QImage& shown) {
+  if (!s.Dirty) return {};
+  s.Dirty = false;
+  const QImage& now = s.Image();
+  const int first = std::clamp(-s.Top, 0, now.height());
+  const int end = std::clamp(ClientHeight - s.Top, first, now.height());
+  if (shown.size() != now.size()) {
+    shown = now.copy();
+    return {first, end};
+  }
+  const auto rowBytes = static_cast<std::size_t>(now.bytesPerLine());
+  auto same = [&](int y) {
+    return std::memcmp(shown.constScanLine(y), now.constScanLine(y), rowBytes) == 0;
+  };
+  RowBand band{first, end};
+  while (!band.Empty() && same(band.First)) ++band.First;
+  while (!band.Empty() && same(band.End - 1)) --band.End;
+  if (band.Empty()) return {};
+  const auto offset = static_cast<std::size_t>(band.First) * rowBytes;
+  std::memcpy(shown.bits() + offset, now.constBits() + offset,
+              static_cast<std::size_t>(band.End - band.First) * rowBytes);
+  return band;
+}
+
+}  // namespace
+
+void ScreenWidget::RefreshIfChanged() {
+  // Each surface may be drawn anew on a pass; only a real change of its pixels is worth a
+  // repaint, and only of the rows that changed. The copies are kept in buffers of their own so
+  // that no pass allocates.
+  const bool windowChanged = !ChangedRows(form_.Window, shownWindow_).Empty();
+  const RowBand field = ChangedRows(form_.FIELD, shownField_);
+  const RowBand records = ChangedRows(form_.KIROKU, shownRecords_);
+  const QRegion controls = ChangedControls();
+
+  if (windowChanged) {
     backdropStale_ = true;
     repaint();
     return;
   }
-  auto placeOf = [this](const Surface& s) {
-    return QRect(s.Left * scale_, s.Top * scale_, s.ScaleWidth() * scale_,
-                 s.ScaleHeight() * scale_);
+  auto placeOf = [this](const Surface& s, RowBand rows) {
+    return QRect(s.Left * scale_, (s.Top + rows.First) * scale_, s.ScaleWidth() * scale_,
+                 (rows.End - rows.First) * scale_);
   };
   QRegion changedPlaces;
-  if (fieldChanged && form_.FIELD.Visible) changedPlaces += placeOf(form_.FIELD);
-  if (recordsChanged && form_.KIROKU.Visible) changedPlaces += placeOf(form_.KIROKU);
+  for (const QRect& box : controls)
+    changedPlaces += QRect(box.topLeft() * scale_, box.size() * scale_);
+  staleBackdrop_ += changedPlaces;
+  if (!field.Empty() && form_.FIELD.Visible) changedPlaces += placeOf(form_.FIELD, field);
+  if (!records.Empty() && form_.KIROKU.Visible) changedPlaces += placeOf(form_.KIROKU, records);
   if (!changedPlaces.isEmpty()) repaint(changedPlaces);
 }
 
 // The window's own image with the pictures and labels over it changes seldom; it is composed
 // once and reused until it does.
 void ScreenWidget::ComposeBackdrop() {
-  if (backdrop_.size() != size()) backdrop_ = QImage(size(), QImage::Format_RGB32);
+  if (backdrop_.size() != size()) {
+    backdrop_ = QImage(size(), QImage::Format_RGB32);
+    backdropStale_ = true;
+  }
   QPainter p(&backdrop_);
+  // Only where something changed, unless the whole of it is stale.
+  if (!backdropStale_) p.setClipRegion(staleBackdrop_);
   p.drawImage(0, 0, form_.Window.ViewImage());
   PaintPicture(p, form_.INTRO, scale_);
   for (const Label& l : form_.MOJI) PaintLabel(p, l, scale_);
@@ -148,13 +187,20 @@ void ScreenWidget::ComposeBackdrop() {
        {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel, &form_.Label3})
     PaintLabel(p, *l, scale_);
   backdropStale_ = false;
+  staleBackdrop_ = QRegion();
 }
 
 void ScreenWidget::paintEvent(QPaintEvent* event) {
-  if (backdropStale_) ComposeBackdrop();
+  if (backdropStale_ || !staleBackdrop_.isEmpty()) ComposeBackdrop();
   QPainter p(this);
-  p.setClipRegion(event->region());
+  // The field is opaque: the backdrop shows only around it.
+  QRegion backdropArea = event->region();
+  if (form_.FIELD.Visible)
+    backdropArea -= QRect(form_.FIELD.Left * scale_, form_.FIELD.Top * scale_,
+                          form_.FIELD.ScaleWidth() * scale_, form_.FIELD.ScaleHeight() * scale_);
+  p.setClipRegion(backdropArea);
   p.drawImage(0, 0, backdrop_);
+  p.setClipRegion(event->region());
   PaintSurface(p, form_.FIELD, scale_);
   PaintPicture(p, form_.OVERWORK, scale_);
   PaintSurface(p, form_.KIROKU, scale_);

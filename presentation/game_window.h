@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -36,16 +37,19 @@ class ScreenWidget : public QWidget {
     int Top = 0;
     int Width = 0;
     bool Visible = false;
+    QRect Box;  // where it showed, in the game's pixels; empty when hidden
   };
   Form1& form_;
-  // True when any control looks different from the last time; remembers how it looks now.
-  bool ControlsChanged();
+  // Where the controls that look different from the last time stood or stand, in the game's
+  // pixels; remembers how they look now.
+  QRegion ChangedControls();
   void ComposeBackdrop();
 
   QImage shownWindow_, shownField_, shownRecords_;
   std::vector<ControlLook> shownControls_;
   QImage backdrop_;
-  bool backdropStale_ = true;
+  bool backdropStale_ = true;  // the whole backdrop is to be composed anew
+  QRegion staleBackdrop_;      // else these parts of it, in window pixels
   int scale_ = 1;
 };
 

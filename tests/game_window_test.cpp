@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -243,6 +244,46 @@ TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
   EXPECT_EQ(boxes.back(), "ぽろむにの得点の記録を作成します。");
   for (std::size_t i = 0; i < boxes.size(); ++i)
     EXPECT_EQ(staleCounts[i], 0) << "behind \"" << boxes[i] << "\"";
+}
+
+// The window repaints only what changed: a label's old and new place, the field's changed rows.
+// After every change, what the screen shows is what a fresh painting of the game shows.
+TEST_F(ViewSizeMenu, WhatTheWindowShowsAfterEachChangeIsTheWholeCurrentPicture) {
+  SetUpGameScreen(form);
+  auto window = OpenWindow();
+  QCoreApplication::processEvents();
+  window->RefreshIfChanged();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes = {
+      {"a long score", [&] { form.SCORELABEL.Caption = "1234567"; }},
+      {"a short score again", [&] { form.SCORELABEL.Caption = "5"; }},
+      {"a wide count", [&] { form.Label2[0].Caption = "128"; }},
+      {"a narrow count", [&] { form.Label2[0].Caption = "1"; }},
+      {"a hidden label", [&] { form.ShiftChance.Visible = false; }},
+      {"a label shown again", [&] { form.ShiftChance.Visible = true; }},
+      {"a recoloured label", [&] { form.ScrollLabel.ForeColor = 0xFF0000; }},
+      {"a block in one row", [&] { FillBox(form.FIELD, 80, 400, 40, 40, 0x0000FF); }},
+      {"blocks far apart",
+       [&] {
+         FillBox(form.FIELD, 0, 0, 40, 40, 0x00FF00);
+         FillBox(form.FIELD, 280, 520, 40, 40, 0xFF00FF);
+       }},
+      {"a label and a block together",
+       [&] {
+         form.SCORELABEL.Caption = "98765";
+         FillBox(form.FIELD, 160, 200, 40, 40, 0x000000);
+       }},
+      {"the field moved", [&] { form.FIELD.Top = -20; }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    window->RefreshIfChanged();
+    const Pictures pictures = PicturesOf(*window, form);
+    EXPECT_EQ(Mismatches(pictures.shown, pictures.current), 0) << "after " << change.what;
+  }
 }
 
 }  // namespace
