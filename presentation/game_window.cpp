@@ -55,19 +55,18 @@ void ScreenWidget::SetScale(int scale) {
   update();
 }
 
-QRegion ScreenWidget::ChangedControls() {
-  // Compared in place every pass; a look is copied only when it changed. A changed label needs
-  // the window anew where it stood and where it stands now; a picture or surface that moved,
-  // came or went, the whole window.
+ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
+  // Compared in place every pass; a look is copied only when it changed. A changed control needs
+  // the window anew where it stood and where it stands now.
   std::size_t next = 0;
-  QRegion area;
+  ControlChanges changes;
   const std::string none;
   const QRect everything(0, 0, ClientWidth, ClientHeight);
   auto see = [&](const std::string& text, Rgb fore, int left, int top, int width, bool visible,
-                 auto boxNow) {
+                 bool inBackdrop, auto boxNow) {
     if (next == shownControls_.size()) {
       shownControls_.emplace_back();
-      area += everything;
+      changes.Backdrop += everything;
     }
     ControlLook& shown = shownControls_[next++];
     const std::string& seen = visible ? text : none;
@@ -75,6 +74,7 @@ QRegion ScreenWidget::ChangedControls() {
         shown.Width == width && shown.Visible == visible)
       return;
     const QRect box = visible ? boxNow() : QRect();
+    QRegion& area = inBackdrop ? changes.Backdrop : changes.Over;
     area += shown.Box;
     area += box;
     shown = {seen, fore, left, top, width, visible, box};
@@ -82,25 +82,32 @@ QRegion ScreenWidget::ChangedControls() {
   auto seeLabel = [&see](const Label& l) {
     // Glyphs may reach a little past the box that the caption's metrics give.
     constexpr int InkMargin = 8;
-    see(l.Text(), l.ForeColor, l.Left, l.Top, 0, l.Visible,
+    see(l.Text(), l.ForeColor, l.Left, l.Top, 0, l.Visible, true,
         [&l] { return LabelRect(l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin); });
   };
-  const auto whole = [&everything] { return everything; };
   for (const Label& l : form_.MOJI) seeLabel(l);
   for (const Label& l : form_.Label2) seeLabel(l);
   for (const Label* l :
        {&form_.SCORELABEL, &form_.Label1, &form_.ShiftChance, &form_.ScrollLabel, &form_.Label3})
     seeLabel(*l);
+  // The title logo is part of the backdrop; the game-over banner and the surfaces are painted
+  // over it.
   for (const Picture* pic : {&form_.INTRO, &form_.OVERWORK})
-    see(none, 0, pic->Left, pic->Top, 0, pic->Visible, whole);
+    see(none, 0, pic->Left, pic->Top, 0, pic->Visible, pic == &form_.INTRO,
+        [pic] { return QRect(pic->Left, pic->Top, pic->Width(), pic->Height()); });
   for (const Surface* surface : {&form_.FIELD, &form_.KIROKU})
-    see(none, 0, surface->Left, surface->Top, surface->ScaleWidth(), surface->Visible, whole);
-  see(none, 0, 0, 0, 0, form_.RecordErase.Visible, whole);
+    see(none, 0, surface->Left, surface->Top, surface->ScaleWidth(), surface->Visible, false,
+        [surface] {
+          return QRect(surface->Left, surface->Top, surface->ScaleWidth(), surface->ScaleHeight());
+        });
+  see(none, 0, 0, 0, 0, form_.RecordErase.Visible, false, [&everything] { return everything; });
   if (next != shownControls_.size()) {
     shownControls_.resize(next);
-    area += everything;
+    changes.Backdrop += everything;
   }
-  return area.intersected(everything);
+  changes.Backdrop &= everything;
+  changes.Over &= everything;
+  return changes;
 }
 
 namespace {
@@ -147,7 +154,7 @@ void ScreenWidget::RefreshIfChanged() {
   const bool windowChanged = !ChangedRows(form_.Window, shownWindow_).Empty();
   const RowBand field = ChangedRows(form_.FIELD, shownField_);
   const RowBand records = ChangedRows(form_.KIROKU, shownRecords_);
-  const QRegion controls = ChangedControls();
+  const ControlChanges controls = ChangedControls();
 
   if (windowChanged) {
     backdropStale_ = true;
@@ -158,10 +165,13 @@ void ScreenWidget::RefreshIfChanged() {
     return QRect(s.Left * scale_, (s.Top + rows.First) * scale_, s.ScaleWidth() * scale_,
                  (rows.End - rows.First) * scale_);
   };
-  QRegion changedPlaces;
-  for (const QRect& box : controls)
-    changedPlaces += QRect(box.topLeft() * scale_, box.size() * scale_);
-  staleBackdrop_ += changedPlaces;
+  auto scaled = [this](const QRegion& area) {
+    QRegion out;
+    for (const QRect& box : area) out += QRect(box.topLeft() * scale_, box.size() * scale_);
+    return out;
+  };
+  staleBackdrop_ += scaled(controls.Backdrop);
+  QRegion changedPlaces = scaled(controls.Backdrop) + scaled(controls.Over);
   if (!field.Empty() && form_.FIELD.Visible) changedPlaces += placeOf(form_.FIELD, field);
   if (!records.Empty() && form_.KIROKU.Visible) changedPlaces += placeOf(form_.KIROKU, records);
   if (!changedPlaces.isEmpty()) repaint(changedPlaces);

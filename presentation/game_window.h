@@ -41,8 +41,13 @@ class ScreenWidget : public QWidget {
   };
   Form1& form_;
   // Where the controls that look different from the last time stood or stand, in the game's
-  // pixels; remembers how they look now.
-  QRegion ChangedControls();
+  // pixels: those that are part of the backdrop, and those painted over it. Remembers how they
+  // look now.
+  struct ControlChanges {
+    QRegion Backdrop;
+    QRegion Over;
+  };
+  ControlChanges ChangedControls();
   void ComposeBackdrop();
 
   QImage shownWindow_, shownField_, shownRecords_;

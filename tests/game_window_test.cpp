@@ -277,6 +277,12 @@ TEST_F(ViewSizeMenu, WhatTheWindowShowsAfterEachChangeIsTheWholeCurrentPicture) 
          FillBox(form.FIELD, 160, 200, 40, 40, 0x000000);
        }},
       {"the field moved", [&] { form.FIELD.Top = -20; }},
+      {"the field moved back", [&] { form.FIELD.Top = 0; }},
+      {"the game-over banner shown", [&] { form.OVERWORK.Visible = true; }},
+      {"the game-over banner gone", [&] { form.OVERWORK.Visible = false; }},
+      {"the records' surface shown", [&] { form.KIROKU.Visible = true; }},
+      {"the records' surface gone", [&] { form.KIROKU.Visible = false; }},
+      {"the title logo shown", [&] { form.INTRO.Visible = true; }},
   };
   for (const Change& change : changes) {
     change.make();
