@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "game/input_step.h"
@@ -41,28 +42,44 @@ void RedrawField(Form1& f) {
   AgeFadingCells(f.State);
 }
 
-// What a pass's drawing of the field starts from: the game state, and the field surface's pen
-// and the count of its drawings as the pass finds them. The same start draws the same picture,
-// so a pass that finds what the last drawing pass found leaves the field as it is; the rules of
+// The parts of the field surface's pen that a pass's drawing reads before it sets them. The
+// drawing starts by clearing the field, which puts the pen at the top left; the cursor sets its
+// fill colour before it fills, and the texts over the field come after the pass has set their
+// colour and weight. What is left over of those from the last pass changes nothing.
+auto DrawingStartOf(const Surface& s) {
+  return std::tuple(s.Fill, s.DrawWidth, s.Mode, s.Font.Size, s.Font.Italic, s.BackColor(),
+                    s.ScaleWidth(), s.ScaleHeight());
+}
+
+// What a pass's drawing of the field starts from: the game state, the parts of the field
+// surface's pen that it reads, and the count of the field's drawings as the pass finds them. The
+// same start draws the same picture and leaves the same pen, so a pass that finds what the last
+// drawing pass found, with the pen as that pass left it, leaves the field as it is; the rules of
 // that pass (the fades, the pop texts' flight, the carried lump's judgement) run all the same.
 class FieldScene {
  public:
   // True when the field must be drawn in this pass; then remembers what it is drawn from.
   bool NeedsDrawing(const GameState& state, const Surface& field) {
-    if (drawn_ && field.Drawings == drawings_ && PenOf(field) == pen_ && state == state_)
+    if (drawn_ && field.Drawings == drawings_ && PenOf(field) == penLeft_ &&
+        DrawingStartOf(field) == start_ && state == state_)
       return false;
     state_ = state;
-    pen_ = PenOf(field);
+    start_ = DrawingStartOf(field);
     drawn_ = true;
     return true;
   }
-  // The pass is over: any drawing on the field from now on makes the next pass draw.
-  void PassEnded(const Surface& field) { drawings_ = field.Drawings; }
+  // The pass is over: any drawing on the field from now on, or any change of its pen, makes the
+  // next pass draw.
+  void PassEnded(const Surface& field) {
+    drawings_ = field.Drawings;
+    penLeft_ = PenOf(field);
+  }
 
  private:
   bool drawn_ = false;
   GameState state_;
-  decltype(PenOf(std::declval<const Surface&>())) pen_;
+  decltype(DrawingStartOf(std::declval<const Surface&>())) start_;
+  decltype(PenOf(std::declval<const Surface&>())) penLeft_;
   std::uint64_t drawings_ = 0;
 };
 
