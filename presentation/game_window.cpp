@@ -290,7 +290,9 @@ void GameWindow::AddViewSizeMenu(QMenu* menu) {
 }
 
 bool GameWindow::ScaleFits(int scale) const {
-  const QSize chrome = frameGeometry().size() - screen_->size();
+  // The frame (unknown until the desktop has framed the window) and the menu bar, which a window
+  // that has not been laid out yet does not count in its size.
+  const QSize chrome = frameGeometry().size() - size() + QSize(0, menuBar()->sizeHint().height());
   return ViewScaleFits(scale, QSize(ClientWidth, ClientHeight), chrome, AvailableAreaOf(*this));
 }
 

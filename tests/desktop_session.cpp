@@ -182,7 +182,7 @@ DesktopSession::DesktopSession(DesktopOptions options) {
     return;
   }
   server_ = Spawn(
-      {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+      {"Xvfb", "-displayfd", "3", "-screen", "0", options.screen, "-nolisten", "tcp", "-noreset"},
       {}, pipeFds[1]);
   ::close(pipeFds[1]);
   std::string number;
@@ -326,6 +326,17 @@ XWindowId GameCopy::FindWindow() {
     }
   }
   return 0;
+}
+
+WindowBox BoxOf(Display* d, XWindowId window) {
+  WindowBox box;
+  XWindowAttributes a;
+  if (window == 0 || !XGetWindowAttributes(d, window, &a)) return box;
+  Window child = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &box.x, &box.y, &child);
+  box.width = a.width;
+  box.height = a.height;
+  return box;
 }
 
 Shot TakeShot(Display* d, XWindowId window) {

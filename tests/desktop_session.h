@@ -20,6 +20,7 @@ using XWindowId = unsigned long;
 struct DesktopOptions {
   bool windowManager = true;
   std::string layout;  // an xkb layout such as "ru"; empty keeps the server's default
+  std::string screen = "1024x768x24";  // the X screen's width, height and depth
 };
 
 // Polls `done` until it holds or `timeout` passes; true when it held. Every check of these tests
@@ -130,6 +131,15 @@ struct Shot {
   }
 };
 Shot TakeShot(Display* display, XWindowId window);
+// Where a window's inside is on the screen and how large it is, also where it reaches past the
+// screen (which leaves no picture to take).
+struct WindowBox {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+WindowBox BoxOf(Display* display, XWindowId window);
 // Writes the picture as a PPM file, to look at when a check fails.
 void SaveShot(const Shot& shot, const std::string& path);
 
