@@ -341,18 +341,18 @@ WindowBox BoxOf(Display* d, XWindowId window) {
 
 Shot TakeShot(Display* d, XWindowId window) {
   Shot shot;
-  XWindowAttributes a;
-  if (window == 0 || !XGetWindowAttributes(d, window, &a)) return shot;
-  Window child = 0;
-  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &shot.rootX, &shot.rootY, &child);
-  XImage* image = XGetImage(d, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  const WindowBox box = BoxOf(d, window);
+  shot.rootX = box.x;
+  shot.rootY = box.y;
+  if (box.width == 0) return shot;
+  XImage* image = XGetImage(d, window, 0, 0, box.width, box.height, AllPlanes, ZPixmap);
   if (image == nullptr) return shot;
-  shot.width = a.width;
-  shot.height = a.height;
-  shot.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      shot.pixels[y * a.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  shot.width = box.width;
+  shot.height = box.height;
+  shot.pixels.resize(static_cast<std::size_t>(box.width) * box.height);
+  for (int y = 0; y < box.height; ++y)
+    for (int x = 0; x < box.width; ++x)
+      shot.pixels[y * box.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
   XDestroyImage(image);
   return shot;
 }
