@@ -4,11 +4,11 @@
 #include "frontend/command_line.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
-#include "platform/qt_platform.h"
-#include "platform/x11_keyboard.h"
+#include "shell/qt_platform.h"
+#include "shell/x11_keyboard.h"
 #include "presentation/form.h"
-#include "presentation/game_window.h"
-#include "records/record_place.h"
+#include "shell/game_window.h"
+#include "shell/record_place.h"
 
 int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that no window and no display are needed.
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   QtPlatform platform;
   Form1 form(platform);
   // Decided before the title screen takes the single-instance lock.
-  form.RecordFilePath = RecordFilePathOfThisProgram();
+  form.Records.Path = RecordFilePathOfThisProgram();
   GameWindow window(
       form, platform.Keys(), [&platform](MenuCommand command) { platform.Command(command); },
       [&platform] { platform.RequestQuit(); });

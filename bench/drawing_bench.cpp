@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "playfield/carrying.h"
 #include "playfield/pop_texts.h"
 #include "presentation/field_drawing.h"

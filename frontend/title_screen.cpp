@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/how_to_play.h"
+#include "game/how_to_play.h"
 #include "game/game_loop.h"
 #include "platform/key_groups.h"
 #include "platform/keys.h"
@@ -14,8 +14,8 @@
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
-#include "records/record_loading.h"
-#include "records/record_screens.h"
+#include "game/record_loading.h"
+#include "game/record_screens.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ void SetUpGameScreen(Form1& f) {
 TitleChoice TitleScreen(Form1& f) {
   GameState& s = f.State;
   Platform& sys = f.Sys;
-  if (sys.AnotherCopyRunning(f.RecordFilePath)) throw QuitSignal{};
+  if (sys.AnotherCopyRunning(f.Records.Path)) throw QuitSignal{};
   sys.GetAsyncKeyState(VK_RETURN);
 
   s.CellWidth = 40;

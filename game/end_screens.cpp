@@ -7,8 +7,8 @@
 #include "presentation/text_and_waits.h"
 #include "records/ranking.h"
 #include "records/record_file.h"
-#include "records/record_loading.h"
-#include "records/record_screens.h"
+#include "game/record_loading.h"
+#include "game/record_screens.h"
 
 namespace {
 

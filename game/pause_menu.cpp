@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "frontend/how_to_play.h"
+#include "game/how_to_play.h"
 #include "platform/keys.h"
 #include "presentation/arrow_menu.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
-#include "records/record_screens.h"
+#include "game/record_screens.h"
 
 namespace {
 

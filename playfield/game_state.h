@@ -135,14 +135,6 @@ struct GameState {
 
   FreeRecordTable FreeRecords;
   ScrollRecordTable ScrollRecords;
-  // Set while the last save of the tables failed: the tables in memory are then newer than the
-  // record file, so the next title screen keeps them and tries the save again.
-  bool RecordsUnsaved = false;
-  // Set while a record file that could not be read holds the file's place: it is never replaced,
-  // and the run's tables live in memory only.
-  bool RecordFileUnreadable = false;
-  // The player has been told, once for the whole run, that the records cannot be kept.
-  bool RecordTroubleTold = false;
 
   RuleMarks Rules;
   // The caption of the Shift Chance label, which is where the count of Shift Chances lives.

@@ -10,6 +10,7 @@
 #include "playfield/game_state.h"
 #include "presentation/controls.h"
 #include "presentation/surface.h"
+#include "records/record_file.h"
 
 // The client area below the menu bar: what a 480 × 600 window leaves with the usual metrics.
 constexpr int ClientWidth = 474;
@@ -67,8 +68,8 @@ class Form1 {
   bool Haifun1Visible = false;
   bool AllkaijoVisible = false;
 
-  // Where the record tables are kept: beside the program.
-  std::filesystem::path RecordFilePath;
+  // Where the record tables are kept (beside the program) and how keeping them has gone.
+  RecordKeeping Records;
 
   // Creates Label2(1), the black copy behind the block count.
   void CreateLabel2Copy();

@@ -84,11 +84,12 @@ const char* StepName(ReplaceStep step) {
 }
 
 // Writes the tables to the file; on failure they stay in memory, marked unsaved.
-bool WriteTables(GameState& s, const std::filesystem::path& path) {
+bool WriteTables(const GameState& s, RecordKeeping& keeping) {
+  const std::filesystem::path& path = keeping.Path;
   const auto bytes = EncodeRecords(s.FreeRecords, s.ScrollRecords);
   const ReplaceOutcome outcome = ReplaceStoredFile(path, bytes);
-  s.RecordsUnsaved = !outcome.Succeeded();
-  if (s.RecordsUnsaved) {
+  keeping.RecordsUnsaved = !outcome.Succeeded();
+  if (keeping.RecordsUnsaved) {
     ReportFailure("cannot save the records to \"" + path.string() +
                   "\": " + StepName(outcome.FailedAt) + " failed: " + std::strerror(outcome.Error) +
                   "; the game goes on with the records in memory");
@@ -99,14 +100,15 @@ bool WriteTables(GameState& s, const std::filesystem::path& path) {
 // A file that could not be read may still hold the player's tables, so it is never replaced:
 // the first time, the run plays on the defaults in memory; later title screens keep this run's
 // tables and try the file again.
-void KeepTablesBesideUnreadableFile(GameState& s, const std::filesystem::path& path, int error) {
+void KeepTablesBesideUnreadableFile(GameState& s, RecordKeeping& keeping, int error) {
+  const std::filesystem::path& path = keeping.Path;
   ReportFailure("cannot read the records from \"" + path.string() + "\": " + std::strerror(error) +
                 "; the file is left as it is");
-  if (!s.RecordFileUnreadable) {
+  if (!keeping.RecordFileUnreadable) {
     SetDefaultFreeRecords(s.FreeRecords);
     SetDefaultScrollRecords(s.ScrollRecords);
   }
-  s.RecordFileUnreadable = true;
+  keeping.RecordFileUnreadable = true;
 }
 
 }  // namespace
@@ -154,32 +156,32 @@ void SetDefaultScrollRecords(ScrollRecordTable& table) {
   table.High.fill(0);
 }
 
-bool SaveRecords(GameState& s, const std::filesystem::path& path) {
+bool SaveRecords(GameState& s, RecordKeeping& keeping) {
   // Games played while an unreadable file holds the place stay in memory, as the player was told.
-  if (s.RecordFileUnreadable) return true;
-  return WriteTables(s, path);
+  if (keeping.RecordFileUnreadable) return true;
+  return WriteTables(s, keeping);
 }
 
-RecordLoad LoadRecords(GameState& s, const std::filesystem::path& path) {
+RecordLoad LoadRecords(GameState& s, RecordKeeping& keeping) {
   RecordLoad load;
   // A failed save left the newer tables in memory only; reading the file would lose them.
-  if (s.RecordsUnsaved) {
-    load.SaveFailed = !SaveRecords(s, path);
+  if (keeping.RecordsUnsaved) {
+    load.SaveFailed = !SaveRecords(s, keeping);
     return load;
   }
-  const StoredBytes file = ReadStoredFile(path, RecordFileSize + 1);
+  const StoredBytes file = ReadStoredFile(keeping.Path, RecordFileSize + 1);
   if (file.Outcome == ReadOutcome::Unreadable) {
-    KeepTablesBesideUnreadableFile(s, path, file.Error);
+    KeepTablesBesideUnreadableFile(s, keeping, file.Error);
     load.Unreadable = true;
     return load;
   }
-  if (file.Outcome == ReadOutcome::Missing && s.RecordFileUnreadable) {
+  if (file.Outcome == ReadOutcome::Missing && keeping.RecordFileUnreadable) {
     // The unreadable file is gone: nothing is lost by keeping this run's tables.
-    s.RecordFileUnreadable = false;
-    load.SaveFailed = !SaveRecords(s, path);
+    keeping.RecordFileUnreadable = false;
+    load.SaveFailed = !SaveRecords(s, keeping);
     return load;
   }
-  s.RecordFileUnreadable = false;
+  keeping.RecordFileUnreadable = false;
   const bool complete = file.Bytes.size() == RecordFileSize;
   const double stored = complete ? DecodeRecords(file.Bytes, s.FreeRecords, s.ScrollRecords) : 0.0;
   if (complete && !HasNegativeEntry(s) && stored == RecordCheck(s.FreeRecords, s.ScrollRecords))
@@ -190,6 +192,6 @@ RecordLoad LoadRecords(GameState& s, const std::filesystem::path& path) {
   SetDefaultFreeRecords(s.FreeRecords);
   SetDefaultScrollRecords(s.ScrollRecords);
   // The new file replaces the rejected one whole, so it is exactly 158 bytes whatever that held.
-  load.SaveFailed = !WriteTables(s, path);
+  load.SaveFailed = !WriteTables(s, keeping);
   return load;
 }

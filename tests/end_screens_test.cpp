@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
-#include "records/record_loading.h"
+#include "game/record_loading.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +51,7 @@ class EndScreensTest : public ::testing::Test {
     std::string pattern = ::testing::TempDir() + "poromuni-end-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    form.RecordFilePath = dir / fs::u8path(RecordFileName);
+    form.Records.Path = dir / fs::u8path(RecordFileName);
     LoadRecords(form);  // the defaults, as the title screen left them
     sys.messages.clear();
     sys.StopAt = T0 + 60000;  // a screen that never ends fails instead of hanging
@@ -60,7 +60,7 @@ class EndScreensTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   Bytes FileBytes() const {
-    std::ifstream in(form.RecordFilePath, std::ios::binary);
+    std::ifstream in(form.Records.Path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   void Game(std::uint8_t mode, std::int32_t score, std::int32_t scrolls, std::uint8_t high) {
@@ -226,10 +226,10 @@ TEST_F(EndScreensTest, EachGameGoesToTheTableOfItsModeAndAScoreOfZeroToNone) {
     SCOPED_TRACE(c.name);
     ScriptedPlatform caseSys;
     Form1 caseForm{caseSys};
-    caseForm.RecordFilePath = form.RecordFilePath;
-    fs::remove(caseForm.RecordFilePath);
+    caseForm.Records.Path = form.Records.Path;
+    fs::remove(caseForm.Records.Path);
     LoadRecords(caseForm);
-    const auto written = fs::last_write_time(caseForm.RecordFilePath);
+    const auto written = fs::last_write_time(caseForm.Records.Path);
     const std::uint32_t t0 = caseSys.Now();
     caseSys.StopAt = t0 + 10000;
     caseForm.State.Mode = static_cast<GameMode>(c.mode);
@@ -261,7 +261,7 @@ TEST_F(EndScreensTest, EachGameGoesToTheTableOfItsModeAndAScoreOfZeroToNone) {
     EXPECT_EQ(tableShown, ranked);
     EXPECT_EQ(FileBytes(), Encoded(expected));
     if (!ranked) {
-      EXPECT_EQ(fs::last_write_time(caseForm.RecordFilePath), written) << "nothing is saved";
+      EXPECT_EQ(fs::last_write_time(caseForm.Records.Path), written) << "nothing is saved";
       EXPECT_LT(caseSys.Now(), t0 + 1000) << "straight back to the title screen";
     }
   }

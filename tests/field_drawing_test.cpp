@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "playfield/carrying.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"

@@ -5,7 +5,7 @@
 
 #include "frontend/title_screen.h"
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"
 

@@ -1,6 +1,6 @@
 // The real window: where it goes on the screen, the view size and its settings file, and the
 // picture behind a message box.
-#include "presentation/game_window.h"
+#include "shell/game_window.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "frontend/title_screen.h"
-#include "platform/qt_platform.h"
-#include "platform/scripted_platform.h"
-#include "platform/window_placement.h"
+#include "shell/qt_platform.h"
+#include "tests/scripted_platform.h"
+#include "shell/window_placement.h"
 #include "presentation/form.h"
-#include "presentation/view_size.h"
+#include "shell/view_size.h"
 #include "records/record_file.h"
 #include "tests/test_support.h"
 
@@ -214,7 +214,7 @@ TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
   const auto records = FreshDirectory("records");
   QtPlatform platform;
   Form1 form(platform);
-  form.RecordFilePath = records / std::filesystem::u8path(RecordFileName);
+  form.Records.Path = records / std::filesystem::u8path(RecordFileName);
   GameWindow window(
       form, platform.Keys(), [](MenuCommand) {}, [&platform] { platform.RequestQuit(); });
   platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });

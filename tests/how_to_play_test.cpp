@@ -1,4 +1,4 @@
-#include "frontend/how_to_play.h"
+#include "game/how_to_play.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"
 

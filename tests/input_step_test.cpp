@@ -7,7 +7,7 @@
 
 #include "game/game_loop.h"
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "playfield/labels.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"

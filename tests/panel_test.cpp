@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "presentation/lump_panel.h"
 #include "tests/test_support.h"

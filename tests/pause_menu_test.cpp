@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
-#include "presentation/game_window.h"
+#include "shell/game_window.h"
 
 namespace {
 

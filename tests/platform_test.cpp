@@ -4,10 +4,10 @@
 #include <Qt>
 #include <vector>
 
-#include "platform/key_map.h"
+#include "shell/key_map.h"
 #include "platform/key_state.h"
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 
 TEST(KeyState, ATapBetweenTwoPollsStillReadsAsPressedOnce) {
   KeyState keys;

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/ranking.h"
-#include "records/record_loading.h"
+#include "game/record_loading.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -105,7 +105,7 @@ class RecordFileTest : public ::testing::Test {
     std::string pattern = ::testing::TempDir() + "poromuni-records-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    form.RecordFilePath = dir / fs::u8path(RecordFileName);
+    form.Records.Path = dir / fs::u8path(RecordFileName);
   }
   void TearDown() override {
     fs::permissions(dir, fs::perms::owner_all);
@@ -113,11 +113,11 @@ class RecordFileTest : public ::testing::Test {
   }
 
   Bytes FileBytes() const {
-    std::ifstream in(form.RecordFilePath, std::ios::binary);
+    std::ifstream in(form.Records.Path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   void WriteFile(const Bytes& bytes) const {
-    std::ofstream out(form.RecordFilePath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(form.Records.Path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
@@ -132,7 +132,7 @@ class RecordFileTest : public ::testing::Test {
   std::vector<fs::path> LeftoverFiles() const {
     std::vector<fs::path> others;
     for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.path() != form.RecordFilePath) others.push_back(entry.path());
+      if (entry.path() != form.Records.Path) others.push_back(entry.path());
     return others;
   }
 
@@ -222,7 +222,7 @@ TEST_F(RecordFileTest, ABadFileIsReportedAndReplacedByTheDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(form.RecordFilePath);
+    fs::remove(form.Records.Path);
     if (c.exists) WriteFile(c.contents);
     sys.messages.clear();
     SetTables(PlayedTables());
@@ -258,14 +258,14 @@ TEST_F(RecordFileTest, TheKeyThatClosedTheMessageIsDroppedAndAHeldKeyDoesNotHang
 }
 
 TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesInMemory) {
-  fs::create_directory(form.RecordFilePath);
+  fs::create_directory(form.Records.Path);
   ::testing::internal::CaptureStderr();
   LoadRecords(form);
   std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(sys.messages, std::vector<std::string>{CannotRead(form.RecordFilePath)});
+  EXPECT_EQ(sys.messages, std::vector<std::string>{CannotRead(form.Records.Path)});
   ExpectTables(DefaultTables());
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;  // the read, no save
-  EXPECT_NE(errors.find(form.RecordFilePath.string()), std::string::npos) << errors;
+  EXPECT_NE(errors.find(form.Records.Path.string()), std::string::npos) << errors;
 
   ASSERT_EQ(RankFreeGame(form.State.FreeRecords, 12345, 200, 14, 1), 1);
   ::testing::internal::CaptureStderr();
@@ -275,11 +275,11 @@ TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesI
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;  // the read again
   EXPECT_EQ(sys.messages.size(), 1u) << "told once";
   EXPECT_EQ(form.State.FreeRecords.Score[0], 12345) << "the ranked game is kept in memory";
-  EXPECT_TRUE(fs::is_directory(form.RecordFilePath));
+  EXPECT_TRUE(fs::is_directory(form.Records.Path));
   EXPECT_TRUE(LeftoverFiles().empty());
 
   // Once the way is clear, the next title screen saves the tables it kept.
-  fs::remove(form.RecordFilePath);
+  fs::remove(form.Records.Path);
   LoadRecords(form);
   Tables expected = DefaultTables();
   RankFreeGame(expected.Free, 12345, 200, 14, 1);
@@ -396,7 +396,7 @@ TEST_F(RecordFileTest, WhenTheFolderTakesNoFileNoSuccessIsClaimedAndThePlayerIsT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::permissions(dir, fs::perms::owner_all);
-    fs::remove(form.RecordFilePath);
+    fs::remove(form.Records.Path);
     if (c.contents) WriteFile(*c.contents);
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                              fs::perms::others_exec);
@@ -409,7 +409,7 @@ TEST_F(RecordFileTest, WhenTheFolderTakesNoFileNoSuccessIsClaimedAndThePlayerIsT
     });
     ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
     EXPECT_EQ(outcome.Result, Joined(c.told) + "20000");
-    EXPECT_EQ(fs::exists(form.RecordFilePath), c.contents.has_value());
+    EXPECT_EQ(fs::exists(form.Records.Path), c.contents.has_value());
     if (c.contents) {
       EXPECT_EQ(FileBytes(), *c.contents);
     }
@@ -422,7 +422,7 @@ TEST_F(RecordFileTest, NothingPlantedBesideTheFileIsFollowedWaitedOnOrDestroyed)
   const fs::path victimFolder = dir.string() + "-victim";
   fs::create_directory(victimFolder);
   const fs::path victim = victimFolder / "diary.txt";
-  const std::string temporary = form.RecordFilePath.string() + ".tmp";
+  const std::string temporary = form.Records.Path.string() + ".tmp";
   const auto link = [&victim](const fs::path& at) { fs::create_symlink(victim, at); };
   const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); };
   const auto junk = [](const fs::path& at) { std::ofstream(at) << "half a save"; };
@@ -437,7 +437,7 @@ TEST_F(RecordFileTest, NothingPlantedBesideTheFileIsFollowedWaitedOnOrDestroyed)
     Place record;
     std::vector<std::string> told;
   };
-  const fs::path record = form.RecordFilePath;
+  const fs::path record = form.Records.Path;
   const Case cases[] = {
       {"a link at the old temporary name", [&] { link(temporary); }, Place::Replaced, {}},
       {"a link at a temporary name", [&] { link(temporary + "-0000beef"); }, Place::Replaced, {}},
@@ -515,11 +515,11 @@ TEST_F(RecordFileTest, ASaveKeepsTheRecordFilesPermissions) {
                                    fs::perms::group_read | fs::perms::others_read}) {
     SCOPED_TRACE(static_cast<int>(mode));
     WriteFile(Encoded(DefaultTables()));
-    fs::permissions(form.RecordFilePath, mode);
+    fs::permissions(form.Records.Path, mode);
     SetTables(PlayedTables());
     SaveRecords(form);
     EXPECT_EQ(FileBytes(), Encoded(PlayedTables()));
-    EXPECT_EQ(fs::status(form.RecordFilePath).permissions(), mode);
+    EXPECT_EQ(fs::status(form.Records.Path).permissions(), mode);
   }
   EXPECT_TRUE(sys.messages.empty());
 }
@@ -537,7 +537,7 @@ TEST_F(RecordFileTest, AFullDiskDuringASaveLeavesTheOldFileWhole) {
       [this] {
         SetTables(PlayedTables());
         SaveRecords(form);
-        return std::string(form.State.RecordsUnsaved ? "unsaved" : "saved");
+        return std::string(form.Records.RecordsUnsaved ? "unsaved" : "saved");
       });
   ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
   EXPECT_EQ(outcome.Result, "unsaved");

@@ -1,5 +1,5 @@
 // Where the record file lives, and a ranked game of an installed copy that survives a restart.
-#include "records/record_place.h"
+#include "shell/record_place.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "frontend/restart.h"
 #include "frontend/runner.h"
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "records/record_loading.h"
+#include "game/record_loading.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +86,7 @@ TEST(RecordPlace, AGameRankedByAnInstalledCopySurvivesARestart) {
     ScriptedPlatform sys(Start);
     Form1 form(sys);
     sys.OnMenuCommand = [&form](MenuCommand c) { HandleMenuCommand(form, c); };
-    form.RecordFilePath = installedPath();
+    form.Records.Path = installedPath();
     // A table of weak games, so that a few fast rises enter it.
     for (int k = 0; k < RecordCount; ++k) {
       form.State.FreeRecords.Score[k] = 100 - 10 * k;
@@ -106,11 +106,11 @@ TEST(RecordPlace, AGameRankedByAnInstalledCopySurvivesARestart) {
   }
   ScriptedPlatform sys(Start);
   Form1 restarted(sys);
-  restarted.RecordFilePath = installedPath();
+  restarted.Records.Path = installedPath();
   LoadRecords(restarted);
   EXPECT_TRUE(sys.messages.empty());
   EXPECT_EQ(restarted.State.FreeRecords.Score[0], 9 * 50);
   EXPECT_EQ(restarted.State.FreeRecords.Score[1], 100);
-  EXPECT_EQ(restarted.RecordFilePath.parent_path(), data);
+  EXPECT_EQ(restarted.Records.Path.parent_path(), data);
   fs::remove_all(root);
 }

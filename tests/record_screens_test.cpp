@@ -1,4 +1,4 @@
-#include "records/record_screens.h"
+#include "game/record_screens.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
@@ -290,7 +290,7 @@ TEST_F(RecordScreensTest, TheResetButtonRestoresTheTableOfTheGamesModeOnYes) {
     Form1 form{sys};
     std::string dir = ::testing::TempDir() + "poromuni-reset-XXXXXX";
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    form.RecordFilePath = fs::path(dir) / fs::u8path(RecordFileName);
+    form.Records.Path = fs::path(dir) / fs::u8path(RecordFileName);
     const std::uint32_t t0 = sys.Now();
     sys.StopAt = t0 + 10000;
     form.State.Mode = static_cast<GameMode>(c.mode);
@@ -317,7 +317,7 @@ TEST_F(RecordScreensTest, TheResetButtonRestoresTheTableOfTheGamesModeOnYes) {
     EXPECT_EQ(form.State.FreeRecords.Type, freeExpected.Type);
     EXPECT_EQ(form.State.ScrollRecords.High, scrollExpected.High);
     const bool reset = c.freeReset || c.scrollReset;
-    EXPECT_EQ(fs::exists(form.RecordFilePath), reset) << "saved only after a reset";
+    EXPECT_EQ(fs::exists(form.Records.Path), reset) << "saved only after a reset";
     EXPECT_EQ(fieldHidden, reset);
     EXPECT_EQ(tableShown, reset);
     EXPECT_TRUE(form.FIELD.Visible);

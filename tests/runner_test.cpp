@@ -8,10 +8,10 @@
 
 #include "frontend/restart.h"
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "records/record_loading.h"
+#include "game/record_loading.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -191,7 +191,7 @@ namespace {
 FreeRecordTable FreeTableOnDisk(const Form1& form) {
   ScriptedPlatform sys;
   Form1 reader(sys);
-  reader.RecordFilePath = form.RecordFilePath;
+  reader.Records.Path = form.Records.Path;
   LoadRecords(reader);
   return reader.State.FreeRecords;
 }

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"
 

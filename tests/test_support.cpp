@@ -12,7 +12,7 @@
 #include "playfield/rising.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "records/record_loading.h"
+#include "game/record_loading.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance() != nullptr) return;
@@ -140,7 +140,7 @@ ScratchRecords::ScratchRecords(Form1& form) {
                    ("poromuni_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
   std::filesystem::create_directories(dir);
   dir_ = dir.string();
-  form.RecordFilePath = dir / std::filesystem::u8path(RecordFileName);
+  form.Records.Path = dir / std::filesystem::u8path(RecordFileName);
   FreeRecordTable free = form.State.FreeRecords;
   ScrollRecordTable scroll = form.State.ScrollRecords;
   SetDefaultFreeRecords(form.State.FreeRecords);

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <cstdint>
 
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/surface.h"
 #include "tests/test_support.h"
 

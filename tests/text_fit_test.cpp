@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
-#include "presentation/label_painting.h"
+#include "shell/label_painting.h"
 #include "presentation/surface.h"
 #include "presentation/text_and_waits.h"
 #include "tests/test_support.h"

@@ -10,7 +10,7 @@
 
 #include "frontend/restart.h"
 #include "platform/keys.h"
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "tests/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/view_size.h"
+#include "shell/view_size.h"
 
 #include <QSettings>
 #include <algorithm>

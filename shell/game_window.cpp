@@ -1,4 +1,4 @@
-#include "presentation/game_window.h"
+#include "shell/game_window.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -12,15 +12,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/key_map.h"
+#include "shell/key_map.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
-#include "platform/window_placement.h"
+#include "shell/window_placement.h"
 #include "presentation/assets.h"
 #include "presentation/form.h"
-#include "presentation/label_painting.h"
+#include "shell/label_painting.h"
 #include "presentation/surface.h"
-#include "presentation/view_size.h"
+#include "shell/view_size.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "records/record_screens.h"
+#include "game/record_screens.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
-#include "records/record_loading.h"
+#include "game/record_loading.h"
 
 namespace {
 

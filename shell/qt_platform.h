@@ -13,7 +13,7 @@
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
-#include "platform/single_copy.h"
+#include "shell/single_copy.h"
 
 class QWidget;
 struct xcb_connection_t;

@@ -1,4 +1,4 @@
-#include "presentation/label_painting.h"
+#include "shell/label_painting.h"
 
 #include <QFontMetrics>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/window_placement.h"
+#include "shell/window_placement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

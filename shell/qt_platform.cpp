@@ -1,4 +1,4 @@
-#include "platform/qt_platform.h"
+#include "shell/qt_platform.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/window_placement.h"
+#include "shell/window_placement.h"
 
 namespace {
 // A tick that does not start at zero, like a machine that has been running for a while.

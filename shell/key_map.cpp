@@ -1,4 +1,4 @@
-#include "platform/key_map.h"
+#include "shell/key_map.h"
 
 #include <Qt>
 #include <array>

@@ -1,4 +1,4 @@
-#include "records/record_loading.h"
+#include "game/record_loading.h"
 
 #include <string>
 
@@ -41,8 +41,8 @@ std::string CannotReadText(const std::filesystem::path& path) {
 
 // Trouble with the record file's place is told once per run, in the game's own message box.
 void TellOnce(Form1& f, const std::string& text) {
-  if (f.State.RecordTroubleTold) return;
-  f.State.RecordTroubleTold = true;
+  if (f.Records.RecordTroubleTold) return;
+  f.Records.RecordTroubleTold = true;
   f.Sys.ShowMessage(text);
   DropKeysThatClosedTheBox(f.Sys);
 }
@@ -50,22 +50,22 @@ void TellOnce(Form1& f, const std::string& text) {
 }  // namespace
 
 void SaveRecords(Form1& f) {
-  if (!SaveRecords(f.State, f.RecordFilePath)) TellOnce(f, CannotSaveText(f.RecordFilePath));
+  if (!SaveRecords(f.State, f.Records)) TellOnce(f, CannotSaveText(f.Records.Path));
 }
 
 void LoadRecords(Form1& f) {
-  const RecordLoad load = LoadRecords(f.State, f.RecordFilePath);
+  const RecordLoad load = LoadRecords(f.State, f.Records);
   if (load.Unreadable) {
-    TellOnce(f, CannotReadText(f.RecordFilePath));
+    TellOnce(f, CannotReadText(f.Records.Path));
     return;
   }
   if (!load.Replaced) {
-    if (load.SaveFailed) TellOnce(f, CannotSaveText(f.RecordFilePath));
+    if (load.SaveFailed) TellOnce(f, CannotSaveText(f.Records.Path));
     return;
   }
   // The player hears of a new file only once it is really there.
   if (!load.SaveFailed || !load.WasEmpty)
     f.Sys.ShowMessage(load.WasEmpty ? CreatingMessage : ResettingMessage);
-  if (load.SaveFailed) TellOnce(f, CannotSaveText(f.RecordFilePath));
+  if (load.SaveFailed) TellOnce(f, CannotSaveText(f.Records.Path));
   DropKeysThatClosedTheBox(f.Sys);
 }

@@ -1,4 +1,4 @@
-#include "platform/x11_keyboard.h"
+#include "shell/x11_keyboard.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "frontend/how_to_play.h"
+#include "game/how_to_play.h"
 
 #include <cstdint>
 

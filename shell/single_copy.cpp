@@ -1,4 +1,4 @@
-#include "platform/single_copy.h"
+#include "shell/single_copy.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "records/record_place.h"
+#include "shell/record_place.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/scripted_platform.h"
+#include "tests/scripted_platform.h"
 
 #include <algorithm>
 
