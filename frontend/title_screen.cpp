@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/how_to_play.h"
 #include "game/game_loop.h"
+#include "game/how_to_play.h"
+#include "game/record_loading.h"
+#include "game/record_screens.h"
 #include "platform/key_groups.h"
 #include "platform/keys.h"
 #include "playfield/pop_texts.h"
@@ -14,8 +16,6 @@
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
-#include "game/record_loading.h"
-#include "game/record_screens.h"
 
 namespace {
 
@@ -58,16 +58,6 @@ constexpr int ArrowColumnWidth = 30;
 constexpr int ArrowColumnHeight = 150;
 constexpr Rgb ArrowOutline = 0x7777FF;
 constexpr Rgb ArrowFace = 0xFFFFFF;
-
-void HideTitleControls(Form1& f) {
-  f.OVERWORK.Visible = false;
-  f.FIELD.Visible = false;
-  for (Label& l : f.MOJI) l.Visible = false;
-  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[BlockCountLabel],
-                   &f.Label2[BlockCountShadow], &f.Label3, &f.ShiftChance, &f.ScrollLabel})
-    l->Visible = false;
-  f.KIROKU.Visible = false;
-}
 
 // The logo rises from below the window, a little faster each frame, and then settles higher up.
 void SlideLogoIn(Form1& f) {
@@ -157,13 +147,9 @@ void SetUpGameScreen(Form1& f) {
   f.Window.SetBackColor(PlayBackColour);
   f.FIELD.SetBackColor(White);
   f.FIELD.Visible = true;
-  for (int i = MojiScore; i <= MojiScroll; ++i) f.MOJI[i].Visible = true;
+  ShowPanelLabels(f);
   f.MOJI[MojiNoScore].Visible = s.Rules.Any();
-  f.MOJI[MojiModeType].Visible = true;
-  for (Label* l : {&f.SCORELABEL, &f.Label1, &f.Label2[BlockCountLabel], &f.Label3, &f.ShiftChance,
-                   &f.ScrollLabel})
-    l->Visible = true;
-  if (f.Label2CopyExists) f.Label2[BlockCountShadow].Visible = true;
+  f.Label2[BlockCountShadow].Visible = f.Label2CopyExists;
   ClearPopTexts(s);
   s.NoticeShown = false;
   f.MOJI[MojiModeType].Caption = ModeName(s.Mode);
@@ -200,7 +186,7 @@ TitleChoice TitleScreen(Form1& f) {
     s.WindowCentred = true;
   }
 
-  HideTitleControls(f);
+  HideControls(f);
   f.Window.SetBackColor(White);
   SlideLogoIn(f);
   if (s.Rules.Any()) PrintRuleNotice(f);

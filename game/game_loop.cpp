@@ -60,7 +60,7 @@ class FieldScene {
  public:
   // True when the field must be drawn in this pass; then remembers what it is drawn from.
   bool NeedsDrawing(const GameState& state, const Surface& field) {
-    if (drawn_ && field.Drawings == drawings_ && PenOf(field) == penLeft_ &&
+    if (drawn_ && field.Touched(Surface::Looker::FieldPass).isEmpty() && PenOf(field) == penLeft_ &&
         DrawingStartOf(field) == start_ && state == state_)
       return false;
     state_ = state;
@@ -70,8 +70,8 @@ class FieldScene {
   }
   // The pass is over: any drawing on the field from now on, or any change of its pen, makes the
   // next pass draw.
-  void PassEnded(const Surface& field) {
-    drawings_ = field.Drawings;
+  void PassEnded(Surface& field) {
+    field.TakeTouched(Surface::Looker::FieldPass);
     penLeft_ = PenOf(field);
   }
 
@@ -80,7 +80,6 @@ class FieldScene {
   GameState state_;
   decltype(DrawingStartOf(std::declval<const Surface&>())) start_;
   decltype(PenOf(std::declval<const Surface&>())) penLeft_;
-  std::uint64_t drawings_ = 0;
 };
 
 void PlayIntro(Form1& f) {

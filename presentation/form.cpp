@@ -1,5 +1,7 @@
 #include "presentation/form.h"
 
+#include <cassert>
+
 #include "presentation/assets.h"
 
 namespace {
@@ -28,7 +30,28 @@ Form1::Form1(Platform& platform)
     : Sys(platform),
       Window(ClientWidth, ClientHeight, PlayBackColour),
       FIELD(320, 680, White),
-      KIROKU(320, 680, Black) {
+      KIROKU(320, 680, Black),
+      // The black copy of the block count goes behind it, as its drop shadow.
+      Controls{&INTRO,
+               &MOJI[0],
+               &MOJI[1],
+               &MOJI[2],
+               &MOJI[3],
+               &MOJI[4],
+               &MOJI[5],
+               &MOJI[6],
+               &MOJI[7],
+               &Label2[BlockCountShadow],
+               &Label2[BlockCountLabel],
+               &SCORELABEL,
+               &Label1,
+               &ShiftChance,
+               &ScrollLabel,
+               &Label3,
+               &FIELD,
+               &OVERWORK,
+               &KIROKU,
+               &RecordErase} {
   Window.Font = {14.25, false, false};
   FIELD.Font = {18, true, false};
   FIELD.DrawWidth = 2;
@@ -63,6 +86,7 @@ Form1::Form1(Platform& platform)
   INTRO.Image = TitleLogo();
   OVERWORK.Image = GameOverBanner();
   RecordErase = {"記録を初期化する", 165, 514, 149, 28, false};
+  assert(std::get<Surface*>(Controls[BackdropControls]) == &FIELD);
 }
 
 void Form1::CreateLabel2Copy() {
@@ -77,6 +101,16 @@ void Form1::CreateLabel2Copy() {
 void Form1::DestroyLabel2Copy() {
   Label2[BlockCountShadow] = Label{};
   Label2CopyExists = false;
+}
+
+void HideControls(Form1& f) {
+  for (const Control& control : f.Controls)
+    std::visit([](auto* c) { c->Visible = false; }, control);
+}
+
+void ShowPanelLabels(Form1& f) {
+  for (const Control& control : f.Controls)
+    if (Label* const* label = std::get_if<Label*>(&control)) (*label)->Visible = true;
 }
 
 void LayoutControls(Form1& f) {

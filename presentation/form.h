@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <variant>
+#include <vector>
 
 #include "platform/platform.h"
 #include "playfield/game_state.h"
@@ -34,6 +36,9 @@ enum MojiIndex {
 constexpr int MojiCount = 8;
 // The block count under the cursor, and its black copy behind it.
 enum Label2Index { BlockCountLabel = 0, BlockCountShadow = 1 };
+
+// One of the window's controls, by what it is.
+using Control = std::variant<Label*, Picture*, Surface*, Button*>;
 
 class Form1 {
  public:
@@ -71,6 +76,12 @@ class Form1 {
   // Where the record tables are kept (beside the program) and how keeping them has gone.
   RecordKeeping Records;
 
+  // Every control over the window's own picture, in the order the window paints them. The first
+  // BackdropControls (the title logo and the side panel's labels) make the backdrop; the field,
+  // the game-over banner, the records panel and its button go over it.
+  const std::vector<Control> Controls;
+  static constexpr std::size_t BackdropControls = 1 + MojiCount + 2 + 5;
+
   // Creates Label2(1), the black copy behind the block count.
   void CreateLabel2Copy();
   void DestroyLabel2Copy();
@@ -78,3 +89,7 @@ class Form1 {
 
 // Sets every size and place that depends on the cell size and the display.
 void LayoutControls(Form1& form);
+// Hides every control.
+void HideControls(Form1& form);
+// Shows every label of the side panel.
+void ShowPanelLabels(Form1& form);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "presentation/fonts.h"
 
@@ -39,15 +40,6 @@ QRect Scaled(const QRect& r, int scale) {
   return QRect(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
 }
 
-// Runs a drawing on the game's image and, when the window shows the game enlarged, again on the
-// view image with the scale it is drawn at.
-template <typename Draw>
-void OnEveryImage(Surface& s, Draw draw) {
-  s.NoteDrawing();
-  draw(s.MutableImage(), 1);
-  if (s.ViewScale() > 1) draw(s.MutableViewImage(), s.ViewScale());
-}
-
 QPainter& Begin(QPainter& painter, QImage& image) {
   painter.begin(&image);
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -60,14 +52,15 @@ bool WritesDirectly(const QImage& image) {
   return image.format() == QImage::Format_RGB32;
 }
 
-void FillImage(QImage& image, QRect box, Rgb colour) {
+// Each drawing on an image gives back the box it touched there.
+QRect FillImage(QImage& image, QRect box, Rgb colour) {
+  box = box.intersected(image.rect());
+  if (box.isEmpty()) return {};
   if (!WritesDirectly(image)) {
     QPainter p;
     Begin(p, image).fillRect(box, ToQColor(colour));
-    return;
+    return box;
   }
-  box = box.intersected(image.rect());
-  if (box.isEmpty()) return;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
   QRgb* first = reinterpret_cast<QRgb*>(bits + box.top() * stride) + box.left();
@@ -77,18 +70,20 @@ void FillImage(QImage& image, QRect box, Rgb colour) {
   for (int y = box.top() + 1; y <= box.bottom(); ++y) {
     std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + box.left(), first, rowBytes);
   }
+  return box;
 }
 
 void FillPixels(Surface& s, QRect box, Rgb colour) {
-  OnEveryImage(s, [&](QImage& image, int scale) { FillImage(image, Scaled(box, scale), colour); });
+  s.DrawOnEveryImage(
+      [&](QImage& image, int scale) { return FillImage(image, Scaled(box, scale), colour); });
 }
 
 // An unscaled copy from an opaque picture: row by row, inverted when the mode asks for it.
-void CopyImage(QImage& image, bool invert, const QImage& picture, const QRect& target,
-               const QRect& source) {
+QRect CopyImage(QImage& image, bool invert, const QImage& picture, const QRect& target,
+                const QRect& source) {
   const QPoint shift = target.topLeft() - source.topLeft();
   const QRect area = source.intersected(picture.rect()).translated(shift).intersected(image.rect());
-  if (area.isEmpty()) return;
+  if (area.isEmpty()) return {};
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -101,6 +96,7 @@ void CopyImage(QImage& image, bool invert, const QImage& picture, const QRect& t
       std::memcpy(to, from, static_cast<std::size_t>(area.width()) * sizeof(QRgb));
     }
   }
+  return area;
 }
 
 // The pictures are pixel art: enlarged, every pixel becomes a square of pixels.
@@ -116,9 +112,9 @@ const QImage& ScaledPicture(Surface& s, const QImage& picture, int scale) {
 
 void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
   const bool invert = s.Mode == DrawMode::Invert;
-  OnEveryImage(s, [&](QImage& image, int scale) {
-    CopyImage(image, invert, ScaledPicture(s, picture, scale), Scaled(target, scale),
-              Scaled(source, scale));
+  s.DrawOnEveryImage([&](QImage& image, int scale) {
+    return CopyImage(image, invert, ScaledPicture(s, picture, scale), Scaled(target, scale),
+                     Scaled(source, scale));
   });
 }
 
@@ -205,13 +201,34 @@ QFont SurfaceQFont(const SurfaceFont& font, int scale) {
 Surface::Surface(int width, int height, Rgb back)
     : image_(width, height, QImage::Format_RGB32), back_(back) {
   image_.fill(ToQColor(back));
+  TouchAll();
 }
 
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
   if (viewScale_ > 1) view_.fill(ToQColor(colour));
-  NoteDrawing();
+  TouchAll();
+}
+
+QRect Surface::TakeTouched(Looker looker) {
+  return std::exchange(touched_[static_cast<std::size_t>(looker)], QRect());
+}
+
+void Surface::Touch(const QRect& box) {
+  const QRect inside = box.intersected(image_.rect());
+  if (inside.isEmpty()) return;
+  for (QRect& touched : touched_) touched |= inside;
+}
+
+// The game's pixels that a box of the view, enlarged by the scale, lies on.
+QRect Surface::InGamePixels(const QRect& box, int scale) {
+  if (box.isEmpty()) return {};
+  const int left = box.left() / scale;
+  const int top = box.top() / scale;
+  const int right = (box.left() + box.width() + scale - 1) / scale;  // exclusive
+  const int bottom = (box.top() + box.height() + scale - 1) / scale;
+  return QRect(left, top, right - left, bottom - top);
 }
 
 namespace {
@@ -229,7 +246,7 @@ void Surface::Resize(int width, int height) {
   if (width == image_.width() && height == image_.height()) return;
   image_ = Regrown(image_, QSize(width, height), back_);
   if (viewScale_ > 1) view_ = Regrown(view_, image_.size() * viewScale_, back_);
-  NoteDrawing();
+  TouchAll();
 }
 
 void Surface::SetViewScale(int scale) {
@@ -239,7 +256,7 @@ void Surface::SetViewScale(int scale) {
   view_ = scale == 1
               ? QImage()
               : image_.scaled(image_.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  NoteDrawing();
+  TouchAll();
 }
 
 Rgb Surface::PixelAt(int x, int y) const {
@@ -271,14 +288,16 @@ void PrintAt(Surface& s, const std::string& text) {
   int advance = 0;
   // The view's text is laid out anew at its own size, so it is as sharp as the game's; the pen
   // moves by the game's advance.
-  OnEveryImage(s, [&](QImage& image, int scale) {
+  s.DrawOnEveryImage([&](QImage& image, int scale) {
     const PrintCache::Font& font = FontFor(cache, s.Font, scale);
     const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, ink);
     if (scale == 1) advance = print.Advance;
-    if (print.Ink.isNull()) return;
+    if (print.Ink.isNull()) return QRect();
+    const QPoint at(Round(s.CurrentX * scale) + print.Offset.x(),
+                    Round(s.CurrentY * scale) + print.Offset.y());
     QPainter p;
-    Begin(p, image).drawImage(Round(s.CurrentX * scale) + print.Offset.x(),
-                              Round(s.CurrentY * scale) + print.Offset.y(), print.Ink);
+    Begin(p, image).drawImage(at, print.Ink);
+    return QRect(at, print.Ink.size());
   });
   s.CurrentX += advance;
 }
@@ -302,7 +321,7 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
     inverted.invertPixels();
   }
   // Painted without smoothing: a tile drawn smaller or larger keeps hard pixel edges.
-  OnEveryImage(s, [&](QImage& image, int scale) {
+  s.DrawOnEveryImage([&](QImage& image, int scale) {
     QPainter p;
     Begin(p, image);
     if (inverted.isNull()) {
@@ -310,12 +329,16 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
     } else {
       p.drawImage(Scaled(target, scale), inverted);
     }
+    return Scaled(target, scale);
   });
 }
 
 void ClearSurface(Surface& s) {
   const QColor back = ToQColor(InkOf(s, s.BackColor()));
-  OnEveryImage(s, [&](QImage& image, int) { image.fill(back); });
+  s.DrawOnEveryImage([&](QImage& image, int) {
+    image.fill(back);
+    return image.rect();
+  });
   s.CurrentX = 0;
   s.CurrentY = 0;
 }

@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -55,7 +57,6 @@ class Surface {
   int ScaleHeight() const { return image_.height(); }
   // The game's picture of the surface, one image pixel per surface pixel.
   const QImage& Image() const { return image_; }
-  QImage& MutableImage() { return image_; }
   Rgb PixelAt(int x, int y) const;
 
   // The window can show the game enlarged by a whole number. Every display operation then also
@@ -64,7 +65,13 @@ class Surface {
   void SetViewScale(int scale);
   int ViewScale() const { return viewScale_; }
   const QImage& ViewImage() const { return viewScale_ == 1 ? image_ : view_; }
-  QImage& MutableViewImage() { return viewScale_ == 1 ? image_ : view_; }
+  // Runs a drawing on the game's image and, when the window shows the game enlarged, again on the
+  // view image. The drawing gives back the box it touched, in the pixels of the image it drew on.
+  template <typename Draw>
+  void DrawOnEveryImage(Draw draw) {
+    Touch(draw(image_, 1));
+    if (viewScale_ > 1) Touch(InGamePixels(draw(view_, viewScale_), viewScale_));
+  }
 
   Rgb ForeColor = Black;
   Rgb FillColor = Black;
@@ -80,18 +87,23 @@ class Surface {
   int Top = 0;
   bool Visible = true;
 
-  // Set by every drawing; the window repaints when it finds it set.
-  bool Dirty = true;
-  // Counts every drawing, so that a pass can tell whether anything drew since it last did.
-  std::uint64_t Drawings = 0;
-  void NoteDrawing() {
-    Dirty = true;
-    ++Drawings;
-  }
+  // Who looks at what the drawings changed: the window, which shows the changed part, and the
+  // field's pass, which leaves alone a field that nothing touched since it drew it.
+  enum class Looker { Window, FieldPass };
+  // The box of the surface, in its own pixels, that the drawings touched since the looker last
+  // took it; empty when none did.
+  const QRect& Touched(Looker looker) const { return touched_[static_cast<std::size_t>(looker)]; }
+  QRect TakeTouched(Looker looker);
+  // Counts the box as touched for every looker.
+  void Touch(const QRect& box);
 
   PrintCache& Prints() { return prints_; }
 
  private:
+  static QRect InGamePixels(const QRect& box, int scale);
+  void TouchAll() { Touch(image_.rect()); }
+
+  std::array<QRect, 2> touched_;
   QImage image_;
   QImage view_;  // empty at scale 1, where the view is the image itself
   int viewScale_ = 1;

@@ -5,8 +5,8 @@
 
 #include "frontend/title_screen.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -271,16 +271,18 @@ TEST(Pacing, APassThatFindsTheFieldAsItWasDrawnLeavesItAndEveryPictureStaysTheSa
     run.sys.TapAt(at + 700, VK_RIGHT, 300);
     run.sys.ReleaseAt(at + 1200, VK_Z);
     std::vector<Frame> frames;
-    std::uint64_t drawings = 0;
     run.sys.OnPump = [&] {
       Surface& f = run.form.FIELD;
       const QImage& image = f.Image();
       if (run.sys.Now() > PacedRun::PlayStart)
         frames.push_back({run.sys.Now(), qHashBits(image.constBits(), image.sizeInBytes())});
-      drawingPasses += f.Drawings != drawings;
+      drawingPasses += !f.TakeTouched(Surface::Looker::Window).isEmpty();
       for (std::uint8_t v : run.s().Cell) faded |= v >= 3;
-      if (drawEveryPass) ++f.Drawings;  // as if something else drew: the next pass draws it all
-      drawings = f.Drawings;
+      if (drawEveryPass) {
+        // As if something else drew: the next pass draws it all.
+        f.Touch(image.rect());
+        f.TakeTouched(Surface::Looker::Window);
+      }
     };
     run.Play(2500);
     return frames;

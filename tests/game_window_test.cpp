@@ -1,6 +1,7 @@
 // The real window: where it goes on the screen, the view size and its settings file, and the
 // picture behind a message box.
 #include "shell/game_window.h"
+#include "shell/screen_widget.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
