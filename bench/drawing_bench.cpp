@@ -5,13 +5,14 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "tests/scripted_platform.h"
 #include "playfield/carrying.h"
 #include "playfield/pop_texts.h"
 #include "presentation/field_drawing.h"
+#include "presentation/field_pass.h"
 #include "presentation/form.h"
 #include "presentation/lump_panel.h"
 #include "presentation/overlays.h"
+#include "tests/scripted_platform.h"
 
 namespace {
 
@@ -86,20 +87,21 @@ void BM_DrawingPass(benchmark::State& state) {
   state.counters["blocks"] = blocks;
   state.counters["fading"] = FieldCellCount - blocks;
 
+  FieldPass pass;
+  GameState found;
   for (auto _ : state) {
     // The pass ages the fading cells and the texts expire; both are set up afresh each time.
     s.Cell = armedCells;
     FloatSevenPopTexts(s);
     UpdateLumpPanel(form);
-    DrawFieldOn(form);
+    found = s;
     AgeFadingCells(s);
-    form.FIELD.Font.Bold = false;
-    form.FIELD.ForeColor = Black;
-    DrawNoticeBox(form);
-    DrawPopTexts(form);
     AdvancePopTexts(s);
     JudgeCarriedLump(s);
-    DrawCarried(form);
+    // Every pass here finds what the last one found: the field is touched as if something else
+    // drew on it, so that each one draws it all.
+    form.FIELD.Touch(form.FIELD.Image().rect());
+    pass.Draw(form, found, s);
     benchmark::DoNotOptimize(form.FIELD.Image().constBits());
   }
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <tuple>
-#include <utility>
 
 #include "game/input_step.h"
 #include "platform/keys.h"
@@ -12,9 +10,9 @@
 #include "playfield/pop_texts.h"
 #include "playfield/rising.h"
 #include "presentation/field_drawing.h"
+#include "presentation/field_pass.h"
 #include "presentation/form.h"
 #include "presentation/lump_panel.h"
-#include "presentation/overlays.h"
 #include "presentation/text_and_waits.h"
 
 namespace {
@@ -41,46 +39,6 @@ void RedrawField(Form1& f) {
   DrawFieldOn(f);
   AgeFadingCells(f.State);
 }
-
-// The parts of the field surface's pen that a pass's drawing reads before it sets them. The
-// drawing starts by clearing the field, which puts the pen at the top left; the cursor sets its
-// fill colour before it fills, and the texts over the field come after the pass has set their
-// colour and weight. What is left over of those from the last pass changes nothing.
-auto DrawingStartOf(const Surface& s) {
-  return std::tuple(s.Fill, s.DrawWidth, s.Mode, s.Font.Size, s.Font.Italic, s.BackColor(),
-                    s.ScaleWidth(), s.ScaleHeight());
-}
-
-// What a pass's drawing of the field starts from: the game state, the parts of the field
-// surface's pen that it reads, and the count of the field's drawings as the pass finds them. The
-// same start draws the same picture and leaves the same pen, so a pass that finds what the last
-// drawing pass found, with the pen as that pass left it, leaves the field as it is; the rules of
-// that pass (the fades, the pop texts' flight, the carried lump's judgement) run all the same.
-class FieldScene {
- public:
-  // True when the field must be drawn in this pass; then remembers what it is drawn from.
-  bool NeedsDrawing(const GameState& state, const Surface& field) {
-    if (drawn_ && field.Touched(Surface::Looker::FieldPass).isEmpty() && PenOf(field) == penLeft_ &&
-        DrawingStartOf(field) == start_ && state == state_)
-      return false;
-    state_ = state;
-    start_ = DrawingStartOf(field);
-    drawn_ = true;
-    return true;
-  }
-  // The pass is over: any drawing on the field from now on, or any change of its pen, makes the
-  // next pass draw.
-  void PassEnded(Surface& field) {
-    field.TakeTouched(Surface::Looker::FieldPass);
-    penLeft_ = PenOf(field);
-  }
-
- private:
-  bool drawn_ = false;
-  GameState state_;
-  decltype(DrawingStartOf(std::declval<const Surface&>())) start_;
-  decltype(PenOf(std::declval<const Surface&>())) penLeft_;
-};
 
 void PlayIntro(Form1& f) {
   Surface& field = f.FIELD;
@@ -141,16 +99,6 @@ void UpdateScrollLabel(Form1& f) {
   f.ScrollLabel.Caption = s.Mode == GameMode::Scroll200
                               ? "残り" + std::to_string(ScrollGoal - s.ScrollCount)
                               : std::to_string(s.ScrollCount);
-}
-
-void DrawCountdown(Form1& f) {
-  const GameState& s = f.State;
-  if (s.Mode != GameMode::Scroll200 || s.ScrollCount <= ScrollGoal - 10 ||
-      s.ScrollCount >= ScrollGoal)
-    return;
-  f.FIELD.Font.Size = 20;
-  PrintOutlined(f.FIELD, 30, 130, "あと" + std::to_string(ScrollGoal - s.ScrollCount) + "Scroll",
-                0xAAAAFF, Black);
 }
 
 // The next pass starts when the first of the timed steps falls due, and one pass period after
@@ -236,7 +184,8 @@ GameEnd RunGame(Form1& f) {
   f.SCORELABEL.Caption = "0";
   PlayIntro(f);
 
-  FieldScene scene;
+  FieldPass pass;
+  GameState passFound;
   std::uint32_t passStart = sys.GetTickCount();
   sys.NoteDeadline("loop", 0, passStart);
   for (;;) {
@@ -257,26 +206,17 @@ GameEnd RunGame(Form1& f) {
     if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
       f.FIELD.SetBackColor(danger);
     UpdateLumpPanel(f);
-    const bool drawing = scene.NeedsDrawing(s, f.FIELD);
-    if (drawing) DrawFieldOn(f);
+    // The field shows the fades and the pop texts as the pass found them, the carried lump as
+    // its judgement left it.
+    passFound = s;
     AgeFadingCells(s);
-    f.FIELD.Font.Bold = false;
-    f.FIELD.ForeColor = Black;
-    if (drawing) {
-      DrawNoticeBox(f);
-      DrawPopTexts(f);
-    }
     AdvancePopTexts(s);
     ApplyRuleMarks(s);
     UpdatePlayLabels(f);
-    if (s.CarryCount != 0) {
-      JudgeCarriedLump(s);
-      if (drawing) DrawCarried(f);
-    }
+    JudgeCarriedLump(s);
     clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
     UpdateScrollLabel(f);
-    if (drawing) DrawCountdown(f);
-    scene.PassEnded(f.FIELD);
+    pass.Draw(f, passFound, s);
     if (s.QuitRequested) break;
   }
 

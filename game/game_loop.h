@@ -14,7 +14,6 @@ enum class GameEnd { Quit, Lost, ScrollEnd };
 // The longest time between two passes of the main loop while nothing falls due: the pump sleeps
 // out the rest of it unless a key or a timed step wakes it sooner.
 constexpr std::uint32_t PassPeriod = 10;
-constexpr std::int32_t ScrollGoal = 200;
 
 // Seeds the rows, builds the first seven rows and runs the game to its end.
 GameEnd StartGame(Form1& form);

@@ -17,6 +17,7 @@ constexpr std::uint8_t CellBlock = 1;
 constexpr std::uint8_t CellFadeStart = 32;  // a popped cell fades from here down to 3
 constexpr int MaxCarried = 10;              // a lifted lump brings at most ten blocks along
 constexpr int PopSlotCount = 8;
+constexpr std::int32_t ScrollGoal = 200;  // rows that a 200-row game rises before it ends
 constexpr int RecordCount = 10;
 
 // Cursor colour multipliers: the pulse brightness times the tint, red in the lowest byte.

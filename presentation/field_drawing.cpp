@@ -9,6 +9,14 @@ namespace {
 constexpr int TileSize = 40;
 enum Tile { TileBlock = 0, TileBigLump = 1, TileCarried = 2, TileBlocked = 3 };
 constexpr int ShadowOffset = 8;
+constexpr int FieldPenWidth = 2;
+
+// The pen that the field's boxes, tiles and cursor frame are drawn with.
+void UseFieldPen(Surface& field) {
+  field.Mode = DrawMode::Normal;
+  field.DrawWidth = FieldPenWidth;
+  field.Fill = FillStyle::Solid;
+}
 
 void PaintCellTile(const FieldCanvas& c, Tile tile, double x, double y, double width,
                    double height) {
@@ -34,6 +42,7 @@ FieldCanvas CanvasOf(Form1& f) {
 void DrawFieldOn(const FieldCanvas& c, const GameState& s) {
   const double cw = s.CellWidth;
   const double ch = s.CellHeight;
+  UseFieldPen(c.Field);
   ClearSurface(c.Field);
   // Column by column from the top, each shadow before its block: a shadow shows only where no
   // later block covers it.
@@ -55,6 +64,7 @@ void DrawFieldOn(const FieldCanvas& c, const GameState& s) {
 
 void DrawCarried(const FieldCanvas& c, const GameState& s) {
   if (s.CarryCount == 0) return;
+  UseFieldPen(c.Field);
   for (int i = 0; i < s.CarryCount; ++i) {
     const int col = s.CursorCol + s.CarryDX[i];
     const int row = s.CursorRow + s.CarryDY[i];
@@ -69,6 +79,7 @@ void DrawCarried(const FieldCanvas& c, const GameState& s) {
 void DrawCursor(const FieldCanvas& c, const GameState& s) {
   const int d = std::abs(s.BlinkPhase - 10);
   const auto brightness = static_cast<std::uint32_t>((17 - d) * 15);
+  UseFieldPen(c.Field);
   c.Field.FillColor = FromLowRed(brightness * static_cast<std::uint32_t>(s.CursorTint));
   FrameBox(c.Field, s.CellWidth * s.CursorCol + d / 4.0 + 6,
            s.CellHeight * s.CursorRow + d / 4.0 + 6, c.Cursor.Width - d / 2.0,
@@ -78,6 +89,7 @@ void DrawCursor(const FieldCanvas& c, const GameState& s) {
 void RedrawCursorCell(const FieldCanvas& c, const GameState& s) {
   const int i = CellIndex(s.CursorCol, s.CursorRow);
   if (s.Cell[i] == CellEmpty) return;
+  UseFieldPen(c.Field);
   PaintCellTile(c, LumpSizeAt(s, i) >= PopSize ? TileCarried : TileBigLump,
                 s.CellWidth * s.CursorCol, s.CellHeight * s.CursorRow, c.Cursor.Width,
                 c.Cursor.Height);

@@ -35,7 +35,8 @@ void PrintAtPen(Surface& s, double x, double y, const std::string& text) {
 
 void DrawNoticeBox(Surface& field, const GameState& s) {
   if (!s.NoticeShown) return;
-  field.Font.Size = NoticeFontSize;
+  field.Font = {NoticeFontSize, false, false};
+  field.Mode = DrawMode::Normal;
   field.DrawWidth = 1;
   FillBox(field, s.NoticeLeft, s.NoticeTop, s.NoticeWidth, s.NoticeHeight, Black);
   FillBox(field, s.NoticeLeft + 1, s.NoticeTop + 1, s.NoticeWidth - 2, s.NoticeHeight - 2, White);
@@ -51,7 +52,8 @@ void DrawPopTexts(Surface& field, const GameState& s) {
     const PopText& count = s.PopCountText[k];
     if (!score.Active) continue;
     field.ForeColor = PopColour(LeadingNumber(count.Text));
-    field.Font.Size = PopScoreFontSize;
+    field.Mode = DrawMode::Normal;
+    field.Font = {PopScoreFontSize, false, false};
     PrintAtPen(field, score.X + PopTextInset, score.Y + PopTextInset, score.Text);
     field.ForeColor = PopCountColour;
     field.Font.Size = PopCountFontSize;

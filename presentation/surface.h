@@ -111,13 +111,6 @@ class Surface {
   PrintCache prints_;
 };
 
-// The pen, fill, font and mode state and the size that the next drawing starts from.
-inline auto PenOf(const Surface& s) {
-  return std::tuple(s.ForeColor, s.FillColor, s.Fill, s.DrawWidth, s.Mode, s.Font.Size, s.Font.Bold,
-                    s.Font.Italic, s.CurrentX, s.CurrentY, s.BackColor(), s.ScaleWidth(),
-                    s.ScaleHeight());
-}
-
 // The six display operations. All honour the surface's draw mode.
 void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour);
 void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb colour);

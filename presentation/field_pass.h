@@ -1,0 +1,19 @@
+// The field as one pass of the game shows it. The pass keeps what it last drew the field from,
+// and leaves alone a field that already shows it and that nothing touched since.
+#pragma once
+
+#include "playfield/game_state.h"
+
+class Form1;
+
+class FieldPass {
+ public:
+  // Draws the grid with the cursor, the notice box and the floating pop texts as the pass found
+  // the game, then the carried lump and the last ten rows' countdown as the pass's rules left it.
+  // The rules of a pass are deterministic, so what the pass found decides the whole picture.
+  void Draw(Form1& form, const GameState& found, const GameState& left);
+
+ private:
+  bool drawn_ = false;
+  GameState shown_;  // what the pass found when it last drew
+};
