@@ -13,6 +13,9 @@ constexpr const char* ResettingMessage =
     "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
 constexpr const char* CannotSaveMessage = "ぽろむにの得点の記録を次のフォルダに保存できません。";
 constexpr const char* CannotSaveConsequence = "記録はゲームを終了するまでの間だけ残ります。";
+constexpr const char* ReadOnlyMessage = "ぽろむにの得点の記録のファイルは読み取り専用です。";
+constexpr const char* ReadOnlyConsequence =
+    "書き込みを許可すると次の保存から記録が残ります。それまで記録はゲームを終了するまでの間だけ残ります。";
 constexpr const char* CannotReadMessage = "ぽろむにの得点の記録を読み込めません。";
 constexpr const char* CannotReadConsequence =
     "このファイルはそのままにして、今回の記録は保存しません。";
@@ -30,7 +33,12 @@ void DropKeysThatClosedTheBox(Platform& sys) {
   }
 }
 
-std::string CannotSaveText(const std::filesystem::path& path) {
+// A file the player made read-only is named, with what makes the records stay; any other failed
+// save is the folder's.
+std::string CannotSaveText(const RecordKeeping& keeping) {
+  const std::filesystem::path& path = keeping.Path;
+  if (keeping.RecordFileReadOnly)
+    return std::string(ReadOnlyMessage) + "\r" + path.string() + "\r" + ReadOnlyConsequence;
   return std::string(CannotSaveMessage) + "\r" + path.parent_path().string() + "\r" +
          CannotSaveConsequence;
 }
@@ -50,7 +58,7 @@ void TellOnce(Form1& f, const std::string& text) {
 }  // namespace
 
 void SaveRecords(Form1& f) {
-  if (!SaveRecords(f.State, f.Records)) TellOnce(f, CannotSaveText(f.Records.Path));
+  if (!SaveRecords(f.State, f.Records)) TellOnce(f, CannotSaveText(f.Records));
 }
 
 void LoadRecords(Form1& f) {
@@ -60,12 +68,12 @@ void LoadRecords(Form1& f) {
     return;
   }
   if (!load.Replaced) {
-    if (load.SaveFailed) TellOnce(f, CannotSaveText(f.Records.Path));
+    if (load.SaveFailed) TellOnce(f, CannotSaveText(f.Records));
     return;
   }
   // The player hears of a new file only once it is really there.
   if (!load.SaveFailed || !load.WasEmpty)
     f.Sys.ShowMessage(load.WasEmpty ? CreatingMessage : ResettingMessage);
-  if (load.SaveFailed) TellOnce(f, CannotSaveText(f.Records.Path));
+  if (load.SaveFailed) TellOnce(f, CannotSaveText(f.Records));
   DropKeysThatClosedTheBox(f.Sys);
 }

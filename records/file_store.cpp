@@ -49,7 +49,7 @@ ReplaceOutcome CheckReplaceable(const fs::path& path, mode_t& mode) {
     return errno == ENOENT ? ReplaceOutcome{} : ReplaceOutcome{ReplaceStep::Checking, errno};
   }
   if (!S_ISREG(st.st_mode)) return {ReplaceStep::Checking, NotAFileError(st.st_mode)};
-  if ((st.st_mode & S_IWUSR) == 0) return {ReplaceStep::Checking, EACCES};
+  if ((st.st_mode & S_IWUSR) == 0) return {ReplaceStep::ReadOnly, EACCES};
   // A file that cannot be read may hold tables the player wants back; it is left alone.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {ReplaceStep::Checking, errno};

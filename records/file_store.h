@@ -28,6 +28,7 @@ StoredBytes ReadStoredFile(const std::filesystem::path& path, std::size_t limit)
 enum class ReplaceStep {
   Done,
   Checking,  // the path is not absolute, or what is there may not be replaced
+  ReadOnly,  // the file's owner has made it read-only
   Creating,  // making the temporary
   Writing,
   Flushing,

@@ -69,6 +69,8 @@ const char* StepName(ReplaceStep step) {
       return "nothing";
     case ReplaceStep::Checking:
       return "checking the file in place";
+    case ReplaceStep::ReadOnly:
+      return "checking the file in place (it is read-only)";
     case ReplaceStep::Creating:
       return "creating a temporary";
     case ReplaceStep::Writing:
@@ -89,6 +91,7 @@ bool WriteTables(const GameState& s, RecordKeeping& keeping) {
   const auto bytes = EncodeRecords(s.FreeRecords, s.ScrollRecords);
   const ReplaceOutcome outcome = ReplaceStoredFile(path, bytes);
   keeping.RecordsUnsaved = !outcome.Succeeded();
+  keeping.RecordFileReadOnly = outcome.FailedAt == ReplaceStep::ReadOnly;
   if (keeping.RecordsUnsaved) {
     ReportFailure("cannot save the records to \"" + path.string() +
                   "\": " + StepName(outcome.FailedAt) + " failed: " + std::strerror(outcome.Error) +

@@ -26,6 +26,8 @@ struct RecordKeeping {
   // Set while the last save of the tables failed: the tables in memory are then newer than the
   // record file, so the next title screen keeps them and tries the save again.
   bool RecordsUnsaved = false;
+  // Set while the last save failed because the player has made the record file read-only.
+  bool RecordFileReadOnly = false;
   // Set while a record file that could not be read holds the file's place: it is never replaced,
   // and the run's tables live in memory only.
   bool RecordFileUnreadable = false;

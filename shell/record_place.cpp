@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <QFile>
-#include <QStandardPaths>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* ProgramLink = "/proc/self/exe";
+constexpr const char* DataFolderName = "poromuni";
 
 bool Usable(const fs::path& folder) {
   return !folder.empty() && folder.is_absolute();
@@ -38,9 +38,15 @@ fs::path ProgramFolder() {
 }
 
 fs::path UserDataFolder() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (folder.isEmpty()) return {};
-  return fs::path(QFile::encodeName(folder).toStdString());
+  return UserDataFolderOf(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+fs::path UserDataFolderOf(const char* dataHome, const char* home) {
+  // The folders are taken as bytes, as the system gives them: a name in no known encoding
+  // still names the player's folder.
+  if (dataHome != nullptr && dataHome[0] == '/') return fs::path(dataHome) / DataFolderName;
+  if (home != nullptr && home[0] == '/') return fs::path(home) / ".local" / "share" / DataFolderName;
+  return {};
 }
 
 bool FolderTakesFiles(const fs::path& folder) {

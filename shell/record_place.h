@@ -11,6 +11,8 @@ std::filesystem::path ProgramFolder();
 // The player's data folder for the game (for example ~/.local/share/poromuni); empty when there
 // is none.
 std::filesystem::path UserDataFolder();
+// The same from the values of XDG_DATA_HOME and HOME (either may be null).
+std::filesystem::path UserDataFolderOf(const char* dataHome, const char* home);
 // True when the running player may make and rename files in the folder.
 bool FolderTakesFiles(const std::filesystem::path& folder);
 // True for a program that `cmake --install` or a package put in place: its prefix holds the

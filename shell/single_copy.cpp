@@ -1,85 +1,104 @@
 #include "shell/single_copy.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QLocalSocket>
-#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "shell/runtime_folder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int AskTimeoutMs = 2000;
+constexpr std::chrono::milliseconds AskingPause{100};
 
-QString FolderOf(const std::filesystem::path& recordFile) {
+void Say(const std::string& line) {
+  std::fprintf(stderr, "poromuni: %s\n", line.c_str());
+}
+
+// The record file's folder as the system names it, made when it is the data folder that is
+// made only when the records are first saved.
+fs::path FolderOf(const fs::path& recordFile) {
   std::error_code ignored;
-  std::filesystem::path folder = recordFile.parent_path();
-  const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ignored);
-  if (!canonical.empty()) folder = canonical;
-  return QString::fromStdString(folder.string());
+  fs::path folder = recordFile.parent_path();
+  fs::create_directories(folder, ignored);
+  const fs::path canonical = fs::weakly_canonical(folder, ignored);
+  return canonical.empty() ? folder : canonical;
 }
 
-// The copies of one folder meet at a socket in the user's runtime directory, named after the
-// folder (a socket's path is too short for the folder's own name).
-QString RuntimeFolder() {
-  const QString dir = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-                          ? QDir::tempPath() + QStringLiteral("/poromuni-%1").arg(::getuid())
-                          : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  QDir().mkpath(dir);
-  return dir;
-}
+enum class Lock { Taken, HeldByAnother, Impossible };
 
-QString MeetingPlace(const QString& folder) {
-  const QByteArray digest =
-      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-  return RuntimeFolder() + QStringLiteral("/poromuni-") + QString::fromLatin1(digest) +
-         QStringLiteral(".sock");
-}
-
-void AskToComeForward(const QString& name) {
-  QLocalSocket socket;
-  socket.connectToServer(name);
-  if (!socket.waitForConnected(AskTimeoutMs)) return;
-  socket.write("front\n");
-  socket.waitForBytesWritten(AskTimeoutMs);
-  socket.disconnectFromServer();
+// The lock is taken on the folder itself: nothing planted in the folder can stand in for it,
+// and it is dropped with the last descriptor of the copy that holds it.
+Lock TryLock(int folder, int& error) {
+  if (folder < 0) return Lock::Impossible;
+  if (::flock(folder, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
+  error = errno;
+  return error == EWOULDBLOCK ? Lock::HeldByAnother : Lock::Impossible;
 }
 
 }  // namespace
 
-bool SingleCopy::AnotherCopyHolds(const std::filesystem::path& recordFile,
-                                  std::function<void()> onLaterStart) {
-  if (lock_ != nullptr && lock_->isLocked()) return false;
-  // Without a record file the copies of this user share one lock.
-  const QString folder = recordFile.empty() ? RuntimeFolder() : FolderOf(recordFile);
-  // The record file's folder may be the user's data folder, made only when the records are
-  // first saved.
-  QDir().mkpath(folder);
-  // The lock dies with its holder, so a crash never locks the player out.
-  lock_ = std::make_unique<QLockFile>(folder + QStringLiteral("/.poromuni.lock"));
-  lock_->setStaleLockTime(0);
-  const QString place = MeetingPlace(folder);
-  if (!lock_->tryLock(0)) {
-    // A folder where no lock can be made (read-only, say) does not keep the game from running.
-    if (lock_->error() != QLockFile::LockFailedError) return false;
-    AskToComeForward(place);
-    return true;
-  }
-  onLaterStart_ = std::move(onLaterStart);
-  Listen(place);
-  return false;
+SingleCopy::~SingleCopy() {
+  listener_.reset();
+  if (lock_ >= 0) ::close(lock_);
 }
 
-void SingleCopy::Listen(const QString& name) {
-  // A socket left by a copy that crashed is in the way of a new one.
-  QLocalServer::removeServer(name);
-  server_ = std::make_unique<QLocalServer>();
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-    while (QLocalSocket* later = server_->nextPendingConnection()) {
-      QObject::connect(later, &QLocalSocket::disconnected, later, &QObject::deleteLater);
-      if (onLaterStart_) onLaterStart_();
+bool SingleCopy::AnotherCopyHolds(const fs::path& recordFile, std::function<void()> onLaterStart) {
+  if (decided_) return false;
+  decided_ = true;
+  return Decide(recordFile, std::move(onLaterStart));
+}
+
+bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLaterStart) {
+  const fs::path runtime = PrivateRuntimeFolder();
+  // Without a record file the copies of this player share one lock.
+  const fs::path folder = recordFile.empty() ? runtime : FolderOf(recordFile);
+  if (folder.empty()) {
+    Say("no private folder to meet other copies in; this copy plays without looking for them");
+    return false;
+  }
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int lockError = errno;
+  Lock lock = TryLock(fd, lockError);
+  const fs::path place = runtime.empty() ? fs::path() : MeetingPlace(runtime, folder);
+  const auto until = std::chrono::steady_clock::now() + AskingTime;
+  // A copy that has just taken the lock may not be listening yet, and one that has just ended
+  // leaves the lock free: ask again until one or the other shows.
+  while (lock == Lock::HeldByAnother) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (!place.empty() && AskToComeForward(place, left)) {
+      ::close(fd);
+      return true;
     }
-  });
-  server_->listen(name);
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(AskingPause);
+    lock = TryLock(fd, lockError);
+  }
+  switch (lock) {
+    case Lock::Taken:
+      lock_ = fd;
+      if (!place.empty()) listener_ = CopyListener::Listen(place, std::move(onLaterStart));
+      if (listener_ == nullptr)
+        Say("cannot listen for later copies at \"" + place.string() +
+            "\"; a later copy will play beside this one");
+      return false;
+    case Lock::HeldByAnother:
+      Say("another copy holds \"" + folder.string() + "\" but did not answer; this copy plays too");
+      break;
+    case Lock::Impossible:
+      Say("cannot lock \"" + folder.string() + "\": " + std::strerror(lockError) +
+          "; this copy plays without looking for others");
+      break;
+  }
+  if (fd >= 0) ::close(fd);
+  return false;
 }

@@ -1,25 +1,36 @@
-// One copy of the game per record file: the first copy started from a folder holds a lock
-// beside its record file and listens for later copies; a later copy asks it to come to the
-// front and ends.
+// One copy of the game per record file. The first copy started for a folder holds a lock on the
+// folder itself, which the system drops however the copy ends, so no lock can outlive it; it
+// listens for later copies. A later copy asks it to come to the front and ends only once it has
+// answered; in every other case the later copy plays too.
 #pragma once
 
-#include <QLocalServer>
-#include <QLockFile>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "shell/copy_meeting.h"
+
+// How long a later copy keeps asking a running copy that holds the lock before it plays anyway.
+constexpr std::chrono::milliseconds AskingTime{3000};
+
 class SingleCopy {
  public:
-  // True when another running copy holds the record file's folder; that copy has then been
-  // asked to come to the front. Otherwise this copy holds it from now on, and `onLaterStart`
-  // runs whenever a later copy starts.
+  SingleCopy() = default;
+  ~SingleCopy();
+  SingleCopy(const SingleCopy&) = delete;
+  SingleCopy& operator=(const SingleCopy&) = delete;
+
+  // True when another running copy holds the record file's folder and has come to the front.
+  // Otherwise this copy plays: it holds the folder from now on where it can, and `onLaterStart`
+  // runs whenever a later copy starts. Decided once per run.
   bool AnotherCopyHolds(const std::filesystem::path& recordFile,
                         std::function<void()> onLaterStart);
 
  private:
-  void Listen(const QString& name);
-  std::unique_ptr<QLockFile> lock_;
-  std::unique_ptr<QLocalServer> server_;
-  std::function<void()> onLaterStart_;
+  bool Decide(const std::filesystem::path& recordFile, std::function<void()> onLaterStart);
+
+  bool decided_ = false;
+  int lock_ = -1;  // the folder, opened and locked
+  std::unique_ptr<CopyListener> listener_;
 };

@@ -1,17 +1,14 @@
 #include "shell/view_size.h"
 
-#include <QSettings>
 #include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "shell/settings_file.h"
 
 namespace {
 
-constexpr const char* SettingsFolder = "poromuni";
-constexpr const char* SettingsName = "poromuni";
 constexpr const char* ViewScaleKey = "ViewScale";
-
-QSettings Settings() {
-  return QSettings(SettingsFolder, SettingsName);
-}
 
 }  // namespace
 
@@ -21,12 +18,15 @@ bool ViewScaleFits(int scale, const QSize& client, const QSize& chrome, const QR
 }
 
 int RememberedViewScale() {
-  const int scale = Settings().value(ViewScaleKey, SmallestViewScale).toInt();
+  const SettingsRead settings = ReadSettings();
+  const auto stored = settings.Values.find(ViewScaleKey);
+  int scale = SmallestViewScale;
+  if (stored != settings.Values.end())
+    std::from_chars(stored->second.data(), stored->second.data() + stored->second.size(), scale);
   return std::clamp(scale, SmallestViewScale, LargestViewScale);
 }
 
+// A settings file that cannot be used is left alone: the window keeps the size for this run.
 void RememberViewScale(int scale) {
-  QSettings settings = Settings();
-  settings.setValue(ViewScaleKey, scale);
-  settings.sync();
+  WriteSetting(ViewScaleKey, std::to_string(scale));
 }

@@ -40,6 +40,12 @@ std::string CannotSave(const fs::path& folder) {
   return "ぽろむにの得点の記録を次のフォルダに保存できません。\r" + folder.string() +
          "\r記録はゲームを終了するまでの間だけ残ります。";
 }
+// A file the player made read-only in a folder that takes files is named, not the folder.
+std::string ReadOnly(const fs::path& file) {
+  return "ぽろむにの得点の記録のファイルは読み取り専用です。\r" + file.string() +
+         "\r書き込みを許可すると次の保存から記録が残ります。それまで記録はゲームを終了するまでの間"
+         "だけ残ります。";
+}
 std::string CannotRead(const fs::path& file) {
   return "ぽろむにの得点の記録を読み込めません。\r" + file.string() +
          "\rこのファイルはそのままにして、今回の記録は保存しません。";
@@ -461,7 +467,7 @@ TEST_F(RecordFileTest, NothingPlantedBesideTheFileIsFollowedWaitedOnOrDestroyed)
          fs::permissions(record, fs::perms::owner_read | fs::perms::others_read);
        },
        Place::LeftAsPlanted,
-       {CannotSave(dir)}},
+       {ReadOnly(record)}},
   };
   HandToChild(dir);
   HandToChild(victimFolder);

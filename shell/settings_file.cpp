@@ -1,0 +1,133 @@
+#include "shell/settings_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "records/file_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far more than the few keys the game keeps; a larger file is not the game's.
+constexpr std::size_t SettingsLimit = 64 * 1024;
+constexpr const char* GeneralSection = "[General]";
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> Lines(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::uint8_t byte : bytes) {
+    if (byte == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(static_cast<char>(byte));
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Keys before any section header belong to the general section too.
+bool InGeneral(const std::string& trimmed, bool inGeneral) {
+  if (trimmed.empty() || trimmed.front() != '[') return inGeneral;
+  return trimmed == GeneralSection;
+}
+
+std::optional<std::pair<std::string, std::string>> KeyAndValue(const std::string& trimmed) {
+  const std::size_t equals = trimmed.find('=');
+  if (equals == std::string::npos || trimmed.front() == ';' || trimmed.front() == '#') return {};
+  return std::pair{Trimmed(trimmed.substr(0, equals)), Trimmed(trimmed.substr(equals + 1))};
+}
+
+struct Loaded {
+  bool Usable = false;
+  std::vector<std::string> Lines;
+  int Error = 0;
+};
+
+Loaded Load(const fs::path& path) {
+  const StoredBytes stored = ReadStoredFile(path, SettingsLimit + 1);
+  if (stored.Outcome == ReadOutcome::Missing) return {true, {}, 0};
+  if (stored.Outcome == ReadOutcome::Unreadable) return {false, {}, stored.Error};
+  if (stored.Bytes.size() > SettingsLimit) return {false, {}, EFBIG};
+  return {true, Lines(stored.Bytes), 0};
+}
+
+void SetKey(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
+  const std::string line = key + "=" + value;
+  bool inGeneral = true;
+  std::optional<std::size_t> header;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string trimmed = Trimmed(lines[i]);
+    inGeneral = InGeneral(trimmed, inGeneral);
+    if (trimmed == GeneralSection) header = i;
+    const auto pair = inGeneral ? KeyAndValue(trimmed) : std::nullopt;
+    if (pair && pair->first == key) {
+      lines[i] = line;
+      return;
+    }
+  }
+  if (header) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*header + 1), line);
+  } else {
+    lines.insert(lines.begin(), {GeneralSection, line});
+  }
+}
+
+}  // namespace
+
+fs::path SettingsFilePath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  fs::path folder;
+  if (config != nullptr && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = fs::path(home != nullptr && home[0] == '/' ? home : "/") / ".config";
+  }
+  return folder / "poromuni" / "poromuni.conf";
+}
+
+SettingsRead ReadSettings(const fs::path& path) {
+  const Loaded loaded = Load(path);
+  SettingsRead read;
+  read.Usable = loaded.Usable;
+  if (!loaded.Usable) {
+    std::fprintf(stderr,
+                 "poromuni: cannot read the settings from \"%s\": %s; the file is left as it is "
+                 "and this run keeps its choices until the game ends\n",
+                 path.c_str(), std::strerror(loaded.Error));
+    return read;
+  }
+  bool inGeneral = true;
+  for (const std::string& line : loaded.Lines) {
+    const std::string trimmed = Trimmed(line);
+    inGeneral = InGeneral(trimmed, inGeneral);
+    if (const auto pair = inGeneral ? KeyAndValue(trimmed) : std::nullopt)
+      read.Values.insert(*pair);
+  }
+  return read;
+}
+
+bool WriteSetting(const std::string& key, const std::string& value, const fs::path& path) {
+  Loaded loaded = Load(path);
+  if (!loaded.Usable) return false;
+  SetKey(loaded.Lines, key, value);
+  std::string text;
+  for (const std::string& line : loaded.Lines) text += line + "\n";
+  std::error_code ignored;
+  fs::create_directories(path.parent_path(), ignored);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  return ReplaceStoredFile(path, bytes).Succeeded();
+}
