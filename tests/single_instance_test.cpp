@@ -1,94 +1,524 @@
-// Two real copies of the game: the second ends at once, and a killed first copy never locks the
-// player out.
+// Real copies of the game started side by side: a later copy ends only once the running copy has
+// come to the front, nothing left or planted in the folders locks the player out, the meeting
+// socket stands up to callers that flood it or hold on to it, and every folder name is bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "records/record_file.h"
+#include "shell/copy_meeting.h"
+#include "shell/runtime_folder.h"
+#include "shell/single_copy.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
+constexpr uid_t Nobody = 65534;
+// A copy still running after this has opened its window and plays.
+constexpr auto SettleTime = 1500ms;
+
+// Long enough for a later copy to give up asking and play.
+std::chrono::milliseconds AskingTimeLimit() {
+  return AskingTime + 2000ms;
+}
+
+// One started copy of the program, its standard error collected.
+class Copy {
+ public:
+  // Starts `program` with exactly `environment` (bytes, as the system passes them); `beforeExec`
+  // runs in the child, for limits.
+  Copy(const fs::path& program, const std::vector<std::string>& environment,
+       const std::function<void()>& beforeExec = {}, bool asNobody = false) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(pipeFds[1], STDERR_FILENO);
+      if (beforeExec) beforeExec();
+      std::vector<char*> env;
+      for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+      env.push_back(nullptr);
+      std::string path = program.native();
+      std::vector<std::string> args = {path};
+      if (asNobody && ::geteuid() == 0)
+        args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", path};
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execve(argv[0], argv.data(), env.data());
+      ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    err_ = pipeFds[0];
+    ::fcntl(err_, F_SETFL, O_NONBLOCK);
+  }
+  ~Copy() {
+    Kill();
+    if (err_ >= 0) ::close(err_);
+  }
+
+  pid_t Pid() const { return pid_; }
+  // The exit status once the copy has ended within `within`, or none while it still runs.
+  std::optional<int> EndsWithin(std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    do {
+      Drain();
+      if (status_) return status_;
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        Drain();
+        return status_;
+      }
+      std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return std::nullopt;
+  }
+  bool Plays() { return !EndsWithin(SettleTime).has_value(); }
+  void Kill() {
+    if (pid_ <= 0 || status_) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    status_ = -1;
+  }
+  const std::string& Errors() {
+    Drain();
+    return errors_;
+  }
+
+ private:
+  void Drain() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err_, buffer, sizeof buffer)) > 0;)
+      errors_.append(buffer, static_cast<std::size_t>(n));
+  }
+  pid_t pid_ = -1;
+  int err_ = -1;
+  std::optional<int> status_;
+  std::string errors_;
+};
+
+// A folder tree of its own: copies of the program in folders named as the case asks, a home, a
+// private runtime folder and a settings folder.
 struct Sandbox {
   Sandbox() {
-    // A copy of the program in a directory of its own keeps its record file out of the build.
-    std::filesystem::copy_file(POROMUNI_BINARY, game());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    std::string pattern = fs::temp_directory_path() / "poromuni-copies-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    root = pattern;
+    fs::permissions(root, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& folder : {home(), runtime()}) fs::create_directories(folder);
+    fs::permissions(runtime(), fs::perms::owner_all);
   }
-  std::string game() const {
-    return (std::filesystem::path(dir.path().toStdString()) / "poromuni").string();
+  ~Sandbox() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  fs::path home() const { return root / "home"; }
+  fs::path runtime() const { return root / "run"; }
+
+  // A copy of the program in `folderName` (bytes) under the root.
+  fs::path Program(const std::string& folderName = "game") const {
+    const fs::path folder = root / folderName;
+    fs::create_directories(folder);
+    std::error_code ignored;
+    fs::copy_file(POROMUNI_BINARY, folder / "poromuni", ignored);
+    return folder / "poromuni";
+  }
+  std::vector<std::string> Environment(const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin",
+                                    "HOME=" + home().native(), "XDG_RUNTIME_DIR=" + runtime().native(),
+                                    "XDG_CONFIG_HOME=" + (home() / "config").native()};
+    for (const std::string& entry : more) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      std::erase_if(env, [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
+      if (entry.back() != '=') env.push_back(entry);  // "NAME=" removes the variable
+    }
+    return env;
   }
 
-  void Start(QProcess& process) const {
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(game()), {});
-    ASSERT_TRUE(process.waitForStarted(5000));
-  }
-
-  QTemporaryDir dir;
-  QTemporaryDir runtime;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  fs::path root;
 };
+
+// A copy that started earlier stands in for the test: it holds the folder's lock and, as asked,
+// listens at the meeting place and answers or not.
+struct StandIn {
+  enum class Listening { Nobody, Silently, Answering };
+  StandIn(const fs::path& folder, const fs::path& runtime, Listening listening) {
+    lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    if (listening == Listening::Nobody) return;
+    const fs::path place = MeetingPlace(runtime, fs::canonical(folder));
+    listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, place.c_str());
+    EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener, 8), 0);
+    answering = listening == Listening::Answering;
+    server = std::thread([this] {
+      for (;;) {
+        const int caller = ::accept(listener, nullptr, nullptr);
+        if (caller < 0) return;
+        char request[6];
+        if (::recv(caller, request, sizeof request, MSG_WAITALL) == 6 && answering)
+          ::send(caller, "shown\n", 6, MSG_NOSIGNAL);
+        ::close(caller);
+      }
+    });
+  }
+  ~StandIn() {
+    if (listener >= 0) {
+      ::shutdown(listener, SHUT_RDWR);
+      server.join();
+      ::close(listener);
+    }
+    ::close(lock);
+  }
+  int lock = -1;
+  int listener = -1;
+  bool answering = false;
+  std::thread server;
+};
+
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+int OpenDescriptors(pid_t pid) {
+  std::error_code ignored;
+  int count = 0;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored);
+       it != fs::directory_iterator(); it.increment(ignored))
+    ++count;
+  return count;
+}
+
+int Connect(const fs::path& place) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, place.c_str());
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+      errno != EINPROGRESS) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
 TEST(SingleInstance, ASecondCopyEndsAtOnceAndAKilledCopyLeavesNoLockBehind) {
-  int argc = 1;
-  char name[] = "single_instance_test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
   Sandbox sandbox;
+  const fs::path game = sandbox.Program();
+  Copy first(game, sandbox.Environment());
+  ASSERT_TRUE(first.Plays()) << first.Errors();
 
-  QProcess first;
-  sandbox.Start(first);
-  EXPECT_FALSE(first.waitForFinished(1500)) << "the first copy keeps running";
+  Copy second(game, sandbox.Environment());
+  EXPECT_EQ(second.EndsWithin(3s), 0) << "the second copy brings the first forward and ends";
+  EXPECT_EQ(second.Errors(), "");
 
-  QProcess second;
-  sandbox.Start(second);
-  EXPECT_TRUE(second.waitForFinished(3000)) << "the second copy ends at once";
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0);
-
-  first.kill();  // as in a crash: the lock is not released by the program
-  first.waitForFinished(3000);
-  QProcess third;
-  sandbox.Start(third);
-  EXPECT_FALSE(third.waitForFinished(1500)) << "a crashed copy does not lock the player out";
-  third.kill();
-  third.waitForFinished(3000);
+  first.Kill();  // as in a crash: the program releases nothing itself
+  Copy third(game, sandbox.Environment());
+  EXPECT_TRUE(third.Plays()) << "a crashed copy does not lock the player out";
+  Copy fourth(game, sandbox.Environment());
+  EXPECT_EQ(fourth.EndsWithin(3s), 0) << "the socket the crashed copy left is taken over";
 }
 
 // The lock belongs to the record file's folder: two installs of the game play side by side,
-// while two starts of one install are one game. Both cases share one runtime directory.
+// while two starts of one install are one game. Both cases share one runtime folder.
 TEST(SingleInstance, CopiesBlockEachOtherOnlyWhenTheyShareTheirFolder) {
-  int argc = 1;
-  char name[] = "single_instance_test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  Sandbox sandbox;
+  Copy running(sandbox.Program("one"), sandbox.Environment());
+  ASSERT_TRUE(running.Plays());
+  Copy other(sandbox.Program("two"), sandbox.Environment());
+  EXPECT_TRUE(other.Plays()) << "a folder of its own";
+  Copy later(sandbox.Program("one"), sandbox.Environment());
+  EXPECT_EQ(later.EndsWithin(3s), 0) << "the same folder";
+}
+
+// What a kill or another program may leave where older copies kept their lock and socket.
+TEST(SingleInstance, NothingLeftOrPlantedInTheFoldersLocksThePlayerOut) {
   struct Case {
     const char* name;
-    bool sameFolder;
+    std::function<void(const fs::path& lock, const fs::path& socket)> plant;
   };
-  for (const Case c :
-       {Case{"two starts from one folder", true}, Case{"two folders of their own", false}}) {
-    Sandbox first;
-    Sandbox other;
-    other.environment = first.environment;
-    QProcess running;
-    first.Start(running);
-    EXPECT_FALSE(running.waitForFinished(1500)) << c.name;
-    QProcess later;
-    (c.sameFolder ? first : other).Start(later);
-    if (c.sameFolder) {
-      EXPECT_TRUE(later.waitForFinished(5000)) << c.name << ": the later copy ends at once";
-    } else {
-      EXPECT_FALSE(later.waitForFinished(1500)) << c.name << ": the later copy plays";
-    }
-    for (QProcess* p : {&running, &later}) {
-      p->kill();
-      p->waitForFinished(3000);
-    }
+  const auto write = [](const fs::path& at, const std::string& text) { std::ofstream(at) << text; };
+  const Case cases[] = {
+      {"an empty lock file", [&](const fs::path& at, const fs::path&) { write(at, ""); }},
+      {"garbage in the lock file",
+       [&](const fs::path& at, const fs::path&) { write(at, "\x01\xff garbage\n\n"); }},
+      {"another host's lock",
+       [&](const fs::path& at, const fs::path&) {
+         write(at, std::to_string(::getpid()) + "\nporomuni\nelsewhere.example\n");
+       }},
+      {"a folder as the lock file",
+       [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+      {"a link as the lock file",
+       [](const fs::path& at, const fs::path&) { fs::create_symlink("/nonexistent/lock", at); }},
+      {"a file at the meeting place",
+       [&](const fs::path&, const fs::path& socket) { write(socket, "not a socket"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const fs::path game = sandbox.Program();
+    c.plant(game.parent_path() / ".poromuni.lock",
+            MeetingPlace(sandbox.runtime(), fs::canonical(game.parent_path())));
+    Copy first(game, sandbox.Environment());
+    EXPECT_TRUE(first.Plays()) << first.Errors();
+    Copy second(game, sandbox.Environment());
+    EXPECT_EQ(second.EndsWithin(3s), 0) << second.Errors();
   }
+}
+
+// A copy that finds the folder locked ends without a window only once the running copy has said
+// that it came forward; otherwise it plays, and says why.
+TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
+  struct Case {
+    const char* name;
+    StandIn::Listening listening;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"nobody listening", StandIn::Listening::Nobody, false},
+      {"a copy that reads the request and never answers", StandIn::Listening::Silently, false},
+      {"a copy that answers", StandIn::Listening::Answering, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const fs::path game = sandbox.Program();
+    StandIn running(game.parent_path(), sandbox.runtime(), c.listening);
+    Copy later(game, sandbox.Environment());
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<int> ended = later.EndsWithin(AskingTimeLimit());
+    if (c.ends) {
+      EXPECT_EQ(ended, 0);
+      EXPECT_EQ(later.Errors(), "");
+    } else {
+      EXPECT_FALSE(ended.has_value()) << later.Errors();
+      EXPECT_NE(later.Errors().find("did not answer"), std::string::npos) << later.Errors();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, AskingTimeLimit() + 1s);
+  }
+}
+
+// Where no lock can be had the game still starts, and says so.
+TEST(SingleInstance, AFolderThatCannotBeLockedStillPlays) {
+  Sandbox sandbox;
+  const fs::path game = sandbox.Program();
+  // The player may make files in the folder, so the records stay there, but may not open it.
+  fs::permissions(game.parent_path(), fs::perms::owner_write | fs::perms::owner_exec);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(game.parent_path().c_str(), Nobody, Nobody), 0);
+    for (const fs::path& folder : {sandbox.home(), sandbox.runtime()})
+      ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+  }
+  Copy first(game, sandbox.Environment(), {}, true);
+  EXPECT_TRUE(first.Plays()) << first.Errors();
+  EXPECT_NE(first.Errors().find("cannot lock"), std::string::npos) << first.Errors();
+  EXPECT_TRUE(fs::exists(game.parent_path() / fs::u8path(RecordFileName)));
+}
+
+// With a few spare descriptors only, one caller floods the socket and hundreds hold it: the game
+// neither grows nor runs out of descriptors, and still answers a later copy.
+TEST(SingleInstance, CallersThatFloodOrHoldTheSocketTakeNeitherMemoryNorDescriptors) {
+  constexpr rlim_t DescriptorLimit = 32;
+  constexpr int Holders = 300;
+  constexpr long GrowthLimitKiB = 20 * 1024;
+  Sandbox sandbox;
+  const fs::path game = sandbox.Program();
+  Copy running(game, sandbox.Environment(), [] {
+    const rlimit limit{DescriptorLimit, DescriptorLimit};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  });
+  ASSERT_TRUE(running.Plays()) << running.Errors();
+  const long before = ResidentKiB(running.Pid());
+  const fs::path place = MeetingPlace(sandbox.runtime(), fs::canonical(game.parent_path()));
+
+  std::atomic<bool> flooding = true;
+  std::thread flood([&] {
+    // One caller sending block after block, calling again whenever it is hung up on.
+    const std::vector<char> block(1 << 20, 'x');
+    int fd = -1;
+    while (flooding) {
+      if (fd < 0) fd = Connect(place);
+      if (fd >= 0 && ::send(fd, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        if (errno != EAGAIN) {
+          ::close(fd);
+          fd = -1;
+        }
+        std::this_thread::sleep_for(1ms);
+      }
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  std::vector<int> held;
+  for (int i = 0; i < Holders; ++i) {
+    const int fd = Connect(place);
+    if (fd >= 0) held.push_back(fd);
+    std::this_thread::sleep_for(2ms);
+  }
+  long peak = before;
+  int peakDescriptors = 0;
+  for (auto until = std::chrono::steady_clock::now() + 2500ms;
+       std::chrono::steady_clock::now() < until;) {
+    peak = std::max(peak, ResidentKiB(running.Pid()));
+    peakDescriptors = std::max(peakDescriptors, OpenDescriptors(running.Pid()));
+    std::this_thread::sleep_for(50ms);
+  }
+  flooding = false;
+  flood.join();
+  EXPECT_LT(peak - before, GrowthLimitKiB) << before << " KiB before, " << peak << " at the peak";
+  EXPECT_LT(peakDescriptors, static_cast<int>(DescriptorLimit));
+
+  EXPECT_TRUE(AskToComeForward(place, AskingTime)) << "the game still answers";
+  Copy later(game, sandbox.Environment());
+  EXPECT_EQ(later.EndsWithin(AskingTimeLimit()), 0) << later.Errors();
+  for (const int fd : held) ::close(fd);
+  EXPECT_FALSE(running.EndsWithin(200ms).has_value()) << running.Errors();
+}
+
+// Folder names that no encoding reads are passed on as the bytes they are.
+TEST(SingleInstance, FoldersNamedInNoKnownEncodingKeepTheirOwnLocksAndRecords) {
+  {
+    SCOPED_TRACE("two folders whose names differ in bytes that are no text");
+    Sandbox sandbox;
+    Copy one(sandbox.Program("a\xff"), sandbox.Environment());
+    ASSERT_TRUE(one.Plays()) << one.Errors();
+    Copy two(sandbox.Program("a\xfe"), sandbox.Environment());
+    EXPECT_TRUE(two.Plays()) << two.Errors();
+    Copy again(sandbox.Program("a\xfe"), sandbox.Environment());
+    EXPECT_EQ(again.EndsWithin(3s), 0);
+    // Nothing besides the sandbox's own folders and the two program folders.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(sandbox.root))
+      names.push_back(entry.path().filename().native());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a\xfe", "a\xff", "home", "run"}));
+  }
+  {
+    SCOPED_TRACE("a data folder named in no encoding");
+    Sandbox sandbox;
+    const fs::path game = sandbox.Program("prefix/bin");
+    // An installed copy keeps its records in the player's data folder.
+    const fs::path entries = sandbox.root / "prefix/share/applications";
+    fs::create_directories(entries);
+    std::ofstream(entries / (std::string(POROMUNI_APP_ID) + ".desktop")) << "[Desktop Entry]\n";
+    const fs::path data = sandbox.root / "d\xff\xfe";
+    Copy copy(game, sandbox.Environment({"XDG_DATA_HOME=" + data.native()}));
+    EXPECT_TRUE(copy.Plays()) << copy.Errors();
+    EXPECT_TRUE(fs::exists(data / "poromuni" / fs::u8path(RecordFileName)));
+  }
+}
+
+TEST(RuntimeFolder, OnlyAFolderOfThePlayersOwnThatNoOneElseCanEnterIsUsed) {
+  const uid_t player = ::getuid();
+  const uid_t other = player == 0 ? Nobody : 0;
+  enum class Used { Runtime, First, Second };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& runtime, const fs::path& first)> plant;
+    bool runtimeSet;
+    Used used;
+  };
+  const auto folder = [](const fs::path& at, fs::perms mode) {
+    fs::create_directory(at);
+    fs::permissions(at, mode);
+  };
+  const auto mine = fs::perms::owner_all;
+  const Case cases[] = {
+      {"the session's private runtime folder", [&](auto& r, auto&) { folder(r, mine); }, true,
+       Used::Runtime},
+      {"a runtime folder others may enter",
+       [&](auto& r, auto&) { folder(r, mine | fs::perms::others_read | fs::perms::others_exec); },
+       true, Used::First},
+      {"no runtime folder, nothing under /tmp yet", [](auto&, auto&) {}, false, Used::First},
+      {"a private folder made by an earlier start", [&](auto&, auto& f) { folder(f, mine); }, false,
+       Used::First},
+      {"a folder of the player's that others may enter",
+       [&](auto&, auto& f) { folder(f, fs::perms::all); }, false, Used::Second},
+      {"a folder another user made first",
+       [&](auto&, auto& f) {
+         folder(f, mine);
+         EXPECT_EQ(::chown(f.c_str(), other, other), 0);
+       },
+       false, Used::Second},
+      {"a link to a private folder",
+       [&](auto& r, auto& f) {
+         folder(r, mine);
+         fs::create_directory_symlink(r, f);
+       },
+       false, Used::Second},
+      {"a file", [](auto&, auto& f) { std::ofstream(f) << "x"; }, false, Used::Second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const fs::path runtime = sandbox.root / "session";
+    const fs::path temp = sandbox.root / "tmp";
+    fs::create_directory(temp);
+    const fs::path first = temp / ("poromuni-" + std::to_string(player));
+    c.plant(runtime, first);
+    const mode_t umask = ::umask(0077 ^ 0777);  // a folder made now must not take the umask
+    const fs::path chosen =
+        ChoosePrivateRuntimeFolder(c.runtimeSet ? runtime.c_str() : nullptr, temp, player);
+    ::umask(umask);
+    const fs::path expected = c.used == Used::Runtime ? runtime
+                              : c.used == Used::First ? first
+                                                      : fs::path(first.native() + "-1");
+    EXPECT_EQ(chosen, expected);
+    EXPECT_TRUE(PrivateFolder(chosen, player));
+  }
+}
+
+// The whole program without a session runtime folder, where another user has taken the folder
+// under /tmp first: the copies meet in a private one of their own.
+TEST(RuntimeFolder, CopiesMeetInAPrivateFolderWhenAnotherUserTookTheUsualOne) {
+  Sandbox sandbox;
+  const fs::path temp = sandbox.root / "tmp";
+  fs::create_directory(temp);
+  fs::permissions(temp, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path taken = temp / ("poromuni-" + std::to_string(::getuid()));
+  fs::create_directory(taken);
+  fs::permissions(taken, fs::perms::all);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(taken.c_str(), Nobody, Nobody), 0);
+  }
+  const std::vector<std::string> env =
+      sandbox.Environment({"XDG_RUNTIME_DIR=", "TMPDIR=" + temp.native()});
+  const fs::path game = sandbox.Program();
+  Copy first(game, env);
+  ASSERT_TRUE(first.Plays()) << first.Errors();
+  EXPECT_TRUE(fs::is_empty(taken)) << "nothing of the game's in the other user's folder";
+  const fs::path own = taken.native() + "-1";
+  EXPECT_TRUE(PrivateFolder(own, ::getuid()));
+  EXPECT_TRUE(fs::is_socket(MeetingPlace(own, fs::canonical(game.parent_path()))));
+  Copy second(game, env);
+  EXPECT_EQ(second.EndsWithin(3s), 0);
 }
