@@ -15,7 +15,8 @@ constexpr const char* CannotSaveMessage = "ぽろむにの得点の記録を次�
 constexpr const char* CannotSaveConsequence = "記録はゲームを終了するまでの間だけ残ります。";
 constexpr const char* ReadOnlyMessage = "ぽろむにの得点の記録のファイルは読み取り専用です。";
 constexpr const char* ReadOnlyConsequence =
-    "書き込みを許可すると次の保存から記録が残ります。それまで記録はゲームを終了するまでの間だけ残ります。";
+    "書き込みを許可すると次の保存から記録が残ります。それまで記録はゲームを終了するまでの間だけ残り"
+    "ます。";
 constexpr const char* CannotReadMessage = "ぽろむにの得点の記録を読み込めません。";
 constexpr const char* CannotReadConsequence =
     "このファイルはそのままにして、今回の記録は保存しません。";

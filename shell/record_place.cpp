@@ -45,7 +45,8 @@ fs::path UserDataFolderOf(const char* dataHome, const char* home) {
   // The folders are taken as bytes, as the system gives them: a name in no known encoding
   // still names the player's folder.
   if (dataHome != nullptr && dataHome[0] == '/') return fs::path(dataHome) / DataFolderName;
-  if (home != nullptr && home[0] == '/') return fs::path(home) / ".local" / "share" / DataFolderName;
+  if (home != nullptr && home[0] == '/')
+    return fs::path(home) / ".local" / "share" / DataFolderName;
   return {};
 }
 

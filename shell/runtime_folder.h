@@ -3,8 +3,9 @@
 // no other user can enter or has made in advance.
 #pragma once
 
-#include <filesystem>
 #include <sys/types.h>
+
+#include <filesystem>
 
 // True when `folder` itself (not a link to it) is a directory owned by `owner` with mode 0700.
 bool PrivateFolder(const std::filesystem::path& folder, uid_t owner);

@@ -73,8 +73,8 @@ bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLate
   // A copy that has just taken the lock may not be listening yet, and one that has just ended
   // leaves the lock free: ask again until one or the other shows.
   while (lock == Lock::HeldByAnother) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
     if (!place.empty() && AskToComeForward(place, left)) {
       ::close(fd);
       return true;

@@ -21,12 +21,12 @@
 #include <tuple>
 #include <vector>
 
+#include "game/record_loading.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/ranking.h"
-#include "game/record_loading.h"
 #include "test_support.h"
+#include "tests/scripted_platform.h"
 
 namespace fs = std::filesystem;
 

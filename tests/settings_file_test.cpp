@@ -1,0 +1,164 @@
+// The settings file: read only when it is a regular file, never waited on, never replaced when it
+// cannot be used, and the window keeping the player's choice in memory meanwhile.
+#include "shell/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QSettings>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/key_state.h"
+#include "presentation/form.h"
+#include "shell/game_window.h"
+#include "shell/view_size.h"
+#include "tests/scripted_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A hang in open ends the test run instead of holding it for ever.
+constexpr unsigned HangGuardSeconds = 20;
+
+struct ConfigFolder {
+  ConfigFolder() {
+    std::string pattern = fs::temp_directory_path() / "poromuni-settings-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) root = pattern;
+    fs::create_directories(root / "poromuni");
+    ::alarm(HangGuardSeconds);
+  }
+  ~ConfigFolder() {
+    ::alarm(0);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  fs::path file() const { return root / "poromuni" / "poromuni.conf"; }
+  void Write(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
+  std::string Text() const {
+    std::ifstream in(file(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path root;
+};
+
+int Mentions(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+    ++count;
+  return count;
+}
+
+}  // namespace
+
+// What may stand where the settings file belongs, and what the game does with each: read what it
+// can, and replace nothing it could not use.
+TEST(SettingsFile, NothingInTheFilesPlaceIsWaitedOnAndWhatCannotBeUsedIsLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const ConfigFolder&)> plant;
+    bool readable;
+    std::string viewScale;  // as read; "" for none
+  };
+  const Case cases[] = {
+      {"a FIFO", [](auto& c) { ASSERT_EQ(::mkfifo(c.file().c_str(), 0600), 0); }, false, ""},
+      {"a folder", [](auto& c) { fs::create_directory(c.file()); }, false, ""},
+      {"a file far larger than any settings",
+       [](auto& c) { c.Write("[General]\nViewScale=2\n" + std::string(1 << 20, ';')); }, false, ""},
+      {"a file the player made read-only",
+       [](auto& c) {
+         c.Write("[General]\nViewScale=2\n");
+         fs::permissions(c.file(), fs::perms::owner_read | fs::perms::group_read);
+       },
+       true, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFolder config;
+    c.plant(config);
+    const fs::file_status planted = fs::symlink_status(config.file());
+    const std::string before = fs::is_regular_file(planted) ? config.Text() : "";
+    testing::internal::CaptureStderr();
+    const SettingsRead read = ReadSettings(config.file());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read.Usable, c.readable);
+    EXPECT_EQ(read.Values.count("ViewScale") ? read.Values.at("ViewScale") : "", c.viewScale);
+    EXPECT_EQ(Mentions(told, "cannot read the settings"), c.readable ? 0 : 1) << told;
+    if (!c.readable) {
+      EXPECT_NE(told.find(config.file().string()), std::string::npos) << told;
+    }
+
+    EXPECT_FALSE(WriteSetting("ViewScale", "3", config.file()));
+    EXPECT_EQ(fs::symlink_status(config.file()).type(), planted.type());
+    EXPECT_EQ(fs::symlink_status(config.file()).permissions(), planted.permissions());
+    if (fs::is_regular_file(planted)) {
+      EXPECT_EQ(config.Text(), before);
+    }
+  }
+}
+
+TEST(SettingsFile, AChoiceReplacesItsOwnLineAndKeepsEveryOtherAsTheToolkitReadsIt) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"no file yet", "", "[General]\nViewScale=3\n"},
+      {"the key among others", "[General]\nSound=on\nViewScale=1\n\n[Pad]\nViewScale=9\n",
+       "[General]\nSound=on\nViewScale=3\n\n[Pad]\nViewScale=9\n"},
+      {"the key only in another section", "[Pad]\nViewScale=9\n",
+       "[General]\nViewScale=3\n[Pad]\nViewScale=9\n"},
+      {"a general section without the key", "; the player's note\n[General]\nSound=off",
+       "; the player's note\n[General]\nViewScale=3\nSound=off\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFolder config;
+    if (!c.before.empty()) config.Write(c.before);
+    EXPECT_TRUE(WriteSetting("ViewScale", "3", config.file()));
+    EXPECT_EQ(config.Text(), c.after);
+    EXPECT_EQ(ReadSettings(config.file()).Values.at("ViewScale"), "3");
+    const QSettings toolkit(QString::fromStdString(config.file().string()), QSettings::IniFormat);
+    EXPECT_EQ(toolkit.value("ViewScale").toInt(), 3);
+  }
+}
+
+// The real window with a FIFO as its settings file: it opens, the player's choice of size holds
+// for the run, the FIFO stays and the player is told once.
+TEST(SettingsFile, TheWindowOpensBesideAFifoAndKeepsThePlayersChoiceForTheRun) {
+  ConfigFolder config;
+  ASSERT_EQ(::mkfifo(config.file().c_str(), 0600), 0);
+  ::setenv("XDG_CONFIG_HOME", config.root.c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "settings_file_test";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  ScriptedPlatform sys{0};
+  Form1 form{sys};
+  KeyState keys;
+  testing::internal::CaptureStderr();
+  {
+    GameWindow window(
+        form, keys, [](MenuCommand) {}, [] {});
+    window.show();
+    QAction* twice = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+      if (action->text() == QStringLiteral("2倍")) twice = action;
+    ASSERT_NE(twice, nullptr);
+    twice->trigger();
+    EXPECT_EQ(window.centralWidget()->size(), QSize(ClientWidth, ClientHeight) * 2);
+    EXPECT_TRUE(twice->isChecked());
+  }
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Mentions(told, "cannot read the settings"), 1) << told;
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(config.file())));
+}

@@ -146,9 +146,9 @@ struct Sandbox {
     return folder / "poromuni";
   }
   std::vector<std::string> Environment(const std::vector<std::string>& more = {}) const {
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin",
-                                    "HOME=" + home().native(), "XDG_RUNTIME_DIR=" + runtime().native(),
-                                    "XDG_CONFIG_HOME=" + (home() / "config").native()};
+    std::vector<std::string> env = {
+        "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin", "HOME=" + home().native(),
+        "XDG_RUNTIME_DIR=" + runtime().native(), "XDG_CONFIG_HOME=" + (home() / "config").native()};
     for (const std::string& entry : more) {
       const std::string name = entry.substr(0, entry.find('=') + 1);
       std::erase_if(env, [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
@@ -394,6 +394,8 @@ TEST(SingleInstance, CallersThatFloodOrHoldTheSocketTakeNeitherMemoryNorDescript
   }
   flooding = false;
   flood.join();
+  std::printf("resident %ld KiB before, %ld KiB at the peak; at most %d descriptors open\n", before,
+              peak, peakDescriptors);
   EXPECT_LT(peak - before, GrowthLimitKiB) << before << " KiB before, " << peak << " at the peak";
   EXPECT_LT(peakDescriptors, static_cast<int>(DescriptorLimit));
 
