@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "records/record_file.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -48,11 +49,21 @@ std::string TextOf(const fs::path& path) {
 // The files an installed game consists of, relative to its prefix.
 std::set<std::string> ExpectedFiles() {
   std::set<std::string> files = {"bin/poromuni", "share/applications/" + AppId + ".desktop",
-                                 "share/metainfo/" + AppId + ".metainfo.xml"};
+                                 "share/metainfo/" + AppId + ".metainfo.xml",
+                                 "share/man/man6/poromuni.6.gz"};
   for (const int size : IconSizes) {
     const std::string grid = std::to_string(size) + "x" + std::to_string(size);
     files.insert("share/icons/hicolor/" + grid + "/apps/" + AppId + ".png");
   }
+  return files;
+}
+
+// The package keeps the program where Debian keeps its games, with Debian's documents.
+std::set<std::string> ExpectedPackageFiles() {
+  std::set<std::string> files = ExpectedFiles();
+  files.erase("bin/poromuni");
+  files.insert(
+      {"games/poromuni", "share/doc/poromuni/copyright", "share/doc/poromuni/changelog.gz"});
   return files;
 }
 
@@ -68,6 +79,23 @@ class InstallTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(staging); }
   static fs::path prefix() { return staging / "prefix"; }
+
+  // The Debian package built from the same tree, made once.
+  static fs::path Package() {
+    static fs::path made = [] {
+      const fs::path out = staging / "package";
+      const Ran cpack = RunShell(std::string(CPACK_COMMAND) + " -G DEB -B '" + out.string() +
+                                 "' --config '" POROMUNI_BUILD_DIR "/CPackConfig.cmake'");
+      EXPECT_EQ(cpack.Status, 0) << cpack.Output;
+      std::vector<fs::path> packages;
+      std::error_code ignored;
+      for (const auto& entry : fs::directory_iterator(out, ignored))
+        if (entry.path().extension() == ".deb") packages.push_back(entry.path());
+      EXPECT_EQ(packages.size(), 1u) << cpack.Output;
+      return packages.empty() ? fs::path() : packages[0];
+    }();
+    return made;
+  }
 
   static inline fs::path staging;
 };
@@ -136,18 +164,13 @@ TEST_F(InstallTest, TheDesktopValidatorsAcceptTheMenuEntryAndTheDescription) {
 }
 
 TEST_F(InstallTest, TheDebianPackageHoldsTheTreeUnderUsrAndNamesItsDependencies) {
-  const fs::path out = staging / "package";
-  const Ran cpack = RunShell(std::string(CPACK_COMMAND) + " -G DEB -B '" + out.string() +
-                             "' --config '" POROMUNI_BUILD_DIR "/CPackConfig.cmake'");
-  ASSERT_EQ(cpack.Status, 0) << cpack.Output;
-  std::vector<fs::path> packages;
-  for (const auto& entry : fs::directory_iterator(out))
-    if (entry.path().extension() == ".deb") packages.push_back(entry.path());
-  ASSERT_EQ(packages.size(), 1u) << cpack.Output;
+  const fs::path package = Package();
+  ASSERT_FALSE(package.empty());
   const std::string architecture = RunShell("dpkg --print-architecture").Output;
   EXPECT_EQ(
-      packages[0].filename().string(),
+      package.filename().string(),
       "poromuni_" POROMUNI_VERSION "_" + architecture.substr(0, architecture.size() - 1) + ".deb");
+  const std::vector<fs::path> packages = {package};
 
   const Ran contents = RunShell("dpkg-deb -c '" + packages[0].string() + "'");
   ASSERT_EQ(contents.Status, 0) << contents.Output;
@@ -158,7 +181,7 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheTreeUnderUsrAndNamesItsDependencies)
     if (!name.empty() && name.back() != '/') files.insert(name);
     at = end;
   }
-  EXPECT_EQ(files, ExpectedFiles());
+  EXPECT_EQ(files, ExpectedPackageFiles());
 
   const Ran info = RunShell("dpkg-deb -I '" + packages[0].string() + "'");
   ASSERT_EQ(info.Status, 0) << info.Output;
@@ -172,4 +195,36 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheTreeUnderUsrAndNamesItsDependencies)
   for (const char* package : {"libc6 (>=", "libstdc++6", "libqt6core6 (>=", "libqt6gui6 (>=",
                               "libqt6widgets6 (>=", "qt6-qpa-plugins", "fonts-horai-umefont"})
     EXPECT_NE(line.find(package), std::string::npos) << package << " in " << line;
+}
+
+// What Debian's own checker says of the package: no error, no warning, and none of the notes on a
+// program built without Debian's hardening or left unstripped.
+TEST_F(InstallTest, LintianFindsNothingWrongWithThePackage) {
+#ifdef POROMUNI_SANITIZED
+  GTEST_SKIP() << "the package is made from the build as it ships, not the sanitizer build";
+#endif
+  const fs::path package = Package();
+  ASSERT_FALSE(package.empty());
+  const Ran lintian = RunShell("lintian --display-info '" + package.string() + "'");
+  std::vector<std::string> tags;
+  std::size_t at = 0;
+  for (std::size_t end; (end = lintian.Output.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = lintian.Output.substr(at, end - at);
+    if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0 || line.rfind("I: ", 0) == 0)
+      tags.push_back(line);
+  }
+  EXPECT_EQ(tags, std::vector<std::string>{}) << lintian.Output;
+}
+
+TEST_F(InstallTest, TheManualPageInSectionSixNamesTheOptionsKeysAndFiles) {
+  const fs::path page = prefix() / "share/man/man6/poromuni.6.gz";
+  const Ran shown =
+      RunShell("LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -E UTF-8 -l '" + page.string() + "'");
+  EXPECT_EQ(shown.Status, 0) << shown.Output;
+  EXPECT_EQ(shown.Output.find("warning"), std::string::npos) << shown.Output;
+  for (const std::string& part :
+       {std::string("POROMUNI(6)"), std::string("--help"), std::string("--version"),
+        std::string("Z X C V B N M"), std::string(RecordFileName), std::string("poromuni.conf"),
+        std::string("XDG_RUNTIME_DIR")})
+    EXPECT_NE(shown.Output.find(part), std::string::npos) << part;
 }
