@@ -13,6 +13,25 @@ status=0
 echo "== Tests (plain build)"
 ctest --test-dir "$ROOT/build" -j"$(nproc)" --output-on-failure || status=1
 echo "== Tests (sanitizer build)"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+# LeakSanitizer is on; tests/lsan.supp names the few library allocations it cannot follow.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" -j"$(nproc)" --output-on-failure || status=1
+
+# The Debian package the plain build makes, as Debian's checker sees it.
+echo "== lintian (the Debian package of the plain build)"
+package_dir="$ROOT/build/package"
+rm -rf "$package_dir"
+if cpack -G DEB -B "$package_dir" --config "$ROOT/build/CPackConfig.cmake" >/dev/null; then
+  tags=$(lintian --display-info "$package_dir"/*.deb 2>&1 | grep -v '^running with root privileges' || true)
+  if [ -n "$tags" ]; then
+    echo "$tags"
+    status=1
+  else
+    echo "lintian: no errors, warnings or notes"
+  fi
+else
+  echo "cpack could not make the package"
+  status=1
+fi
 exit $status
