@@ -111,9 +111,9 @@ TEST(Soak, AnHourOfPlayInTheRealWindowKeepsTheMemoryFlat) {
   std::string samples;
   for (std::size_t m = 0; m < byMinute.size(); m += 10)
     samples += " " + std::to_string(m) + " min " + std::to_string(byMinute[m]) + " KiB;";
-  std::printf("resident:%s\n", samples.c_str());
+  std::printf("resident:%s %d rises\n", samples.c_str(), form.State.ScrollCount);
 #ifndef POROMUNI_SANITIZED
   EXPECT_LT(byMinute.back() - byMinute[WarmUpMinutes], GrowthLimitKiB) << samples;
 #endif
-  EXPECT_GT(form.State.ScrollCount, 100) << "the field rose all along";
+  EXPECT_GE(form.State.ScrollCount, 5 * PlayedMinutes) << "the field rose all along";
 }
