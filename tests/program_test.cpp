@@ -212,3 +212,19 @@ TEST(RecordPlace, ACopyKeepsItsRecordsBesideItWhenItsFolderTakesThemElseInTheHom
         << "never in the folder it was started from";
   }
 }
+
+// A FIFO where the settings file belongs is not waited on: the game reaches its title screen,
+// which makes the record file, and the FIFO stays.
+TEST(RecordPlace, AFifoAsTheSettingsFileDoesNotHoldTheGameUp) {
+  PlayerSandbox sandbox("games");
+  ASSERT_FALSE(sandbox.root.empty());
+  PlayerSandbox::GiveToPlayer(sandbox.programFolder);
+  const fs::path settings = sandbox.home() / ".config" / "poromuni" / "poromuni.conf";
+  fs::create_directories(settings.parent_path());
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0666), 0);
+  for (fs::path folder = settings.parent_path(); folder != sandbox.home();
+       folder = folder.parent_path())
+    PlayerSandbox::GiveToPlayer(folder);
+  EXPECT_EQ(sandbox.StartAndFindRecords({sandbox.programFolder}), sandbox.programFolder);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings)));
+}
