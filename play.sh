@@ -2,7 +2,7 @@
 # Installs what is missing, builds the game and starts it.
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
-configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build "$ROOT/build" --preset plain
 
 # The game keeps its records beside the program, so it runs from a folder that a rebuild or
 # `rm -rf build` leaves alone. Records that an older build folder held move there once.

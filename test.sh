@@ -3,20 +3,20 @@
 # UndefinedBehaviorSanitizer) and runs every test in both builds.
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
-export QT_QPA_PLATFORM=offscreen
 
-# The two builds are the presets of CMakePresets.json.
+# The two builds and their tests are the presets of CMakePresets.json; the sanitizer preset
+# sets the sanitizers' options for its tests.
 configure_and_build "$ROOT/build" --preset plain
 configure_and_build "$ROOT/build-asan" --preset sanitize
 
+cd "$ROOT"
 status=0
 echo "== Tests (plain build)"
-ctest --test-dir "$ROOT/build" -j"$(nproc)" --output-on-failure || status=1
+ctest --preset plain -j"$(nproc)" || status=1
 echo "== Tests (sanitizer build)"
-# LeakSanitizer is on; tests/lsan.supp names the few library allocations it cannot follow.
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$ROOT/build-asan" -j"$(nproc)" --output-on-failure || status=1
+# LeakSanitizer is on; the preset points it at tests/lsan.supp, which names the few library
+# allocations it cannot follow.
+ctest --preset sanitize -j"$(nproc)" || status=1
 
 # The Debian package the plain build makes, as Debian's checker sees it.
 echo "== lintian (the Debian package of the plain build)"

@@ -2,15 +2,8 @@
 
 #include "presentation/form.h"
 
-void ShowRuleMenuItems(Form1& f) {
-  const bool anyRule = f.State.Rules.Any();
-  f.Haifun1Visible = anyRule;
-  f.AllkaijoVisible = anyRule;
-}
-
 void Restart(Form1& f) {
   GameState& s = f.State;
-  ShowRuleMenuItems(f);
   s.CarryDY.fill(0);
   s.CarryDX.fill(0);
   s.LumpSize.fill(0);

@@ -9,5 +9,3 @@ class Form1;
 void Restart(Form1& form);
 // Runs a menu command: toggles a rule mark and asks for a restart, or asks to quit.
 void HandleMenuCommand(Form1& form, MenuCommand command);
-// Shows the separator and the clear-all item exactly while a rule is on.
-void ShowRuleMenuItems(Form1& form);

@@ -50,28 +50,29 @@ class Form1 {
   GameState State;
   Platform& Sys;
 
-  Surface Window;
-  Surface FIELD;
-  Surface KIROKU;
+  Surface Window;  // the window's own picture, under everything
+  Surface FIELD;   // the playing field, 8 × 17 cells
+  Surface KIROKU;  // the records panel (kiroku: record), laid over the field
 
-  std::array<Label, MojiCount> MOJI;
-  std::array<Label, 2> Label2;
+  std::array<Label, MojiCount> MOJI;  // the side panel's captions (moji: letters)
+  std::array<Label, 2> Label2;        // the block count under the cursor and its shadow
   bool Label2CopyExists = false;  // Label2(1) is made by the title screen, destroyed by a restart
-  Label SCORELABEL;
-  Label Label1;
-  Label ShiftChance;
-  Label ScrollLabel;
-  Label Label3;
+  Label SCORELABEL;               // the score
+  Label Label1;                   // the score the lump under the cursor would bring
+  Label ShiftChance;              // the Shift Chances left
+  Label ScrollLabel;              // the rows risen, or those left in a 200-row game
+  Label Label3;                   // the credit line at the panel's foot
 
-  Picture INTRO;
-  Picture OVERWORK;
-  Picture GRP;
-  Shape CURSOR;
-  Button RecordErase;
+  Picture INTRO;       // the title logo
+  Picture OVERWORK;    // the game-over banner
+  Picture GRP;         // the field's tile sheet (graphics)
+  Shape CURSOR;        // the cursor's size
+  Button RecordErase;  // the records screen's reset button
 
-  // Menu items that are shown only while a rule is on.
-  bool Haifun1Visible = false;
-  bool AllkaijoVisible = false;
+  // The rule menu's separator (Haifun1: hyphen) and its "clear all" item (Allkaijo: release all)
+  // show only while a rule is on.
+  bool Haifun1Visible() const { return State.Rules.Any(); }
+  bool AllkaijoVisible() const { return State.Rules.Any(); }
 
   // Where the record tables are kept (beside the program) and how keeping them has gone.
   RecordKeeping Records;

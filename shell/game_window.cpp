@@ -102,8 +102,8 @@ void GameWindow::SyncMenu() {
   moveDan_->setChecked(rules.MoveDan);
   unlimitShift_->setChecked(rules.UnlimitShift);
   nonGameOver_->setChecked(rules.NonGameOver);
-  haifun1_->setVisible(form_.Haifun1Visible);
-  allkaijo_->setVisible(form_.AllkaijoVisible);
+  haifun1_->setVisible(form_.Haifun1Visible());
+  allkaijo_->setVisible(form_.AllkaijoVisible());
 }
 
 void GameWindow::RefreshIfChanged() {

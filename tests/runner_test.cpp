@@ -7,11 +7,11 @@
 #include <ostream>
 
 #include "frontend/restart.h"
+#include "game/record_loading.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "game/record_loading.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -73,8 +73,8 @@ TEST(Runner, ARuleToggledMidGameRestartsWithTheRuleOnAndItsMenuItemsShown) {
   run.sys.StopAt = Start + 3100;
   EXPECT_THROW(RunScreens(run.form), QuitSignal);
   EXPECT_TRUE(run.form.State.Rules.MoveDan);
-  EXPECT_TRUE(run.form.Haifun1Visible);
-  EXPECT_TRUE(run.form.AllkaijoVisible);
+  EXPECT_TRUE(run.form.Haifun1Visible());
+  EXPECT_TRUE(run.form.AllkaijoVisible());
 }
 
 namespace {
@@ -273,8 +273,8 @@ TEST(Runner, TheRuleItemsShowExactlyWhileARuleIsOn) {
   for (const Step& step : steps) {
     run.sys.MenuAt(at, step.command);
     run.sys.CallAt(at + 300, [&run, step] {
-      EXPECT_EQ(run.form.Haifun1Visible, step.shown);
-      EXPECT_EQ(run.form.AllkaijoVisible, step.shown);
+      EXPECT_EQ(run.form.Haifun1Visible(), step.shown);
+      EXPECT_EQ(run.form.AllkaijoVisible(), step.shown);
       EXPECT_EQ(run.form.State.Rules.Any(), step.shown);
     });
     at += 1000;
