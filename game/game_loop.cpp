@@ -187,16 +187,16 @@ GameEnd RunGame(Form1& f) {
   FieldPass pass;
   GameState passFound;
   std::uint32_t passStart = sys.GetTickCount();
-  sys.NoteDeadline("loop", 0, passStart);
+  sys.NoteDeadline(TimedStep::Loop, 0, passStart);
   for (;;) {
     sys.PumpUntil(NextPassTick(passStart, clock, input));
     passStart = sys.GetTickCount();
     if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) {
-      sys.NoteDeadline("creep", clock.RiseInterval, clock.RiseStart + clock.RiseInterval);
+      sys.NoteDeadline(TimedStep::Creep, clock.RiseInterval, clock.RiseStart + clock.RiseInterval);
       SmoothScrollStep(f, clock);
     }
     if (IsDue(sys.GetTickCount(), clock.BlinkStart, AnimationStepMs)) {
-      sys.NoteDeadline("step", AnimationStepMs, clock.BlinkStart + AnimationStepMs);
+      sys.NoteDeadline(TimedStep::Step, AnimationStepMs, clock.BlinkStart + AnimationStepMs);
       AnimationStep(f, clock);
     }
     if (GameHasEnded(s)) break;

@@ -10,8 +10,6 @@
 
 namespace {
 
-enum DirBit : std::uint8_t { DirLeft = 1, DirUp = 2, DirRight = 4, DirDown = 8 };
-
 constexpr std::int16_t MoveRepeatMs = 80;
 constexpr std::int16_t CarryMoveRepeatMs = 100;
 constexpr std::int16_t PushRepeatMs = 136;
@@ -40,12 +38,31 @@ PlayKeys PollPlayKeys(Platform& sys) {
   return k;
 }
 
-std::uint8_t RequestedDirs(const GameState& s, const PlayKeys& k) {
-  std::uint8_t dirs = 0;
-  if (k.Left && s.CursorCol != 0) dirs |= DirLeft;
-  if (k.Up && s.CursorRow != 0) dirs |= DirUp;
-  if (k.Right && s.CursorCol != FieldCols - 1) dirs |= DirRight;
-  if (k.Down && s.CursorRow != FieldRows - 1) dirs |= DirDown;
+bool Holds(const PlayKeys& k, Direction d) {
+  switch (d) {
+    case Direction::Left:
+      return k.Left;
+    case Direction::Up:
+      return k.Up;
+    case Direction::Right:
+      return k.Right;
+    case Direction::Down:
+      return k.Down;
+    case Direction::None:
+      break;
+  }
+  return false;
+}
+
+// The held directions that lead to a cell of the field.
+DirectionSet RequestedDirs(const GameState& s, const PlayKeys& k) {
+  DirectionSet dirs;
+  for (Direction d : Directions) {
+    const CellStep step = StepOf(d);
+    const int col = s.CursorCol + step.Col;
+    const int row = s.CursorRow + step.Row;
+    if (Holds(k, d) && col >= 0 && col < FieldCols && row >= 0 && row < FieldRows) dirs.Add(d);
+  }
   return dirs;
 }
 
@@ -61,65 +78,41 @@ void StartRepeat(InputLocals& in, std::int16_t delay, std::uint32_t now) {
 }
 
 // True when it pushed.
-bool PushStep(Form1& f, InputLocals& in, std::uint8_t dirs) {
+bool PushStep(Form1& f, InputLocals& in, DirectionSet dirs) {
   GameState& s = f.State;
   s.CursorTint = TintBlue;
   if (in.RepeatWaiting) return false;
   // Two directions at once push nothing.
-  switch (dirs) {
-    case DirLeft:
-      PushLeft(s);
-      break;
-    case DirUp:
-      PushUp(s);
-      break;
-    case DirRight:
-      PushRight(s);
-      break;
-    case DirDown:
-      PushDown(s);
-      break;
-    default:
-      return false;
-  }
+  const Direction dir = dirs.Single();
+  if (dir == Direction::None) return false;
+  Push(s, dir);
   StartRepeat(in, PushRepeatMs, f.Sys.GetTickCount());
   return true;
 }
 
-void MoveCursor(Form1& f, std::uint8_t dir) {
+void MoveCursor(Form1& f, Direction dir) {
   GameState& s = f.State;
   RedrawCursorCell(f);
-  switch (dir) {
-    case DirLeft:
-      --s.CursorCol;
-      break;
-    case DirUp:
-      --s.CursorRow;
-      break;
-    case DirRight:
-      ++s.CursorCol;
-      break;
-    default:
-      ++s.CursorRow;
-      break;
-  }
+  const CellStep step = StepOf(dir);
+  s.CursorCol = static_cast<std::int16_t>(s.CursorCol + step.Col);
+  s.CursorRow = static_cast<std::int16_t>(s.CursorRow + step.Row);
   DrawCursor(f);
 }
 
 // True when the cursor moved.
-bool MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, std::uint8_t dirs) {
+bool MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, DirectionSet dirs) {
   GameState& s = f.State;
   if (keys.Space) s.SpaceLatch = 1;
-  const std::uint8_t heldBefore = in.HeldDirs;
+  const DirectionSet heldBefore = in.HeldDirs;
   bool moved = false;
   // A newly pressed direction moves at once; a held one waits for the repeat.
-  for (std::uint8_t dir : {DirLeft, DirUp, DirRight, DirDown}) {
-    if ((dirs & dir) == 0) {
-      in.HeldDirs &= static_cast<std::uint8_t>(~dir);
+  for (Direction dir : Directions) {
+    if (!dirs.Has(dir)) {
+      in.HeldDirs.Remove(dir);
       continue;
     }
-    in.HeldDirs |= dir;
-    if ((heldBefore & dir) == 0 || !in.RepeatWaiting) {
+    in.HeldDirs.Add(dir);
+    if (!heldBefore.Has(dir) || !in.RepeatWaiting) {
       MoveCursor(f, dir);
       moved = true;
     }
@@ -138,23 +131,11 @@ bool MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, std::uint8_t dirs
 
 // Keeping Space and the refused direction held keeps the refusal on screen.
 bool HoldingRefusedPush(const GameState& s, const PlayKeys& k) {
-  if (!k.Space) return false;
-  switch (s.RefusedPushDir) {
-    case PushDirRight:
-      return k.Right;
-    case PushDirLeft:
-      return k.Left;
-    case PushDirDown:
-      return k.Down;
-    case PushDirUp:
-      return k.Up;
-    default:
-      return false;
-  }
+  return k.Space && Holds(k, s.RefusedPushDir);
 }
 
-void HideNoticeWhenMovingOn(GameState& s, const PlayKeys& keys, std::uint8_t dirs) {
-  if (!HoldingRefusedPush(s, keys) && dirs != 0 && !s.CarryOffField) s.NoticeShown = false;
+void HideNoticeWhenMovingOn(GameState& s, const PlayKeys& keys, DirectionSet dirs) {
+  if (!HoldingRefusedPush(s, keys) && !dirs.Empty() && !s.CarryOffField) s.NoticeShown = false;
   if (s.CarryOffField && (s.CursorCol != s.RefundCol || s.CursorRow != s.RefundRow)) {
     s.RefundCol = 0;
     s.RefundRow = 0;
@@ -171,14 +152,14 @@ void InputStep(Form1& f, InputLocals& in) {
   const bool focusLost = f.Sys.TakeFocusLoss();
   if ((keys.Enter || focusLost) && !s.PauseLock) PauseMenu(f);
   if (!keys.Space) s.SpaceLatch = 0;
-  const std::uint8_t dirs = RequestedDirs(s, keys);
+  const DirectionSet dirs = RequestedDirs(s, keys);
   const bool repeatRanOut =
       in.RepeatWaiting && IsDue(f.Sys.GetTickCount(), in.RepeatStart, in.RepeatDelay);
   if (repeatRanOut) in.RepeatWaiting = false;
   const std::int16_t delay = in.RepeatDelay;
   const std::uint32_t due = in.RepeatStart + static_cast<std::uint32_t>(delay);
   const bool acted = InPushMode(s) ? PushStep(f, in, dirs) : MoveStep(f, in, keys, dirs);
-  if (repeatRanOut && acted) f.Sys.NoteDeadline("repeat", delay, due);
+  if (repeatRanOut && acted) f.Sys.NoteDeadline(TimedStep::Repeat, delay, due);
   HideNoticeWhenMovingOn(s, keys, dirs);
   if (keys.Down && s.CursorRow == FieldRows - 1) {
     RiseOneRow(s);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "playfield/direction.h"
+
 class Form1;
 
 // The key-repeat state that lives beside the main loop for one game.
@@ -10,7 +12,7 @@ struct InputLocals {
   std::uint32_t RepeatStart = 0;
   std::int16_t RepeatDelay = 80;
   bool RepeatWaiting = false;
-  std::uint8_t HeldDirs = 0;
+  DirectionSet HeldDirs;
 };
 
 void InputStep(Form1& form, InputLocals& locals);

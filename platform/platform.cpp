@@ -20,3 +20,17 @@ void Platform::RaisePending() {
     throw RestartSignal{};
   }
 }
+
+const char* TimedStepName(TimedStep step) {
+  switch (step) {
+    case TimedStep::Loop:
+      return "loop";
+    case TimedStep::Creep:
+      return "creep";
+    case TimedStep::Step:
+      return "step";
+    case TimedStep::Repeat:
+      return "repeat";
+  }
+  return "";
+}

@@ -24,6 +24,15 @@ enum class MenuCommand {
   Quit,                // おしまい
 };
 
+// The timed steps of a game, as the deadline trace names them.
+enum class TimedStep {
+  Loop,    // the main loop starts
+  Creep,   // the field creeps up a step
+  Step,    // the 50-ms animation step
+  Repeat,  // a held key acts again
+};
+const char* TimedStepName(TimedStep step);
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -68,8 +77,7 @@ class Platform {
 
   // A timed step of the game starts its work now; it was due at tick `due` after waiting
   // `delayMs`. Only the measuring trace of the window build listens.
-  virtual void NoteDeadline(const char* /*what*/, std::int32_t /*delayMs*/, std::uint32_t /*due*/) {
-  }
+  virtual void NoteDeadline(TimedStep /*what*/, std::int32_t /*delayMs*/, std::uint32_t /*due*/) {}
 
  protected:
   virtual void ProcessEvents() = 0;

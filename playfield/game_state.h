@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "playfield/direction.h"
+
 constexpr int FieldCols = 8;
 constexpr int FieldRows = 16;
 constexpr int FieldCellCount = FieldCols * FieldRows;
@@ -25,15 +27,6 @@ constexpr std::int32_t TintRed = 1;
 constexpr std::int32_t TintGreen = 256;
 constexpr std::int32_t TintBlue = 65536;
 constexpr std::int32_t TintGrey = 65793;
-
-// Directions of a refused push, as the notice logic remembers them.
-enum PushDir : std::int16_t {
-  NoPushDir = 0,
-  PushDirRight = 1,
-  PushDirLeft = 2,
-  PushDirDown = 3,
-  PushDirUp = 4
-};
 
 // The three games of the title menu. The free modes share one record table, whose entries
 // remember which of the two they were played in.
@@ -93,7 +86,7 @@ struct GameState {
   double RowSeed = 0.0;
 
   bool PushBlocked = false;
-  PushDir RefusedPushDir = NoPushDir;
+  Direction RefusedPushDir = Direction::None;  // of the push the notice refuses
 
   std::uint8_t CarryCount = 0;
   std::array<std::int16_t, MaxCarried> CarryDX{};

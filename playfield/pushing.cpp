@@ -8,26 +8,15 @@ namespace {
 constexpr const char* DontMoveText = "Don't MOVE";
 constexpr std::int16_t DontMoveWidth = 169;
 
-struct PushDirection {
-  int dCol;
-  int dRow;
-  PushDir code;
-};
-
-constexpr PushDirection Right{1, 0, PushDirRight};
-constexpr PushDirection Left{-1, 0, PushDirLeft};
-constexpr PushDirection Down{0, 1, PushDirDown};
-constexpr PushDirection Up{0, -1, PushDirUp};
-
 bool Inside(int col, int row) {
   return col >= 0 && col < FieldCols && row >= 0 && row < FieldRows;
 }
 
 // True when some block of the lump stands on the edge the push moves towards.
-bool AgainstEdge(const GameState& state, std::uint8_t label, const PushDirection& dir) {
+bool AgainstEdge(const GameState& state, std::uint8_t label, CellStep step) {
   for (int col = 0; col < FieldCols; ++col) {
     for (int row = 0; row < FieldRows; ++row) {
-      if (state.LumpOf[CellIndex(col, row)] == label && !Inside(col + dir.dCol, row + dir.dRow)) {
+      if (state.LumpOf[CellIndex(col, row)] == label && !Inside(col + step.Col, row + step.Row)) {
         return true;
       }
     }
@@ -47,11 +36,14 @@ void ShowDontMove(GameState& state) {
   state.NoticeShown = true;
 }
 
-void Push(GameState& state, const PushDirection& dir) {
+}  // namespace
+
+void Push(GameState& state, Direction dir) {
+  const CellStep step = StepOf(dir);
   const std::uint8_t label = state.LumpOf[CellIndex(state.CursorCol, state.CursorRow)];
   // A fading cell or an unlabelled block belongs to no lump, so there is nothing to push.
   if (label == 0) return;
-  if (AgainstEdge(state, label, dir)) {
+  if (AgainstEdge(state, label, step)) {
     state.PushBlocked = true;
     return;
   }
@@ -68,7 +60,7 @@ void Push(GameState& state, const PushDirection& dir) {
     for (int row = 0; row < FieldRows; ++row) {
       const int index = CellIndex(col, row);
       if (state.LumpOf[index] != label) continue;
-      state.PushScratch[CellIndex(col + dir.dCol, row + dir.dRow)] = label;
+      state.PushScratch[CellIndex(col + step.Col, row + step.Row)] = label;
       state.LumpOf[index] = 0;
       state.Cell[index] = CellEmpty;
     }
@@ -85,7 +77,7 @@ void Push(GameState& state, const PushDirection& dir) {
   // game is lost at the next pass.
   if (state.GameOver && TopRowsHoldLabel(state)) {
     ShowDontMove(state);
-    state.RefusedPushDir = dir.code;
+    state.RefusedPushDir = dir;
     state.GameOver = false;
     state.Cell = cellBefore;
     state.LumpOf = lumpOfBefore;
@@ -94,22 +86,20 @@ void Push(GameState& state, const PushDirection& dir) {
   }
   // The field is redrawn here, before the rise; no one sees that picture, but its fades age.
   AgeFadingCells(state);
-  state.CursorCol = static_cast<std::int16_t>(state.CursorCol + dir.dCol);
-  state.CursorRow = static_cast<std::int16_t>(state.CursorRow + dir.dRow);
+  state.CursorCol = static_cast<std::int16_t>(state.CursorCol + step.Col);
+  state.CursorRow = static_cast<std::int16_t>(state.CursorRow + step.Row);
   if (!state.Rules.MoveDan) RiseOneRow(state);
 }
 
-}  // namespace
-
 void PushRight(GameState& state) {
-  Push(state, Right);
+  Push(state, Direction::Right);
 }
 void PushLeft(GameState& state) {
-  Push(state, Left);
+  Push(state, Direction::Left);
 }
 void PushDown(GameState& state) {
-  Push(state, Down);
+  Push(state, Direction::Down);
 }
 void PushUp(GameState& state) {
-  Push(state, Up);
+  Push(state, Direction::Up);
 }

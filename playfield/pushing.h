@@ -3,6 +3,7 @@
 
 #include "playfield/game_state.h"
 
+void Push(GameState& state, Direction direction);
 void PushRight(GameState& state);
 void PushLeft(GameState& state);
 void PushDown(GameState& state);

@@ -56,14 +56,14 @@ std::uint32_t QtPlatform::GetTickCount() {
   return static_cast<std::uint32_t>(ms) + FirstTick;
 }
 
-void QtPlatform::NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) {
+void QtPlatform::NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) {
   if (deadlineTrace_ == nullptr) return;
   // Microseconds since the clock started: the moment the step starts, and how late that is
   // against the moment its tick was reached.
   const long long startUs =
       std::chrono::duration_cast<std::chrono::microseconds>(SinceStart()).count();
   const long long dueUs = static_cast<long long>(due - FirstTick) * 1000;
-  std::fprintf(deadlineTrace_, "%s %d %u %lld %lld\n", what, delayMs, due, startUs,
+  std::fprintf(deadlineTrace_, "%s %d %u %lld %lld\n", TimedStepName(what), delayMs, due, startUs,
                startUs - dueUs);
 }
 

@@ -43,7 +43,7 @@ class QtPlatform : public Platform {
   void ShowWindow() override;
   void CentreWindow() override;
   bool AnotherCopyRunning(const std::filesystem::path& recordFile) override;
-  void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override;
+  void NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) override;
 
  protected:
   void ProcessEvents() override;

@@ -177,7 +177,7 @@ struct PacedRun : GameRun {
   std::vector<ScriptedPlatform::Deadline> Repeats() const {
     std::vector<ScriptedPlatform::Deadline> repeats;
     for (const auto& d : sys.deadlines)
-      if (d.what == "repeat") repeats.push_back(d);
+      if (d.what == TimedStep::Repeat) repeats.push_back(d);
     return repeats;
   }
 };
@@ -193,10 +193,11 @@ TEST(Pacing, TheCreepAndTheAnimationStepStartOnTheTickTheyFallDueAndNoPassWaitsL
   int creeps = 0;
   int steps = 0;
   for (const auto& d : run.sys.deadlines) {
-    if (d.what == "loop" || d.due < PacedRun::PlayStart) continue;  // held back by the intro
-    EXPECT_EQ(d.started, d.due) << d.what << " due at " << d.due;
-    creeps += d.what == "creep";
-    steps += d.what == "step";
+    if (d.what == TimedStep::Loop || d.due < PacedRun::PlayStart)
+      continue;  // held back by the intro
+    EXPECT_EQ(d.started, d.due) << TimedStepName(d.what) << " due at " << d.due;
+    creeps += d.what == TimedStep::Creep;
+    steps += d.what == TimedStep::Step;
   }
   EXPECT_EQ(creeps, 4) << "every 2520 ms";
   EXPECT_GE(steps, 12000 / 50 - 1);

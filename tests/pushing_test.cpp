@@ -135,7 +135,7 @@ struct RefusedCase {
   Picture picture;  // rows from the top
   int cursorCol;
   int cursorRow;
-  std::int16_t dir;
+  Direction dir;
   int noticeLeft;
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"........", "........", "..#.....", ".###...."},
                     2,
                     3,
-                    PushDirUp,
+                    Direction::Up,
                     80},
         // A box starting at 240 would stick out of the 320 px field.
         RefusedCase{"UpIntoRowOneInColumnSix",
@@ -179,14 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"........", "........", "......#.", ".....###"},
                     6,
                     3,
-                    PushDirUp,
+                    Direction::Up,
                     151},
         RefusedCase{"RightAlongRowOne",
                     PushRight,
                     {"........", "##......", "#......."},
                     0,
                     1,
-                    PushDirRight,
+                    Direction::Right,
                     0},
         // Here the pushed lump joins another one before the push is taken back.
         RefusedCase{"LeftAlongRowOneIntoAnotherLump",
@@ -194,9 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"........", ".##.....", "#......."},
                     2,
                     1,
-                    PushDirLeft,
+                    Direction::Left,
                     80},
-        RefusedCase{"DownFromRowZero", PushDown, {"....#...", "....#..."}, 4, 0, PushDirDown, 151}),
+        RefusedCase{
+            "DownFromRowZero", PushDown, {"....#...", "....#..."}, 4, 0, Direction::Down, 151}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Push, ASmallLumpJoiningABigOneInRowOneStandsAndPopsAtTheRise) {

@@ -27,7 +27,7 @@ class ScriptedPlatform : public Platform {
   void ShowWindow() override { ++windowShows; }
   void CentreWindow() override { ++windowCentrings; }
   bool AnotherCopyRunning(const std::filesystem::path&) override { return anotherCopyRunning; }
-  void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override {
+  void NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) override {
     deadlines.push_back({what, delayMs, due, now_});
   }
 
@@ -60,7 +60,7 @@ class ScriptedPlatform : public Platform {
   std::uint64_t pumps = 0;
   // Every timed step the game started: what it was, its delay, when it was due and when it began.
   struct Deadline {
-    std::string what;
+    TimedStep what;
     std::int32_t delayMs;
     std::uint32_t due;
     std::uint32_t started;
