@@ -100,17 +100,6 @@ void PrintMenuItems(Surface& w) {
   }
 }
 
-// The arrow glides from the old item to the new one, fast at first and slowing at the end, and
-// creeps sideways over the drift period.
-void DrawArrow(Surface& w, int selection, std::int16_t slide, std::int16_t drift) {
-  FillBox(w, ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White);
-  const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
-  const std::int16_t x = RoundToInt16(drift / 10.0 + ArrowColumnLeft);
-  const std::int16_t y =
-      RoundToInt16(selection * MenuPitch + MenuTop - squared / double{SlideSteps});
-  PrintOutlined(w, x, y, "⇒", ArrowOutline, ArrowFace);
-}
-
 void ShowBothRecordTables(Form1& f) {
   f.KIROKU.Left = RoundToInt16(f.Window.ScaleWidth() / 2.0 - f.KIROKU.ScaleWidth() / 2.0);
   ShowRecordsFor(f, RecordsView::Both, 0);
@@ -135,7 +124,11 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
   };
   RunArrowMenu(f.Sys, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
                [&f](int item, std::int16_t slide, std::int16_t drift) {
-                 DrawArrow(f.Window, item, slide, drift);
+                 DrawGlidingArrow(
+                     f.Window,
+                     {ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White,
+                      ArrowColumnLeft, MenuTop, MenuPitch, SlideSteps, ArrowOutline, ArrowFace},
+                     item, slide, drift);
                });
   return outcome;
 }

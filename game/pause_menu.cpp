@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "game/how_to_play.h"
+#include "game/record_screens.h"
 #include "platform/keys.h"
 #include "presentation/arrow_menu.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
-#include "game/record_screens.h"
 
 namespace {
 
@@ -71,16 +71,11 @@ void DrawPanel(const MenuLayout& m) {
     m.Outlined(ItemLeft, ItemTop + ItemPitch * i, Items[i], ItemOutline, ItemFace);
 }
 
-void DrawArrow(const MenuLayout& m, int choice, std::int16_t slide, std::int16_t wiggle) {
-  FillBox(m.Field, ArrowLeft, 275 - m.T, 32, 120, Panel);
-  const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
-  const std::int16_t x = RoundToInt16(ArrowLeft + wiggle / 10.0);
-  const std::int16_t y = RoundToInt16(ItemTop + ItemPitch * choice - squared / double{SlideSteps});
-  // At the far end of its drift a full-width arrow would reach one pixel past the column that
-  // is cleared before each drawing and leave a trace there; a slightly narrower arrow stays in.
-  m.Field.Font.Stretch = ArrowStretch;
-  m.Outlined(x, y, "⇒", ArrowOutline, ArrowFace);
-  m.Field.Font.Stretch = SurfaceFont{}.Stretch;
+// At the far end of its drift a full-width arrow would reach one pixel past the column that is
+// cleared before each drawing and leave a trace there; a slightly narrower arrow stays in.
+GlidingArrow PauseArrow(const MenuLayout& m) {
+  return {ArrowLeft, 275,        32,           120,       Panel,        ArrowLeft, ItemTop,
+          ItemPitch, SlideSteps, ArrowOutline, ArrowFace, ArrowStretch, m.T};
 }
 
 // The help page needs the whole width of the window; afterwards the records panel goes back
@@ -129,8 +124,8 @@ void PauseMenu(Form1& f) {
     return item == QuitItem;
   };
   RunArrowMenu(sys, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
-               [&m](int item, std::int16_t slide, std::int16_t wiggle) {
-                 DrawArrow(m, item, slide, wiggle);
+               [&m, arrow = PauseArrow(m)](int item, std::int16_t slide, std::int16_t wiggle) {
+                 DrawGlidingArrow(m.Field, arrow, item, slide, wiggle);
                });
 
   // The settle keeps the choosing key from acting in the game at once.

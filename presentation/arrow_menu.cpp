@@ -1,6 +1,10 @@
 #include "presentation/arrow_menu.h"
 
+#include <cstdlib>
+
 #include "platform/key_groups.h"
+#include "playfield/game_state.h"
+#include "presentation/surface.h"
 #include "presentation/text_and_waits.h"
 
 namespace {
@@ -34,4 +38,17 @@ void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
     }
     drawArrow(choice, slide, drift);
   }
+}
+
+void DrawGlidingArrow(Surface& s, const GlidingArrow& a, int item, std::int16_t slide,
+                      std::int16_t drift) {
+  FillBox(s, a.ColumnLeft, a.ColumnTop - a.Raise, a.ColumnWidth, a.ColumnHeight, a.ColumnColour);
+  const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
+  const std::int16_t x = RoundToInt16(a.Left + drift / 10.0);
+  const std::int16_t y =
+      RoundToInt16(a.FirstTop + a.Pitch * item - squared / static_cast<double>(a.SlideSteps));
+  // A narrower arrow stays inside a column that a full-width one would reach past.
+  s.Font.Stretch = a.Stretch;
+  PrintOutlined(s, x, static_cast<std::int16_t>(y - a.Raise), "⇒", a.Outline, a.Face);
+  s.Font.Stretch = SurfaceFont{}.Stretch;
 }

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "presentation/colours.h"
+
 class Platform;
+class Surface;
 
 struct ArrowMenu {
   int ItemCount;
@@ -18,3 +21,27 @@ struct ArrowMenu {
 void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
                   const std::function<bool(int)>& choose,
                   const std::function<void(int, std::int16_t, std::int16_t)>& drawArrow);
+
+// How a menu's arrow looks and where it glides: the column that is cleared before each drawing,
+// the arrow's place at rest beside the first item, the items' pitch and the arrow's colours and
+// width. Every y is drawn `Raise` higher on the surface, for a surface that has crept up.
+struct GlidingArrow {
+  int ColumnLeft;
+  int ColumnTop;
+  int ColumnWidth;
+  int ColumnHeight;
+  Rgb ColumnColour;
+  int Left;
+  int FirstTop;
+  int Pitch;
+  std::int16_t SlideSteps;
+  Rgb Outline;
+  Rgb Face;
+  int Stretch = 100;  // percent of the letters' width
+  int Raise = 0;
+};
+
+// The arrow glides from the old item to the new one, fast at first and slowing at the end, and
+// creeps sideways over the drift period.
+void DrawGlidingArrow(Surface& s, const GlidingArrow& arrow, int item, std::int16_t slide,
+                      std::int16_t drift);
