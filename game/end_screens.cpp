@@ -1,5 +1,7 @@
 #include "game/end_screens.h"
 
+#include "game/record_loading.h"
+#include "game/record_screens.h"
 #include "platform/keys.h"
 #include "playfield/game_state.h"
 #include "presentation/field_drawing.h"
@@ -7,8 +9,6 @@
 #include "presentation/text_and_waits.h"
 #include "records/ranking.h"
 #include "records/record_file.h"
-#include "game/record_loading.h"
-#include "game/record_screens.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ void PrintEnterPrompt(Form1& f) {
 }
 
 void WaitForEnterUp(Form1& f) {
-  do {
-    f.Sys.PumpEvents();
-  } while (EnterDown(f));
+  PumpWhileDown(f.Sys, [&f] { return EnterDown(f); });
 }
 
 void DropBannerUntilEnter(Form1& f) {
@@ -114,9 +112,7 @@ void ScrollEndScreen(Form1& f) {
   f.FIELD.Font.Size = 40;
   PrintOutlined(f.FIELD, 5, 150, "SCROLL END", 0x000077, 0x0077FF);
   PrintEnterPrompt(f);
-  do {
-    f.Sys.PumpEvents();
-  } while (!EnterDown(f));
+  PumpUntilDown(f.Sys, [&f] { return EnterDown(f); });
   WaitForEnterUp(f);
 
   const std::int16_t newRank = RankScrollGame(s.ScrollRecords, s.Score, s.BiggestPop);

@@ -49,20 +49,15 @@ void HowToPlay(Form1& f, Surface& surface) {
   Platform& sys = f.Sys;
   ClearSurface(surface);
   // The key that chose this page is still down: the page appears only once it is let go.
-  do {
-    sys.PumpEvents();
-  } while (SpaceOrEnterPressed(sys));
+  auto spaceOrEnter = [&sys] { return SpaceOrEnterPressed(sys); };
+  PumpWhileDown(sys, spaceOrEnter);
 
   surface.Font.Size = HeadingSize;
   PrintOutlined(surface, 145, 40, "操作の説明", HeadingOutline, HeadingFace);
   surface.Font.Size = TextSize;
   for (const PageText& t : PageTexts) PrintOutlined(surface, t.X, t.Y, t.Text, TextOutline, t.Face);
 
-  do {
-    sys.PumpEvents();
-  } while (!SpaceOrEnterPressed(sys));
+  PumpUntilDown(sys, spaceOrEnter);
   // Returning only after the release leaves the caller no press to act on by mistake.
-  do {
-    sys.PumpEvents();
-  } while (SpaceOrEnterPressed(sys));
+  PumpWhileDown(sys, spaceOrEnter);
 }

@@ -107,9 +107,7 @@ void PauseMenu(Form1& f) {
   field.Font.Size = TitleSize;
   m.Outlined(80, 140, "PAUSE", TitleOutline, TitleFace);
   // The Enter that opened the menu must not choose its first item.
-  do {
-    sys.PumpEvents();
-  } while (sys.GetAsyncKeyState(VK_RETURN) != 0);
+  PumpWhileDown(sys, [&sys] { return sys.GetAsyncKeyState(VK_RETURN) != 0; });
   DrawPanel(m);
 
   int choice = ResumeItem;

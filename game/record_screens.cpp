@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "game/record_loading.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
-#include "game/record_loading.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ bool SpaceDown(Form1& f) {
 }
 
 void WaitForSpaceUp(Form1& f) {
-  do {
-    f.Sys.PumpEvents();
-  } while (SpaceDown(f));
+  PumpWhileDown(f.Sys, [&f] { return SpaceDown(f); });
 }
 
 // Numbers are written with the blank that stands where a minus sign would be.

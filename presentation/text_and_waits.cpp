@@ -27,3 +27,15 @@ void PumpUntilPast(Platform& platform, std::uint32_t start, std::int32_t ms) {
 void Wait(Platform& platform, std::int16_t ms) {
   PumpUntilPast(platform, platform.GetTickCount(), ms);
 }
+
+void PumpWhileDown(Platform& platform, const std::function<bool()>& down) {
+  do {
+    platform.PumpEvents();
+  } while (down());
+}
+
+void PumpUntilDown(Platform& platform, const std::function<bool()>& down) {
+  do {
+    platform.PumpEvents();
+  } while (!down());
+}

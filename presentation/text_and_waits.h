@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "presentation/colours.h"
@@ -16,3 +17,7 @@ void PrintOutlined(Surface& surface, std::int16_t x, std::int16_t y, const std::
 void Wait(Platform& platform, std::int16_t ms);
 // Pumps until more than `ms` have passed since `start`; the settle waits after menu choices.
 void PumpUntilPast(Platform& platform, std::uint32_t start, std::int32_t ms);
+// Pumps the window's events at least once, and on as long as the key that `down` reads is down;
+// or, for PumpUntilDown, until it is.
+void PumpWhileDown(Platform& platform, const std::function<bool()>& down);
+void PumpUntilDown(Platform& platform, const std::function<bool()>& down);
