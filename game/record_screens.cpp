@@ -1,6 +1,7 @@
 #include "game/record_screens.h"
 
 #include <string>
+#include <vector>
 
 #include "game/record_loading.h"
 #include "platform/keys.h"
@@ -66,36 +67,65 @@ void TypeLabel(Surface& s, int k, std::uint8_t type) {
   s.Font.Bold = false;
 }
 
-void DrawFreeTable(Form1& f) {
-  Surface& s = f.KIROKU;
-  const FreeRecordTable& t = f.State.FreeRecords;
-  Outlined(s, 25, 25, 20, "フリーモードの記録");
-  Outlined(s, 15, 57, 75, "score");
-  Outlined(s, 15, 168, 75, "scroll");
-  Outlined(s, 15, 225, 63, "high");
-  Outlined(s, 15, 220, 75, "poped");
-  Outlined(s, 15, 280, 75, "type");
-  for (int k = 0; k < RecordCount; ++k) {
-    Ordinal(s, k, -1);
-    Outlined(s, RowTextSize, 50, RowY(k), Signed(t.Score[k]));
-    Outlined(s, RowTextSize, 160, RowY(k), Signed(t.Scrolls[k]));
-    Outlined(s, RowTextSize, 225, RowY(k), Signed(t.High[k]));
-    TypeLabel(s, k, t.Type[k]);
-  }
-  Outlined(s, 16, 50, 480, "Spaceキーを押して下さい。");
+// A text at its place and size, as a table's title and headings are printed.
+struct PlacedText {
+  double Size;
+  int X;
+  int Y;
+  const char* Text;
+};
+
+// What a table shows of a record, and where its column stands.
+struct RecordColumn {
+  int X;
+  std::int32_t (*Value)(const GameState& state, int k);
+};
+
+// A top-ten table as the records panel shows it.
+struct TableDescription {
+  std::vector<PlacedText> Headings;  // the title first
+  int TenthX;                        // where "10th" stands
+  std::vector<RecordColumn> Columns;
+  bool ShowsType;         // which of the two free modes each record was played in
+  bool GoesAtSpacePress;  // the table goes the moment Space goes down, not when it is let go
+};
+
+const TableDescription& DescriptionOf(RecordsView table) {
+  static const TableDescription free{
+      {{25, 25, 20, "フリーモードの記録"},
+       {15, 57, 75, "score"},
+       {15, 168, 75, "scroll"},
+       {15, 225, 63, "high"},
+       {15, 220, 75, "poped"},
+       {15, 280, 75, "type"}},
+      -1,
+      {{50, [](const GameState& s, int k) { return s.FreeRecords.Score[k]; }},
+       {160, [](const GameState& s, int k) { return s.FreeRecords.Scrolls[k]; }},
+       {225, [](const GameState& s, int k) { return std::int32_t{s.FreeRecords.High[k]}; }}},
+      true,
+      false};
+  static const TableDescription scroll{
+      {{19, 10, 20, "200スクロールモードの記録"},
+       {15, 57, 75, "score"},
+       {15, 225, 63, "high"},
+       {15, 220, 75, "poped"}},
+      1,
+      {{50, [](const GameState& s, int k) { return s.ScrollRecords.Score[k]; }},
+       {225, [](const GameState& s, int k) { return std::int32_t{s.ScrollRecords.High[k]}; }}},
+      false,
+      true};
+  return table == RecordsView::Free ? free : scroll;
 }
 
-void DrawScrollTable(Form1& f) {
+void DrawTable(Form1& f, const TableDescription& table) {
   Surface& s = f.KIROKU;
-  const ScrollRecordTable& t = f.State.ScrollRecords;
-  Outlined(s, 19, 10, 20, "200スクロールモードの記録");
-  Outlined(s, 15, 57, 75, "score");
-  Outlined(s, 15, 225, 63, "high");
-  Outlined(s, 15, 220, 75, "poped");
+  for (const PlacedText& heading : table.Headings)
+    Outlined(s, heading.Size, heading.X, heading.Y, heading.Text);
   for (int k = 0; k < RecordCount; ++k) {
-    Ordinal(s, k, 1);
-    Outlined(s, RowTextSize, 50, RowY(k), Signed(t.Score[k]));
-    Outlined(s, RowTextSize, 225, RowY(k), Signed(t.High[k]));
+    Ordinal(s, k, table.TenthX);
+    for (const RecordColumn& column : table.Columns)
+      Outlined(s, RowTextSize, column.X, RowY(k), Signed(column.Value(f.State, k)));
+    if (table.ShowsType) TypeLabel(s, k, f.State.FreeRecords.Type[k]);
   }
   Outlined(s, 16, 50, 480, "Spaceキーを押して下さい。");
 }
@@ -142,28 +172,28 @@ RecordsView RecordsViewOf(GameMode mode) {
 void ShowRecordsFor(Form1& f, RecordsView view, std::int16_t highlight) {
   f.KIROKU.Visible = true;
   PumpUntilPast(f.Sys, f.Sys.GetTickCount(), SettleMs);
-  if (view != RecordsView::Scroll200) ShowFreeRecords(f, highlight);
-  if (view != RecordsView::Free) ShowScrollRecords(f, highlight);
+  if (view != RecordsView::Scroll200) ShowRecordTable(f, RecordsView::Free, highlight);
+  if (view != RecordsView::Free) ShowRecordTable(f, RecordsView::Scroll200, highlight);
   f.KIROKU.Visible = false;
+}
+
+void ShowRecordTable(Form1& f, RecordsView table, std::int16_t highlight) {
+  const TableDescription& description = DescriptionOf(table);
+  BeginTable(f);
+  DrawTable(f, description);
+  WaitWithBlinkingMark(f, highlight);
+  if (description.GoesAtSpacePress) f.KIROKU.Visible = false;
+  // Otherwise the table stays until Space is let go.
+  WaitForSpaceUp(f);
+  ClearSurface(f.KIROKU);
 }
 
 void ShowFreeRecords(Form1& f, std::int16_t highlight) {
-  BeginTable(f);
-  DrawFreeTable(f);
-  WaitWithBlinkingMark(f, highlight);
-  // The table stays until Space is let go.
-  WaitForSpaceUp(f);
-  ClearSurface(f.KIROKU);
+  ShowRecordTable(f, RecordsView::Free, highlight);
 }
 
 void ShowScrollRecords(Form1& f, std::int16_t highlight) {
-  BeginTable(f);
-  DrawScrollTable(f);
-  WaitWithBlinkingMark(f, highlight);
-  // This table goes the moment Space goes down.
-  f.KIROKU.Visible = false;
-  WaitForSpaceUp(f);
-  ClearSurface(f.KIROKU);
+  ShowRecordTable(f, RecordsView::Scroll200, highlight);
 }
 
 void RecordEraseClicked(Form1& f) {
@@ -182,10 +212,6 @@ void RecordEraseClicked(Form1& f) {
   f.FIELD.Visible = false;
   Wait(f.Sys, 10);
   f.FIELD.Visible = true;
-  if (freeMode) {
-    ShowFreeRecords(f, 0);
-  } else {
-    ShowScrollRecords(f, 0);
-  }
+  ShowRecordTable(f, RecordsViewOf(s.Mode), 0);
   // The keyboard focus goes back to the field; the game's window keeps it there anyway.
 }

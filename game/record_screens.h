@@ -13,6 +13,8 @@ RecordsView RecordsViewOf(GameMode mode);
 // Shows the free table, the 200-scroll table, or both in turn; highlight 1..10 marks that row,
 // 0 none. Each table waits for Space.
 void ShowRecordsFor(Form1& form, RecordsView view, std::int16_t highlight);
+// Shows one table (Free or Scroll200) until Space.
+void ShowRecordTable(Form1& form, RecordsView table, std::int16_t highlight);
 void ShowFreeRecords(Form1& form, std::int16_t highlight);
 void ShowScrollRecords(Form1& form, std::int16_t highlight);
 
