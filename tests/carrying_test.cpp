@@ -24,10 +24,6 @@ Picture Rows(const GameState& state, int first, int last) {
   return Picture(all.begin() + first, all.begin() + last + 1);
 }
 
-bool SameGrid(const GameState& a, const GameState& b) {
-  return a.Cell == b.Cell && a.LumpOf == b.LumpOf && a.LumpSize == b.LumpSize;
-}
-
 std::vector<int> Offsets(const std::array<std::int16_t, MaxCarried>& entries, int count) {
   return std::vector<int>(entries.begin(), entries.begin() + count);
 }
@@ -102,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(LiftLump, CantShift,
                                          CantShiftCase{"KeptInsideTheField", 7, 5, 151, 160},
                                          // Wholly above the field, so it is not seen.
                                          CantShiftCase{"InRowZero", 2, 0, 80, -40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 struct RefusedLiftCase {
   const char* name;
@@ -144,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         // can carry.
         RefusedLiftCase{
             "ABlockOfTheNewBottomRow", {"3456789.", "########"}, 2, BottomRow, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 // Lifts the four-block lump and leaves the cursor at (col, row), as the drawing of the carried
 // lump would judge it.
@@ -200,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(DropLump, DropMisfits,
                                          MisfitCase{"OverTheLeftEdge", 0, 10},
                                          MisfitCase{"OverTheRightEdge", 7, 5},
                                          MisfitCase{"OverTheTop", 4, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 struct NoShiftCase {
   const char* name;
@@ -253,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The last drawing of the lump found it not fitting.
         NoShiftCase{"NotUnderAGreyCursor", 2, 5, false, TintGrey, "2", false, 80},
         NoShiftCase{"OnlyTheNoticeWhileUnlimited", 2, 5, true, TintGreen, "unlimited", true, 80}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST(DropLump, TheLiftPositionRisesWithTheField) {
   GameState state = FixedRowsField(AtTop({"........", "........", "........", "........",  //

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "tests/desktop_session.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ const ScreenCase ScreenCases[] = {
     {"ScreenTallEnoughForThreefold", "2560x2160x24", 2160, 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, DesktopView, ::testing::ValuesIn(ScreenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, DesktopView, ::testing::ValuesIn(ScreenCases), ParamName());
 
 }  // namespace

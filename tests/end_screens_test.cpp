@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/record_loading.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
-#include "game/record_loading.h"
 #include "test_support.h"
+#include "tests/scripted_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +48,8 @@ class EndScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureQtApp();
-    std::string pattern = ::testing::TempDir() + "poromuni-end-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = FreshTempFolder("end");
+    ASSERT_FALSE(dir.empty());
     form.Records.Path = dir / fs::u8path(RecordFileName);
     LoadRecords(form);  // the defaults, as the title screen left them
     sys.messages.clear();

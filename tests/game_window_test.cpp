@@ -1,7 +1,6 @@
 // The real window: where it goes on the screen, the view size and its settings file, and the
 // picture behind a message box.
 #include "shell/game_window.h"
-#include "shell/screen_widget.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,24 +19,16 @@
 #include <vector>
 
 #include "frontend/title_screen.h"
-#include "shell/qt_platform.h"
-#include "tests/scripted_platform.h"
-#include "shell/window_placement.h"
 #include "presentation/form.h"
-#include "shell/view_size.h"
 #include "records/record_file.h"
+#include "shell/qt_platform.h"
+#include "shell/screen_widget.h"
+#include "shell/view_size.h"
+#include "shell/window_placement.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
-
-std::filesystem::path FreshDirectory(const char* what) {
-  static int serial = 0;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("poromuni_" + std::string(what) + "_" + std::to_string(getpid()) + "_" +
-                    std::to_string(++serial));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // A widget application whose settings go into a folder of this run's own, set before anything
 // reads a setting.
@@ -45,7 +36,7 @@ struct WidgetAppReady {
   WidgetAppReady() {
     if (QCoreApplication::instance() != nullptr) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("XDG_CONFIG_HOME", FreshDirectory("config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", FreshTempFolder("config").c_str(), 1);
     static int argc = 1;
     static char name[] = "game_window_test";
     static char* argv[] = {name, nullptr};
@@ -87,8 +78,7 @@ const PlaceCase PlaceCases[] = {
     {"HalfRoundsUp", {0, 0, 1003, 1003}, {480, 600}, {262, 202}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, Placement, ::testing::ValuesIn(PlaceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, Placement, ::testing::ValuesIn(PlaceCases), ParamName());
 
 struct FitCase {
   const char* name;
@@ -119,8 +109,7 @@ const FitCase FitCases[] = {
     {"ThriceOnePixelShort", 3, {0, 0, 3 * ClientWidth + 6, 3 * ClientHeight + 44}, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, ViewScaleFit, ::testing::ValuesIn(FitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, ViewScaleFit, ::testing::ValuesIn(FitCases), ParamName());
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -210,9 +199,9 @@ Pictures PicturesOf(GameWindow& window, Form1& form) {
 }
 
 TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
-  const auto runtime = FreshDirectory("runtime");
+  const auto runtime = FreshTempFolder("runtime");
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  const auto records = FreshDirectory("records");
+  const auto records = FreshTempFolder("records");
   QtPlatform platform;
   Form1 form(platform);
   form.Records.Path = records / std::filesystem::u8path(RecordFileName);

@@ -70,9 +70,8 @@ std::set<std::string> ExpectedPackageFiles() {
 class InstallTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = fs::temp_directory_path() / "poromuni-install-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    staging = pattern;
+    staging = FreshTempFolder("install");
+    ASSERT_FALSE(staging.empty());
     const Ran install = RunShell(std::string(CMAKE_COMMAND) + " --install '" POROMUNI_BUILD_DIR +
                                  "' --prefix '" + (staging / "prefix").string() + "'");
     ASSERT_EQ(install.Status, 0) << install.Output;

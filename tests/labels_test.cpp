@@ -18,29 +18,6 @@ namespace {
 using Picture = std::vector<std::string>;
 constexpr int BottomRow = FieldRows - 1;
 
-// Gives the lump of `start` the label, following touching blocks down to row `lastRow`.
-void FloodLabel(GameState& state, int start, std::uint8_t label, int lastRow = BottomRow) {
-  std::vector<int> todo{start};
-  state.LumpOf[start] = label;
-  while (!todo.empty()) {
-    const int i = todo.back();
-    todo.pop_back();
-    const int col = i % FieldCols;
-    const int row = i / FieldCols;
-    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& step : steps) {
-      const int c = col + step[0];
-      const int r = row + step[1];
-      if (c < 0 || c >= FieldCols || r < 0 || r > lastRow) continue;
-      const int n = CellIndex(c, r);
-      if (state.Cell[n] == CellBlock && state.LumpOf[n] == 0) {
-        state.LumpOf[n] = label;
-        todo.push_back(n);
-      }
-    }
-  }
-}
-
 // A field whose bottom row has just risen in: its blocks carry no label yet. The lumps above
 // are numbered 1, 2, 3, ... in reading order, so that a test can name them.
 GameState FieldWithNewBottomRow(const Picture& picture) {
@@ -110,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(LabelBottomRow, LabelBottomRowCases,
                                                         "........",  //
                                                         ".##....."},
                                                        {0, 2, 2, 0, 0, 0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST(LabelBottomRow, TheLeftLumpKeepsItsLabelWhenTheLumpAboveJoinsIt) {
   GameState state = FieldWithNewBottomRow({"..#.....",  //
@@ -218,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(FreeLumpLabel, FreeLumpLabelCases,
                                                        }(),
                                                        64},
                                          FreeLabelCase{"AllInUse", AllLabels(), 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 // Random play: the invariants of the labels must hold after every push, drop and rise, on
 // fields no test above thought of.
@@ -328,11 +305,6 @@ class RandomPlay {
   }
 
   static constexpr void (*Pushes[4])(GameState&) = {PushRight, PushLeft, PushDown, PushUp};
-
-  // What the drawing of the carried lump tells the drop.
-  static bool SameGrid(const GameState& a, const GameState& b) {
-    return a.Cell == b.Cell && a.LumpOf == b.LumpOf && a.LumpSize == b.LumpSize;
-  }
 
   static int BlockCount(const GameState& state) {
     return static_cast<int>(std::count(state.Cell.begin(), state.Cell.end(), CellBlock));

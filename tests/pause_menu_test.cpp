@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "shell/game_window.h"
+#include "tests/scripted_platform.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{200, VK_DOWN}, {450, VK_SPACE}, {800, VK_SPACE}, {1100, VK_UP}, {1350, VK_SPACE}},
             Ending::Resumed},
         MenuCase{"OtherKeysDoNothing", {{200, VK_LEFT}, {450, VK_RIGHT}}, Ending::StillOpen}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 // The field as the player sees it: FIELD rows shifted by its top edge, clipped to the window.
 QImage VisibleField(const Surface& field) {

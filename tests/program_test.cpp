@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "records/record_file.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -95,9 +96,8 @@ namespace {
 // runtime folder, from a working folder of its own.
 struct PlayerSandbox {
   explicit PlayerSandbox(const std::string& programFolderName) {
-    std::string pattern = fs::temp_directory_path() / "poromuni-place-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    root = pattern;
+    root = FreshTempFolder("place");
+    if (root.empty()) return;
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     programFolder = root / programFolderName;

@@ -26,10 +26,6 @@ Picture Rows(const GameState& state, int first, int last) {
   return Picture(all.begin() + first, all.begin() + last + 1);
 }
 
-bool SameGrid(const GameState& a, const GameState& b) {
-  return a.Cell == b.Cell && a.LumpOf == b.LumpOf && a.LumpSize == b.LumpSize;
-}
-
 struct MoveCase {
   const char* name;
   PushFn push;
@@ -67,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Left", PushLeft, {"........", "##......", ".#......", "........"}, 0, 13},
         MoveCase{"Down", PushDown, {"........", "........", ".##.....", "..#....."}, 1, 14},
         MoveCase{"Up", PushUp, {".##.....", "..#.....", "........", "........"}, 1, 12}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST(Push, ALumpPushedAgainstAnotherJoinsItAndTheFieldRises) {
   GameState state = FixedRowsField({".......9",  //
@@ -127,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"Up", PushUp, AtTop({"...##...", "...#...."}), 3, 1, false},
         EdgeCase{
             "AfterAPushWasBlockedInThisPass", PushRight, {"...##...", "........"}, 3, 14, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 struct RefusedCase {
   const char* name;
@@ -198,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     80},
         RefusedCase{
             "DownFromRowZero", PushDown, {"....#...", "....#..."}, 4, 0, Direction::Down, 151}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST(Push, ASmallLumpJoiningABigOneInRowOneStandsAndPopsAtTheRise) {
   GameState state = FixedRowsField(AtTop({"........",  //
@@ -291,6 +287,6 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    BottomRow,
                    {CellIndex(2, BottomRow)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 }  // namespace

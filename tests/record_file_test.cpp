@@ -108,9 +108,8 @@ class RecordFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureQtApp();
-    std::string pattern = ::testing::TempDir() + "poromuni-records-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = FreshTempFolder("records");
+    ASSERT_FALSE(dir.empty());
     form.Records.Path = dir / fs::u8path(RecordFileName);
   }
   void TearDown() override {

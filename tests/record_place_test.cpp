@@ -9,11 +9,11 @@
 
 #include "frontend/restart.h"
 #include "frontend/runner.h"
+#include "game/record_loading.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "game/record_loading.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -52,9 +52,8 @@ TEST(RecordPlace, BesideTheProgramWhenItsFolderTakesFilesElseInTheDataFolderNeve
 }
 
 TEST(RecordPlace, AnInstalledCopyIsKnownByTheMenuEntryInItsPrefix) {
-  std::string pattern = fs::temp_directory_path() / "poromuni-prefix-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path prefix = pattern;
+  const fs::path prefix = FreshTempFolder("prefix");
+  ASSERT_FALSE(prefix.empty());
   fs::create_directories(prefix / "bin");
   EXPECT_TRUE(KeepsRecordsBesideItself(prefix / "bin")) << "a folder of the player's own";
   fs::create_directories(prefix / "share/applications");
@@ -73,9 +72,8 @@ TEST(RecordPlace, TheProgramFolderIsTheFolderOfTheRunningProgramFile) {
 // where a game ranked in one run is there at the next start.
 TEST(RecordPlace, AGameRankedByAnInstalledCopySurvivesARestart) {
   EnsureQtApp();
-  std::string pattern = fs::temp_directory_path() / "poromuni-installed-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
+  const fs::path root = FreshTempFolder("installed");
+  ASSERT_FALSE(root.empty());
   const fs::path data = root / "share" / "poromuni";
   fs::create_directories(data);
   const auto installedPath = [&] {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
 #include "test_support.h"
+#include "tests/scripted_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -288,9 +288,9 @@ TEST_F(RecordScreensTest, TheResetButtonRestoresTheTableOfTheGamesModeOnYes) {
     SCOPED_TRACE(c.name);
     ScriptedPlatform sys;
     Form1 form{sys};
-    std::string dir = ::testing::TempDir() + "poromuni-reset-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    form.Records.Path = fs::path(dir) / fs::u8path(RecordFileName);
+    const fs::path dir = FreshTempFolder("reset");
+    ASSERT_FALSE(dir.empty());
+    form.Records.Path = dir / fs::u8path(RecordFileName);
     const std::uint32_t t0 = sys.Now();
     sys.StopAt = t0 + 10000;
     form.State.Mode = static_cast<GameMode>(c.mode);

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(SeedRowSeed, SeedRowSeedCases,
                                          SeedCase{"Half", 0, 0.5, 0.4},
                                          SeedCase{"ThreeQuarters", 0, 0.75, 0.4},
                                          SeedCase{"One", 0, 1.0, 0.4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 struct FirstRowsCase {
   const char* name;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(RiseOneRow, FirstRowsCases,
                          testing::Values(FirstRowsCase{"FixedSeed", 0.8, {"......##", "....#..."}},
                                          FirstRowsCase{
                                              "FallbackSeed", 0.4, {"..#...#.", "#...#..."}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST(RiseOneRow, AFixedRowGameOpensWithTheSameSevenRows) {
   // The generator's arithmetic must come out the same to the last bit in every game, or the
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(RiseOneRow, TopRowCases,
                                                  false,
                                                  0,
                                                  {"..#.....", "..#....."}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 struct FollowCase {
   const char* name;
@@ -238,6 +238,6 @@ INSTANTIATE_TEST_SUITE_P(RiseOneRow, FollowCases,
                          testing::Values(FollowCase{"CursorInRowFive", 5, 7, true, 4, 6, 160},
                                          FollowCase{"CursorInRowZeroStays", 0, 3, true, 0, 3, 160},
                                          FollowCase{"AHiddenNoticeStays", 5, 5, false, 4, 4, 200}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "game/record_loading.h"
 #include "playfield/labels.h"
 #include "playfield/rising.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "game/record_loading.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance() != nullptr) return;
@@ -40,26 +40,44 @@ GameState FieldFromPicture(const std::vector<std::string>& rows) {
   std::uint8_t next = 1;
   for (int start = 0; start < FieldCellCount; ++start) {
     if (s.Cell[start] != CellBlock || s.LumpOf[start] != 0 || next > LabelCount) continue;
-    std::vector<int> open = {start};
-    s.LumpOf[start] = next;
-    while (!open.empty()) {
-      const int i = open.back();
-      open.pop_back();
-      const int c = i % FieldCols;
-      const int r = i / FieldCols;
-      const int neighbours[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-      for (const auto& n : neighbours) {
-        if (n[0] < 0 || n[0] >= FieldCols || n[1] < 0 || n[1] >= FieldRows) continue;
-        const int j = CellIndex(n[0], n[1]);
-        if (s.Cell[j] != CellBlock || s.LumpOf[j] != 0) continue;
-        s.LumpOf[j] = next;
-        open.push_back(j);
-      }
-    }
+    FloodLabel(s, start, next);
     ++next;
   }
   CountLumpSizes(s);
   return s;
+}
+
+void FloodLabel(GameState& state, int start, std::uint8_t label, int lastRow) {
+  std::vector<int> todo{start};
+  state.LumpOf[start] = label;
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    const int col = i % FieldCols;
+    const int row = i / FieldCols;
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : steps) {
+      const int c = col + step[0];
+      const int r = row + step[1];
+      if (c < 0 || c >= FieldCols || r < 0 || r > lastRow) continue;
+      const int n = CellIndex(c, r);
+      if (state.Cell[n] == CellBlock && state.LumpOf[n] == 0) {
+        state.LumpOf[n] = label;
+        todo.push_back(n);
+      }
+    }
+  }
+}
+
+bool SameGrid(const GameState& a, const GameState& b) {
+  return a.Cell == b.Cell && a.LumpOf == b.LumpOf && a.LumpSize == b.LumpSize;
+}
+
+std::filesystem::path FreshTempFolder(const std::string& what) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("poromuni-" + what + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
 }
 
 GameState FixedRowsField(const std::vector<std::string>& rows, int cursorCol, int cursorRow) {

@@ -1,6 +1,7 @@
 // Shared helpers of the tests: a headless Qt application, and fields written as pictures.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,25 @@ GameState FixedRowsField(const std::vector<std::string>& rows, int cursorCol = 0
 std::vector<std::string> AtTop(std::vector<std::string> rows);
 // The inverse: one string per row, '#' for a block, '.' for empty, '*' for a fading cell.
 std::vector<std::string> PictureOf(const GameState& state);
+// Gives the lump of `start` the label, following touching blocks down to row `lastRow`.
+void FloodLabel(GameState& state, int start, std::uint8_t label, int lastRow = FieldRows - 1);
+// The grids, the labels and the lump sizes are the same.
+bool SameGrid(const GameState& a, const GameState& b);
 // Checks the label invariants; returns an empty string when they hold, else what is wrong.
 std::string LabelInvariantFault(const GameState& state);
+
+// The case's name as the name of a parameterised test: pass as the last argument of
+// INSTANTIATE_TEST_SUITE_P for cases with a `name` field.
+struct ParamName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return std::string(info.param.name);
+  }
+};
+
+// A new folder of this run's own in the temporary folder, named after `what`; empty when none
+// could be made. The caller removes it.
+std::filesystem::path FreshTempFolder(const std::string& what);
 
 class Form1;
 class QImage;

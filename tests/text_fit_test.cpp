@@ -8,11 +8,11 @@
 #include <ostream>
 #include <string>
 
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
-#include "shell/label_painting.h"
 #include "presentation/surface.h"
 #include "presentation/text_and_waits.h"
+#include "shell/label_painting.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -228,8 +228,7 @@ TEST_P(FixedPrints, EndInsideTheirBoxAtEveryViewScale) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FixedPrints, ::testing::ValuesIn(PrintCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, FixedPrints, ::testing::ValuesIn(PrintCases), ParamName());
 
 // The side panel's labels as the game lays them out, each with the caption it can show.
 struct LabelCase {
@@ -299,7 +298,6 @@ TEST_P(FixedLabels, EndInsideTheirBoxAtEveryViewScale) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SidePanel, FixedLabels, ::testing::ValuesIn(LabelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SidePanel, FixedLabels, ::testing::ValuesIn(LabelCases), ParamName());
 
 }  // namespace

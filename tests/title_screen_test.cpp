@@ -10,8 +10,8 @@
 
 #include "frontend/restart.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  {{0, VK_DOWN}, {200, VK_SPACE}},
                  Outcome::StillInMenu}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(TitleScreenTest, PressesDuringTheLogoSlideAreDropped) {
   sys.TapAt(Start + 100, VK_DOWN);
