@@ -81,14 +81,15 @@ struct GameState {
   std::array<std::uint8_t, FieldCellCount> Cell{};
   std::array<std::uint8_t, FieldCellCount> LumpOf{};
   std::array<std::uint8_t, LabelCount + 1> LumpSize{};
-  std::array<std::uint8_t, FieldCellCount> PushScratch{};
+  std::array<std::uint8_t, FieldCellCount> PushScratch{};  // where a push puts the lump down
 
-  double RowSeed = 0.0;
+  double RowSeed = 0.0;  // the row generator's state
 
-  bool PushBlocked = false;
+  bool PushBlocked = false;                    // a push met the edge in this pass
   Direction RefusedPushDir = Direction::None;  // of the push the notice refuses
 
   std::uint8_t CarryCount = 0;
+  // The carried blocks' places from the cursor.
   std::array<std::int16_t, MaxCarried> CarryDX{};
   std::array<std::int16_t, MaxCarried> CarryDY{};
   // Where the carried lump was lifted; it rises with the field.
@@ -101,15 +102,15 @@ struct GameState {
   GameMode Mode = GameMode::RandomFree;
   std::int16_t CursorCol = 0;
   std::int16_t CursorRow = 0;
-  std::int32_t BlinkPhase = 0;
-  std::int32_t CursorTint = TintRed;
+  std::int32_t BlinkPhase = 0;        // the cursor's pulse, 0..19
+  std::int32_t CursorTint = TintRed;  // what the cursor does: move, push, carry, refuse
   std::int32_t Score = 0;
   std::int32_t ScrollCount = 0;
-  std::uint8_t BiggestPop = 0;
+  std::uint8_t BiggestPop = 0;  // the game's biggest pop, the records' "high"
   bool GameOver = false;
   bool QuitRequested = false;
-  bool PauseLock = false;
-  std::uint8_t SpaceLatch = 0;
+  bool PauseLock = false;       // the pause menu is open
+  std::uint8_t SpaceLatch = 0;  // Space is held: the lump under the cursor pushes
 
   std::uint8_t CellWidth = 40;
   std::uint8_t CellHeight = 40;
@@ -118,7 +119,7 @@ struct GameState {
   std::array<PopText, PopSlotCount> PopScoreText{};
   std::array<PopText, PopSlotCount> PopCountText{};
   std::array<float, PopSlotCount> PopRise{};
-  std::uint8_t PopSlot = 0;
+  std::uint8_t PopSlot = 0;  // the slot the next pop text takes
 
   std::int32_t NoticeLeft = 0;
   std::int16_t NoticeTop = 0;
