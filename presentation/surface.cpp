@@ -74,15 +74,17 @@ QRect FillImage(QImage& image, QRect box, Rgb colour) {
 }
 
 void FillPixels(Surface& s, QRect box, Rgb colour) {
-  s.DrawOnEveryImage(
-      [&](QImage& image, int scale) { return FillImage(image, Scaled(box, scale), colour); });
+  s.DrawOnEveryImage([&](QImage& image, int scale) {
+    return FillImage(image, Scaled(box, scale) & s.ClipAt(scale), colour);
+  });
 }
 
 // An unscaled copy from an opaque picture: row by row, inverted when the mode asks for it.
 QRect CopyImage(QImage& image, bool invert, const QImage& picture, const QRect& target,
-                const QRect& source) {
+                const QRect& source, const QRect& clip) {
   const QPoint shift = target.topLeft() - source.topLeft();
-  const QRect area = source.intersected(picture.rect()).translated(shift).intersected(image.rect());
+  const QRect area =
+      source.intersected(picture.rect()).translated(shift).intersected(image.rect() & clip);
   if (area.isEmpty()) return {};
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
@@ -114,7 +116,7 @@ void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QR
   const bool invert = s.Mode == DrawMode::Invert;
   s.DrawOnEveryImage([&](QImage& image, int scale) {
     return CopyImage(image, invert, ScaledPicture(s, picture, scale), Scaled(target, scale),
-                     Scaled(source, scale));
+                     Scaled(source, scale), s.ClipAt(scale));
   });
 }
 
@@ -215,8 +217,14 @@ QRect Surface::TakeTouched(Looker looker) {
   return std::exchange(touched_[static_cast<std::size_t>(looker)], QRect());
 }
 
+QRect Surface::ClipAt(int scale) const {
+  const QRect all(0, 0, image_.width() * scale, image_.height() * scale);
+  if (clip_.isNull()) return all;
+  return Scaled(clip_, scale) & all;
+}
+
 void Surface::Touch(const QRect& box) {
-  const QRect inside = box.intersected(image_.rect());
+  const QRect inside = box.intersected(Clipped() ? clip_ & image_.rect() : image_.rect());
   if (inside.isEmpty()) return;
   for (QRect& touched : touched_) touched |= inside;
 }
@@ -296,7 +304,9 @@ void PrintAt(Surface& s, const std::string& text) {
     const QPoint at(Round(s.CurrentX * scale) + print.Offset.x(),
                     Round(s.CurrentY * scale) + print.Offset.y());
     QPainter p;
-    Begin(p, image).drawImage(at, print.Ink);
+    Begin(p, image);
+    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
+    p.drawImage(at, print.Ink);
     return QRect(at, print.Ink.size());
   });
   s.CurrentX += advance;
@@ -324,6 +334,7 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
   s.DrawOnEveryImage([&](QImage& image, int scale) {
     QPainter p;
     Begin(p, image);
+    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
     if (inverted.isNull()) {
       p.drawImage(Scaled(target, scale), picture, source);
     } else {
@@ -334,9 +345,10 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
 }
 
 void ClearSurface(Surface& s) {
-  const QColor back = ToQColor(InkOf(s, s.BackColor()));
-  s.DrawOnEveryImage([&](QImage& image, int) {
-    image.fill(back);
+  const Rgb ink = InkOf(s, s.BackColor());
+  s.DrawOnEveryImage([&](QImage& image, int scale) {
+    if (s.Clipped()) return FillImage(image, s.ClipAt(scale), ink);
+    image.fill(ToQColor(ink));
     return image.rect();
   });
   s.CurrentX = 0;

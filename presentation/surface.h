@@ -97,6 +97,15 @@ class Surface {
   // Counts the box as touched for every looker.
   void Touch(const QRect& box);
 
+  // While a clip is set, the drawings change only the pixels inside it (in the surface's own
+  // pixels): a drawing done anew inside the clip leaves the surface as drawing it all would, when
+  // only the clip's pixels would come out different.
+  void SetClip(const QRect& box) { clip_ = box; }
+  void ClearClip() { clip_ = QRect(); }
+  bool Clipped() const { return !clip_.isNull(); }
+  // The part of an image at the scale that the drawings may change.
+  QRect ClipAt(int scale) const;
+
   PrintCache& Prints() { return prints_; }
 
  private:
@@ -104,6 +113,7 @@ class Surface {
   void TouchAll() { Touch(image_.rect()); }
 
   std::array<QRect, 2> touched_;
+  QRect clip_;
   QImage image_;
   QImage view_;  // empty at scale 1, where the view is the image itself
   int viewScale_ = 1;

@@ -46,37 +46,48 @@ void Paint(QPainter& p, const Control& control, const Form1& form, int scale) {
   std::visit([&](const auto* c) { PaintControl(p, c, form, scale); }, control);
 }
 
-// How a control looks now, in the terms the window compares.
-ControlLook LookOf(const Label* l) {
-  if (!l->Visible) return {"", l->ForeColor, l->Left, l->Top, 0, false, {}};
-  return {l->Text(),
-          l->ForeColor,
-          l->Left,
-          l->Top,
-          0,
-          true,
-          LabelRect(*l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin)};
+// What the window compares of a control, read in place: the caption, colour, place, width and
+// whether it shows. Only a control that changed has its box worked out and its look copied.
+struct Seen {
+  const std::string& Text;
+  Rgb Fore;
+  int Left;
+  int Top;
+  int Width;
+  bool Visible;
+  bool Matches(const ControlLook& shown) const {
+    return shown.Text == (Visible ? Text : std::string()) && shown.Fore == Fore &&
+           shown.Left == Left && shown.Top == Top && shown.Width == Width &&
+           shown.Visible == Visible;
+  }
+};
+const std::string NoText;
+
+Seen SeenOf(const Label* l) {
+  return {l->Text(), l->ForeColor, l->Left, l->Top, 0, l->Visible};
 }
-ControlLook LookOf(const Picture* pic) {
-  return {"",
-          0,
-          pic->Left,
-          pic->Top,
-          0,
-          pic->Visible,
-          pic->Visible ? QRect(pic->Left, pic->Top, pic->Width(), pic->Height()) : QRect()};
+Seen SeenOf(const Picture* pic) {
+  return {NoText, 0, pic->Left, pic->Top, 0, pic->Visible};
 }
-ControlLook LookOf(const Surface* s) {
-  return {"",
-          0,
-          s->Left,
-          s->Top,
-          s->ScaleWidth(),
-          s->Visible,
-          s->Visible ? QRect(s->Left, s->Top, s->ScaleWidth(), s->ScaleHeight()) : QRect()};
+Seen SeenOf(const Surface* s) {
+  return {NoText, 0, s->Left, s->Top, s->ScaleWidth(), s->Visible};
 }
-ControlLook LookOf(const Button* b) {
-  return {"", 0, 0, 0, 0, b->Visible, b->Visible ? ClientArea : QRect()};
+Seen SeenOf(const Button* b) {
+  return {NoText, 0, 0, 0, 0, b->Visible};
+}
+
+// Where a visible control shows, in the game's pixels.
+QRect BoxOf(const Label* l) {
+  return LabelRect(*l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin);
+}
+QRect BoxOf(const Picture* pic) {
+  return QRect(pic->Left, pic->Top, pic->Width(), pic->Height());
+}
+QRect BoxOf(const Surface* s) {
+  return QRect(s->Left, s->Top, s->ScaleWidth(), s->ScaleHeight());
+}
+QRect BoxOf(const Button*) {
+  return ClientArea;
 }
 
 // The part of the window that a surface's touched box shows on.
@@ -111,13 +122,24 @@ ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
     changes.Backdrop += ClientArea;
   }
   for (std::size_t i = 0; i < form_.Controls.size(); ++i) {
-    ControlLook now = std::visit([](const auto* c) { return LookOf(c); }, form_.Controls[i]);
     ControlLook& shown = shownControls_[i];
-    if (now == shown) continue;
-    QRegion& area = i < Form1::BackdropControls ? changes.Backdrop : changes.Over;
-    area += shown.Box;
-    area += now.Box;
-    shown = std::move(now);
+    std::visit(
+        [&](const auto* c) {
+          const Seen seen = SeenOf(c);
+          if (seen.Matches(shown)) return;
+          const QRect box = seen.Visible ? BoxOf(c) : QRect();
+          QRegion& area = i < Form1::BackdropControls ? changes.Backdrop : changes.Over;
+          area += shown.Box;
+          area += box;
+          shown = {seen.Visible ? seen.Text : std::string(),
+                   seen.Fore,
+                   seen.Left,
+                   seen.Top,
+                   seen.Width,
+                   seen.Visible,
+                   box};
+        },
+        form_.Controls[i]);
   }
   changes.Backdrop &= ClientArea;
   changes.Over &= ClientArea;

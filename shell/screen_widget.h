@@ -23,11 +23,6 @@ struct ControlLook {
   int Width = 0;
   bool Visible = false;
   QRect Box;  // where it shows, in the game's pixels; empty when hidden
-  // Two looks are the same when the window would show the same; the box follows from the rest.
-  bool operator==(const ControlLook& other) const {
-    return Text == other.Text && Fore == other.Fore && Left == other.Left && Top == other.Top &&
-           Width == other.Width && Visible == other.Visible;
-  }
 };
 
 class ScreenWidget : public QWidget {
