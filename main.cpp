@@ -4,15 +4,17 @@
 #include "frontend/command_line.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
-#include "shell/qt_platform.h"
-#include "shell/x11_keyboard.h"
 #include "presentation/form.h"
 #include "shell/game_window.h"
+#include "shell/qt_platform.h"
 #include "shell/record_place.h"
+#include "shell/x11_image_transfer.h"
+#include "shell/x11_keyboard.h"
 
 int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that no window and no display are needed.
   if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
+  PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
   QCoreApplication::setApplicationName(QStringLiteral("poromuni"));

@@ -1,127 +1,317 @@
 #!/usr/bin/env bash
-# Measures the real game under Xvfb: CPU of an idle game and with keys pressed 10 times a second,
-# key press to the first changed pixel, how late each timed step starts over a 60-s game, and the
-# push repeat while Space and a direction are held.
+# Measures the real game under Xvfb, and beside it KBlocks as a yardstick: CPU of an idle game and
+# with keys pressed 10 times a second, key press to the first changed pixel, and (this game only)
+# how late each timed step starts and the push repeat while Space and a direction are held.
 #
-# Usage: tools/measure.sh [-r ROUNDS] [-o DIR] GAME [GAME ...]
-#   Each round plays one game with every GAME, side by side on displays of their own; the rounds
-#   follow one another, so that the games share whatever else the machine does. The figures of
-#   each round go to DIR/<n>-<round>.txt and the medians over the rounds are printed per GAME.
+# Usage: tools/measure.sh [-r ROUNDS] [-o DIR] [-s SIZES] [-l LOADS] [-t SECONDS] [-k] [GAME ...]
+#   GAME     a build of this game (default build/poromuni); several are measured side by side.
+#            Settings of the environment may come first, in the same word, to try one build under
+#            several: 'QT_XCB_NO_MIT_SHM=1 build/poromuni'
+#   -r       rounds (default 5); each round measures every program once under every load
+#   -s       view sizes of this game, comma-separated (default 1,2,3): 1 2 3 are 等倍 2倍 3倍
+#   -l       loads, comma-separated (default free,busy): free = the machine as it is; busy = each
+#            program and its X server on two cores of their own, shared with two busy loops
+#   -t       seconds of the idle part and of the tapped part (default 20)
+#   -k       also measure KBlocks (installs the package `kblocks` when it is missing)
+#   -o       folder for the figures of each program in each round (default a fresh temporary)
+#   Within a round, every program (each GAME at each size, and KBlocks) runs at the same time on an
+#   X server of its own, so that they share whatever else the machine does; the rounds alternate
+#   the loads. The table gives the median over the rounds and the range.
 #
-# A game in fixed-rows mode, after its intro (times from the end of the intro):
-#    0–20 s  untouched: CPU of an idle game
+# Each program after its start (times from the start of its game):
+#    0–20 s  untouched: CPU of an idle game (and of its X server)
 #   20–40 s  Right and Left tapped 10 times a second: CPU with keys
 #   40–50 s  single presses of Right and Left, each timed to the first changed pixel
-#   50–60 s  held keys: moves (80 ms), a carried lump (100 ms), pushes (136 ms), fast rises (160 ms)
+#   50–60 s  this game only: held keys: moves (80 ms), a carried lump (100 ms), pushes (136 ms),
+#            fast rises (160 ms); then its trace tells how late every timed step started
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-install_packages xvfb xdotool
+install_packages xvfb xdotool util-linux procps
 ROUNDS=5
 OUT=""
-while getopts "r:o:" option; do
+SIZES=1,2,3
+LOADS=free,busy
+SECONDS_PER_PART=20
+KBLOCKS=""
+while getopts "r:o:s:l:t:k" option; do
   case $option in
     r) ROUNDS=$OPTARG ;;
     o) OUT=$OPTARG ;;
+    s) SIZES=$OPTARG ;;
+    l) LOADS=$OPTARG ;;
+    t) SECONDS_PER_PART=$OPTARG ;;
+    k) KBLOCKS=/usr/games/kblocks ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "measure: name at least one game" >&2; exit 2; }
+GAMES=("$@")
+[ ${#GAMES[@]} -ge 1 ] || GAMES=("$ROOT/build/poromuni")
+# KBlocks needs a session bus of its own, which dbus-run-session gives it.
+if [ -n "$KBLOCKS" ]; then install_packages kblocks dbus-daemon; fi
 PROBE=$ROOT/build/tools/xprobe
 [ -x "$PROBE" ] || { echo "measure: build build/tools/xprobe first" >&2; exit 1; }
+# program_of GAME, settings_of GAME: the program of a GAME word and the settings before it.
+program_of() { awk '{ print $NF }' <<<"$1"; }
+settings_of() { awk '{ $NF = ""; print }' <<<"$1"; }
+for game in "${GAMES[@]}"; do
+  [ -x "$(program_of "$game")" ] || { echo "measure: no program in $game" >&2; exit 1; }
+done
 OUT=${OUT:-$(mktemp -d)}
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
+IFS=, read -r -a SIZE_LIST <<<"$SIZES"
+IFS=, read -r -a LOAD_LIST <<<"$LOADS"
+# Large enough for the window at 3倍 with its menu bar.
+SCREEN=2048x1800x24
+
+# view_settings SIZE FOLDER: writes the game's settings file for view size SIZE into FOLDER (the
+# game's XDG_CONFIG_HOME). New sizes (full screen, a free size) get a case of their own here.
+view_settings() {
+  mkdir -p "$2/poromuni"
+  case $1 in
+    1 | 2 | 3) printf '[General]\nViewScale=%s\n' "$1" >"$2/poromuni/poromuni.conf" ;;
+    *) echo "measure: no view size $1" >&2; return 1 ;;
+  esac
+}
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# cpu_percent PID SECONDS: the game's CPU over the next SECONDS as a percentage of one core.
+# cpu_percent SECONDS PID...: the CPU of each PID over the next SECONDS, as a percentage of one core.
 cpu_percent() {
-  local before after
-  before=$(cpu_ticks "$1")
-  sleep "$2"
-  after=$(cpu_ticks "$1")
-  awk -v d="$((after - before))" -v t="$(getconf CLK_TCK)" -v w="$2" \
-    'BEGIN { printf "%.2f", 100 * d / t / w }'
+  local seconds=$1 pid
+  shift
+  local before=()
+  for pid in "$@"; do before+=("$(cpu_ticks "$pid")"); done
+  sleep "$seconds"
+  local i=0
+  for pid in "$@"; do
+    awk -v d="$(($(cpu_ticks "$pid") - before[i]))" -v t="$(getconf CLK_TCK)" -v w="$seconds" \
+      'BEGIN { printf "%.2f\n", 100 * d / t / w }'
+    i=$((i + 1))
+  done
 }
 
-# session GAME RESULT: one game on a display of its own; its figures, one a line, go to RESULT.
+# busy_loops CORES: two loops that never sleep, one on each of the two CORES; prints their ids.
+busy_loops() {
+  local core
+  for core in ${1//,/ }; do
+    taskset -c "$core" sh -c 'while :; do :; done' >/dev/null &
+    echo $!
+  done
+}
+
+# windows_of PID: how many windows PID shows.
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds, for up to SECONDS.
+wait_until() {
+  local tries=$(($1 * 20))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# wait_for_window PID: the first visible window of PID, waiting up to 30 s (a start on two busy
+# cores is slow).
+wait_for_window() {
+  wait_until 30 test "$(windows_of "$1")" -ge 1 || true
+  xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true
+}
+
+# start_poromuni WORK SIZE SETTINGS: starts this game in WORK at SIZE with the environment
+# SETTINGS, and its first game; sets pid, window.
+start_poromuni() {
+  local work=$1
+  view_settings "$2" "$work/config"
+  # shellcheck disable=SC2086
+  env $3 XDG_CONFIG_HOME="$work/config" POROMUNI_DEADLINE_TRACE="$work/trace" \
+    $PIN ./poromuni >"$work/game.log" 2>&1 &
+  pid=$!
+  window=$(wait_for_window "$pid")
+  xdotool windowfocus "$window" 2>/dev/null || true
+  # The folder is new, so the game first tells that there is no record file yet: answer it.
+  if wait_until 30 test "$(windows_of "$pid")" -gt 1; then
+    sleep 0.5
+    local box
+    box=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
+    xdotool windowfocus "$box" 2>/dev/null || true
+    xdotool key Return
+    wait_until 10 test "$(windows_of "$pid")" -eq 1 || true
+    sleep 0.5
+    xdotool windowfocus "$window" 2>/dev/null || true
+  fi
+  sleep 1
+  xdotool key --delay 100 Down Return
+  sleep 3
+}
+
+# start_kblocks WORK: starts KBlocks (it needs a session bus) and a single game; sets pid, window.
+start_kblocks() {
+  local work=$1 bus
+  HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+    $PIN dbus-run-session -- "$KBLOCKS" >"$work/game.log" 2>&1 &
+  bus=$!
+  pid=""
+  for _ in $(seq 600); do
+    pid=$(pgrep -P "$bus" -x kblocks || true)
+    [ -n "$pid" ] && break
+    sleep 0.05
+  done
+  window=$(wait_for_window "$pid")
+  xdotool windowfocus "$window" 2>/dev/null || true
+  sleep 2
+  xdotool key ctrl+n
+  sleep 3
+}
+
+# held_keys: the held keys of this game, timed by its trace.
+held_keys() {
+  "$PROBE" hold 800 Right
+  "$PROBE" hold 800 Left
+  "$PROBE" hold 1500 space Down
+  sleep 0.3
+  "$PROBE" hold 600 z Right
+  "$PROBE" hold 600 z Left
+  sleep 0.5
+  "$PROBE" hold 700 Down
+  sleep 1
+}
+
+# session KIND GAME SIZE CORES RESULT: one program on a display of its own (KIND poromuni or
+# kblocks), pinned to CORES with two busy loops there unless CORES is empty; figures go to RESULT.
 session() {
-  local game=$1 result=$2 work xvfb pid window taps
+  local kind=$1 program settings size=$3 cores=$4 result=$5 work xvfb loops=() taps pid window
+  program=$(program_of "$2")
+  settings=$(settings_of "$2")
+  : >"$result"
   work=$(mktemp -d)
   chmod 700 "$work"
-  cp "$game" "$work/poromuni"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  PIN=""
+  if [ -n "$cores" ]; then
+    PIN="taskset -c $cores"
+    mapfile -t loops < <(busy_loops "$cores")
+  fi
+  if [ "$kind" = poromuni ]; then cp "$program" "$work/poromuni"; fi
+  $PIN Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   export DISPLAY=:$(head -n1 "$work/display")
   (
-    trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+    trap 'kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
     cd "$work"
-    XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb POROMUNI_DEADLINE_TRACE=$work/trace \
-      ./poromuni >"$work/game.log" 2>&1 &
-    pid=$!
-    window=""
-    for _ in $(seq 200); do
-      window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-      [ -n "$window" ] && break
-      sleep 0.05
-    done
-    xdotool windowfocus "$window" 2>/dev/null || true
-    sleep 2
-    # A first start tells that there is no record file yet: answer it.
-    if [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 1 ]; then
-      xdotool key Return
-      sleep 1.5
-      xdotool windowfocus "$window" 2>/dev/null || true
-    fi
-    xdotool key --delay 100 Down Return
-    sleep 3
-    echo "cpu-idle $(cpu_percent "$pid" 20)" >>"$result"
-    "$PROBE" taps 20 10 &
+    export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
+    "start_$kind" "$work" "$size" "$settings"
+    read -r game server < <(cpu_percent "$SECONDS_PER_PART" "$pid" "$xvfb" | paste -sd' ')
+    echo "cpu-idle $game" >>"$result"
+    echo "server-idle $server" >>"$result"
+    "$PROBE" taps "$SECONDS_PER_PART" 10 &
     taps=$!
-    echo "cpu-keys $(cpu_percent "$pid" 20)" >>"$result"
+    echo "cpu-keys $(cpu_percent "$SECONDS_PER_PART" "$pid")" >>"$result"
     wait "$taps"
     "$PROBE" latency "$window" 40 >>"$result" || echo "latency failed" >>"$result"
-    "$PROBE" hold 800 Right
-    "$PROBE" hold 800 Left
-    "$PROBE" hold 1500 space Down
-    sleep 0.3
-    "$PROBE" hold 600 z Right
-    "$PROBE" hold 600 z Left
-    sleep 0.5
-    "$PROBE" hold 700 Down
-    sleep 1
+    if [ "$kind" = poromuni ]; then held_keys; fi
     kill -0 "$pid" 2>/dev/null || echo "the game ended early" >>"$result"
     if [ -n "${SHOT:-}" ]; then import -window root "$SHOT-$(basename "$result" .txt).png"; fi
-    "$PROBE" deadlines "$work/trace" >>"$result"
+    if [ "$kind" = poromuni ]; then "$PROBE" deadlines "$work/trace" >>"$result"; fi
   )
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  kill "$xvfb" "${loops[@]}" 2>/dev/null || true
+  wait "$xvfb" "${loops[@]}" 2>/dev/null || true
   rm -rf "$work"
 }
 
-for round in $(seq "$ROUNDS"); do
-  n=0
-  for game in "$@"; do
-    n=$((n + 1))
-    session "$game" "$OUT/$n-$round.txt" &
+# The programs of a round, one a line: NAME KIND GAME SIZE, GAME an index into GAMES or KBlocks.
+programs() {
+  local n=0 size
+  for n in "${!GAMES[@]}"; do
+    for size in "${SIZE_LIST[@]}"; do echo "g$((n + 1))-$size poromuni $n $size"; done
   done
-  wait
+  if [ -n "$KBLOCKS" ]; then echo "kblocks kblocks - -"; fi
+}
+
+# Two cores per program for the busy load, from the machine's last cores down.
+cores_for() {
+  local last=$(($(nproc) - 1 - 2 * $1))
+  echo "$((last - 1)),$last"
+}
+
+mapfile -t PROGRAMS < <(programs)
+for round in $(seq "$ROUNDS"); do
+  for load in "${LOAD_LIST[@]}"; do
+    echo "round $round, $load: ${#PROGRAMS[@]} programs" >&2
+    i=0
+    for line in "${PROGRAMS[@]}"; do
+      read -r name kind game size <<<"$line"
+      cores=""
+      if [ "$load" = busy ]; then cores=$(cores_for "$i"); fi
+      if [ "$kind" = kblocks ]; then game=$KBLOCKS; else game=${GAMES[$game]}; fi
+      session "$kind" "$game" "$size" "$cores" "$OUT/$load-$name-$round.txt" &
+      i=$((i + 1))
+    done
+    wait
+  done
 done
 
-# One line per figure: the median over the rounds (and for "worst" and "max", the worst round).
-n=0
-for game in "$@"; do
-  n=$((n + 1))
-  echo "== $game ($ROUNDS rounds, medians over rounds)"
-  cat "$OUT/$n"-*.txt | awk '
-    { key = $1; for (i = 2; i <= NF; ++i) if (split($i, kv, "=") == 2) {
-        name = key " " kv[1]; v[name, ++c[name]] = kv[2] + 0; seen[name] = 1 }
-      if ($1 ~ /^cpu-/) { name = $1 " %"; v[name, ++c[name]] = $2 + 0; seen[name] = 1 } }
-    END { for (name in seen) { m = c[name]; for (i = 1; i <= m; ++i) a[i] = v[name, i]
+# figures FILE...: "figure value" lines for the table from the figures of one program's rounds.
+figures() {
+  awk '
+    $1 == "cpu-idle" { print "idle-cpu-% " $2 }
+    $1 == "cpu-keys" { print "keys-10/s-cpu-% " $2 }
+    $1 == "server-idle" { print "idle-X-server-cpu-% " $2 }
+    $1 == "latency" || $1 == "steps" || $1 == "push-period" {
+      for (i = 2; i <= NF; ++i) if (split($i, kv, "=") == 2 && kv[1] != "n") print $1 "-" kv[1] "-ms " kv[2] }
+    /ended early|failed/ { print "troubles " 1 }' "$@"
+}
+
+# summary FILE...: "figure median (low–high)" over the rounds.
+summary() {
+  figures "$@" | awk '
+    { v[$1, ++c[$1]] = $2 + 0 }
+    END { for (name in c) { m = c[name]; for (i = 1; i <= m; ++i) a[i] = v[name, i]
             for (i = 2; i <= m; ++i) for (j = i; j > 1 && a[j-1] > a[j]; --j) { t = a[j]; a[j] = a[j-1]; a[j-1] = t }
-            printf "%-28s median %8.2f  range %.2f .. %.2f\n", name, a[int((m + 1) / 2)], a[1], a[m] } }' | sort
+            printf "%s %.2f (%.2f–%.2f)\n", name, a[int((m + 1) / 2)], a[1], a[m] } }'
+}
+
+ORDER="idle-cpu-% keys-10/s-cpu-% idle-X-server-cpu-% latency-median-ms latency-p95-ms latency-look-ms
+  steps-p95-ms steps-worst-ms push-period-median-ms troubles"
+print_table() {
+  local load name n game size other=""
+  for load in "${LOAD_LIST[@]}"; do
+    [ -n "$KBLOCKS" ] && other=$(summary "$OUT/$load-kblocks-"*.txt)
+    n=0
+    for game in "${GAMES[@]}"; do
+      n=$((n + 1))
+      local label=""
+      [ ${#GAMES[@]} -gt 1 ] && label=", game $n"
+      for size in "${SIZE_LIST[@]}"; do
+        local mine
+        mine=$(summary "$OUT/$load-g$n-$size-"*.txt)
+        for figure in $ORDER; do
+          local a b
+          a=$(awk -v f="$figure" '$1 == f { $1 = ""; print substr($0, 2) }' <<<"$mine")
+          b=$(awk -v f="$figure" '$1 == f { $1 = ""; print substr($0, 2) }' <<<"$other")
+          [ -z "$a$b" ] && continue
+          printf "| %s, %s×, %s%s | %s | %s |\n" "$figure" "$size" "$load" "$label" "${a:--}" "${b:--}"
+        done
+      done
+    done
+  done
+}
+
+echo
+echo "$ROUNDS rounds on $(nproc) CPUs ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), $(date -u '+%F %H:%M UTC')"
+n=0
+for game in "${GAMES[@]}"; do
+  n=$((n + 1))
+  program=$(program_of "$game")
+  echo "game $n: $game ($(cd "$(dirname "$program")" && git rev-parse --short HEAD 2>/dev/null || echo '?'))"
 done
+echo
+echo "| figure, view size, load | this game median (range) | KBlocks median (range) |"
+echo "| --- | --- | --- |"
+print_table
 echo "(per-round figures in $OUT)"

@@ -124,14 +124,18 @@ class WindowPicture {
     XDestroyImage(image_);
     shmdt(shm_.shmaddr);
   }
-  // Grabs the window into `pixels`, which keeps its buffer from one look to the next.
-  void Look(std::vector<std::uint32_t>& pixels) {
+  // Grabs the window into `pixels`, which keeps its buffer from one look to the next, and
+  // returns when the look was asked for: the server takes the picture as it answers, so a change
+  // that a look shows happened before then (and after the previous look was asked for).
+  Clock::time_point Look(std::vector<std::uint32_t>& pixels) {
+    const auto asked = Clock::now();
     XShmGetImage(display_, window_, image_, 0, 0, AllPlanes);
     const auto width = static_cast<std::size_t>(image_->width);
     pixels.resize(width * static_cast<std::size_t>(image_->height));
     for (int y = 0; y < image_->height; ++y)
       std::memcpy(&pixels[static_cast<std::size_t>(y) * width],
                   image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line, width * 4);
+    return asked;
   }
 
  private:
@@ -170,7 +174,7 @@ int Latency(int argc, char** argv) {
   const Window window = std::strtoul(argv[2], nullptr, 0);
   const int count = std::atoi(argv[3]);
   Display* display = OpenDisplay();
-  std::vector<double> delays;
+  std::vector<double> delays, looks;
   {
     WindowPicture picture(display, window);
     std::vector<std::uint32_t> last, now;
@@ -182,9 +186,10 @@ int Latency(int argc, char** argv) {
       SendKey(display, key, true);
       double delay = -1;
       while (MsSince(pressed) < 200) {
-        picture.Look(now);
+        const auto asked = picture.Look(now);
+        looks.push_back(MsSince(asked));
         if (ChangedWhereStill(now, last, restless)) {
-          delay = MsSince(pressed);
+          delay = std::max(0.0, std::chrono::duration<double, std::milli>(asked - pressed).count());
           break;
         }
         // A breath between looks, so that the server is not kept from the game's drawing.
@@ -198,9 +203,16 @@ int Latency(int argc, char** argv) {
     }
   }
   XCloseDisplay(display);
-  std::printf("latency n=%zu median=%.2f p95=%.2f ms\n", delays.size(), Quantile(delays, 0.5),
-              Quantile(delays, 0.95));
+  // How long one look takes bounds how finely the delays are known.
+  std::printf("latency n=%zu median=%.2f p95=%.2f look=%.2f ms\n", delays.size(),
+              Quantile(delays, 0.5), Quantile(delays, 0.95), Quantile(looks, 0.5));
   return delays.empty() ? 1 : 0;
+}
+
+void PrintLateness(const std::string& name, const std::vector<double>& values) {
+  std::printf("%s n=%zu median=%.2f p95=%.2f worst=%.2f ms late\n", name.c_str(), values.size(),
+              Quantile(values, 0.5), Quantile(values, 0.95),
+              *std::max_element(values.begin(), values.end()));
 }
 
 // Reads the game's deadline trace: lines "what delay due startUs lateUs". Steps due before the
@@ -228,10 +240,12 @@ int Deadlines(int argc, char** argv) {
     late[name].push_back(static_cast<double>(lateUs) / 1000.0);
     if (what == "repeat" && delay == 136) pushStarts.push_back(static_cast<double>(startUs) / 1e3);
   }
+  std::vector<double> all;
   for (const auto& [name, values] : late) {
-    std::printf("%s n=%zu median=%.2f worst=%.2f ms late\n", name.c_str(), values.size(),
-                Quantile(values, 0.5), *std::max_element(values.begin(), values.end()));
+    PrintLateness(name, values);
+    all.insert(all.end(), values.begin(), values.end());
   }
+  if (!all.empty()) PrintLateness("steps", all);
   std::vector<double> periods;
   for (std::size_t i = 1; i < pushStarts.size(); ++i) {
     const double period = pushStarts[i] - pushStarts[i - 1];
