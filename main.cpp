@@ -1,35 +1,140 @@
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "frontend/command_line.h"
+#include "frontend/game_keeping.h"
+#include "frontend/replay_command.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
+#include "history/game_history.h"
 #include "presentation/form.h"
+#include "replay/seam_platform.h"
 #include "shell/game_window.h"
+#include "shell/history_window.h"
 #include "shell/qt_platform.h"
 #include "shell/record_place.h"
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
 
+namespace {
+
+// Checks a replay file with no window and no display.
+int VerifyWithoutWindow(int argc, char** argv, const std::filesystem::path& file) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  return VerifyReplayFile(file, stdout, stderr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const auto replayCommand = ReplayCommandOf(argc, argv);
+  if (replayCommand && replayCommand->Verify)
+    return VerifyWithoutWindow(argc, argv, replayCommand->File);
   // Answered before the toolkit starts, so that no window and no display are needed.
-  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
+  if (replayCommand && !std::filesystem::exists(replayCommand->File)) {
+    std::fprintf(stderr, "poromuni: no replay file \"%s\"\n", replayCommand->File.c_str());
+    return 2;
+  }
+  if (!replayCommand) {
+    if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
+  }
   PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
   QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
   QtPlatform platform;
-  Form1 form(platform);
+  // Every game meets the machine through the seam, which keeps it and plays kept ones.
+  SeamPlatform seam(platform);
+  Form1 form(seam);
   // Decided before the title screen takes the single-instance lock.
   form.Records.Path = RecordFilePathOfThisProgram();
+  GameHistory::Opened history =
+      GameHistory::Open(form.Records.Path.parent_path() / HistoryFileName);
+  GameKeeper keeper(seam, history.History.get());
+  if (QFile demo(QStringLiteral(":/assets/demo.poromuni-replay")); demo.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = demo.readAll();
+    keeper.ShippedDemo.assign(bytes.begin(), bytes.end());
+  }
   GameWindow window(
       form, platform.Keys(), [&platform](MenuCommand command) { platform.Command(command); },
       [&platform] { platform.RequestQuit(); });
   platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
-  platform.OnMenuCommand = [&form](MenuCommand command) { HandleMenuCommand(form, command); };
+  platform.OnMenuCommand = [&](MenuCommand command) {
+    // A command while a replay shows ends the replay first, then runs on the screen it left.
+    if (!seam.Replaying()) return HandleMenuCommand(form, command);
+    platform.RequestRestart();
+    seam.RunAtNextPump([&form, command] { HandleMenuCommand(form, command); });
+  };
+
+  // What plays while a replay shows, in the menu bar's corner and the window's title.
+  auto* status = new QLabel;
+  window.menuBar()->setCornerWidget(status, Qt::TopRightCorner);
+  keeper.ShowStatus = [&window, status](const std::string& text) {
+    status->setText(QString::fromStdString(text));
+    status->adjustSize();
+    window.menuBar()->adjustSize();
+    window.setWindowTitle(text.empty() ? QString::fromUtf8(GameTitle)
+                                       : QString::fromUtf8(GameTitle) + QStringLiteral(" — ") +
+                                             QString::fromStdString(text));
+  };
+  keeper.KeyWatch = [&platform] {
+    const std::uint64_t start = platform.Keys().Changes();
+    return std::function<bool()>([&platform, start] { return platform.Keys().Changes() != start; });
+  };
+  auto watchNow = [&](Replay replay) {
+    seam.RunAtNextPump([&keeper, &form, &seam, replay = std::move(replay)] {
+      if (keeper.Watch(form, replay, false)) seam.RequestQuit();
+      // A game that was playing when the watching began waits in its pause menu.
+      seam.NoteFocusLoss();
+    });
+  };
+
+  std::unique_ptr<HistoryWindow> historyWindow;
+  QAction* historyItem = window.menuBar()->addAction(QStringLiteral("履歴"));
+  historyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  historyItem->setEnabled(history.History != nullptr);
+  QObject::connect(historyItem, &QAction::triggered, [&] {
+    if (!historyWindow) {
+      historyWindow = std::make_unique<HistoryWindow>(*history.History, [&](std::int64_t id) {
+        const auto bytes = history.History->ReplayOf(id);
+        if (!bytes) return;
+        auto decoded = DecodeReplay(*bytes);
+        if (auto* replay = std::get_if<Replay>(&decoded)) {
+          watchNow(std::move(*replay));
+          window.activateWindow();
+        } else {
+          seam.RunAtNextPump([&seam, message = std::get<ReplayError>(decoded).Message] {
+            seam.ShowMessage(message);
+          });
+        }
+      });
+    }
+    historyWindow->Reload();
+    historyWindow->show();
+    historyWindow->raise();
+    historyWindow->activateWindow();
+  });
+
+  if (!history.Notice.empty())
+    seam.RunAtNextPump([&seam, &history] { seam.ShowMessage(history.Notice); });
+  if (replayCommand) {
+    auto read = ReadReplayFile(replayCommand->File);
+    if (auto* replay = std::get_if<Replay>(&read)) {
+      watchNow(std::move(*replay));
+    } else {
+      seam.RunAtNextPump(
+          [&seam, message = std::get<std::string>(read)] { seam.ShowMessage(message); });
+    }
+  }
   try {
-    RunScreens(form);
+    RunScreens(form, &keeper);
   } catch (const QuitSignal&) {
   }
   return 0;

@@ -6,10 +6,14 @@ namespace {
 
 constexpr int UsageError = 2;
 constexpr const char* Usage =
-    "Usage: poromuni [--help | --version]\n"
+    "Usage: poromuni [--help | --version | FILE | --verify FILE]\n"
     "ぽろむに, a keyboard puzzle game. Started without options, it opens its window.\n"
     "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "  FILE       open the window and play the replay FILE (.poromuni-replay)\n"
+    "  --verify FILE\n"
+    "             play the replay FILE again with no window, print its mode, score, rises\n"
+    "             and biggest pop, and exit non-zero when it is damaged or does not play\n";
 
 }  // namespace
 

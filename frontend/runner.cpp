@@ -8,8 +8,28 @@
 
 namespace {
 
-void PlayOneGame(Form1& f) {
-  switch (StartGame(f)) {
+// A game ended by a menu command or by the window's closing is told of before it unwinds.
+GameEnd PlayWatched(Form1& f, ScreenObserver* observer) {
+  if (observer == nullptr) return StartGame(f);
+  observer->GameStarts(f);
+  GameEnd end;
+  try {
+    end = StartGame(f);
+  } catch (const RestartSignal&) {
+    observer->GameEnds(f, GameEnding::Restart);
+    throw;
+  } catch (const QuitSignal&) {
+    observer->GameEnds(f, GameEnding::Closed);
+    throw;
+  }
+  observer->GameEnds(f, end == GameEnd::Lost        ? GameEnding::GameOver
+                        : end == GameEnd::ScrollEnd ? GameEnding::ScrollEnd
+                                                    : GameEnding::Quit);
+  return end;
+}
+
+void PlayOneGame(Form1& f, ScreenObserver* observer) {
+  switch (PlayWatched(f, observer)) {
     case GameEnd::Quit:
       return;
     case GameEnd::Lost:
@@ -21,15 +41,28 @@ void PlayOneGame(Form1& f) {
   }
 }
 
+TitleChoice WatchedTitle(Form1& f, ScreenObserver* observer) {
+  if (observer == nullptr) return TitleScreen(f);
+  observer->TitleStarts(f);
+  try {
+    const TitleChoice choice = TitleScreen(f);
+    observer->TitleEnds(f);
+    return choice;
+  } catch (...) {
+    observer->TitleEnds(f);
+    throw;
+  }
+}
+
 }  // namespace
 
-void RunScreens(Form1& f) {
+void RunScreens(Form1& f, ScreenObserver* observer) {
   bool firstTitle = true;
   for (;;) {
     try {
       if (!firstTitle) Restart(f);
       firstTitle = false;
-      if (TitleScreen(f) == TitleChoice::Play) PlayOneGame(f);
+      if (WatchedTitle(f, observer) == TitleChoice::Play) PlayOneGame(f, observer);
     } catch (const RestartSignal&) {
       // The abandoned screen is gone; the next title screen starts from a restart.
     }

@@ -74,6 +74,12 @@ int NamedKey(int qtKey) {
       return VK_RIGHT;
     case Qt::Key_Down:
       return VK_DOWN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
     default:
       return 0;
   }

@@ -50,7 +50,8 @@ std::string TextOf(const fs::path& path) {
 std::set<std::string> ExpectedFiles() {
   std::set<std::string> files = {"bin/poromuni", "share/applications/" + AppId + ".desktop",
                                  "share/metainfo/" + AppId + ".metainfo.xml",
-                                 "share/man/man6/poromuni.6.gz"};
+                                 "share/man/man6/poromuni.6.gz",
+                                 "share/mime/packages/" + AppId + ".xml"};
   for (const int size : IconSizes) {
     const std::string grid = std::to_string(size) + "x" + std::to_string(size);
     files.insert("share/icons/hicolor/" + grid + "/apps/" + AppId + ".png");
@@ -154,9 +155,9 @@ TEST_F(InstallTest, TheDesktopValidatorsAcceptTheMenuEntryAndTheDescription) {
     EXPECT_EQ(verdict.Status, 0) << verdict.Output;
   }
   const std::string entry = TextOf(prefix() / "share/applications" / (AppId + ".desktop"));
-  for (const std::string& line :
-       std::vector<std::string>{"Name=Poromuni", "Name[ja]=ぽろむに", "Exec=poromuni",
-                                "Icon=" + AppId, "Terminal=false"})
+  for (const std::string& line : std::vector<std::string>{
+           "Name=Poromuni", "Name[ja]=ぽろむに", "Exec=poromuni %f",
+           "MimeType=application/x-poromuni-replay;", "Icon=" + AppId, "Terminal=false"})
     EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos) << line;
   EXPECT_NE(entry.find("\nCategories=Game;"), std::string::npos);
   EXPECT_NE(entry.find("\nComment[ja]="), std::string::npos);

@@ -71,7 +71,13 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
       {{"--version"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
       {{"--fullscreen"}, 2, "", "unknown option \"--fullscreen\"\nUsage: poromuni"},
       {{"-h"}, 2, "", "Usage: poromuni"},
-      {{"records.sav"}, 2, "", "unknown option \"records.sav\""},
+      {{"records.sav"}, 2, "", "no replay file \"records.sav\""},
+      {{"--verify"}, 2, "", "unknown option \"--verify\""},
+      {{"--verify", "/no/such.poromuni-replay"},
+       1,
+       "",
+       "/no/such.poromuni-replay: ファイルを読めません。"},
+      {{"--verify", "/etc/passwd"}, 1, "", "これはぽろむにのリプレイではありません。"},
       {{"--help", "--now"}, 2, "", "unknown option \"--now\""},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,8 @@ REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgt
   libbenchmark-dev fonts-horai-umefont fonts-ipafont-gothic
   # The window build's X connection, and the measuring probe's keyboard and screen reading.
   libxcb1-dev libx11-dev libxtst-dev libxext-dev
+  # The kept games' packing and the history database.
+  zlib1g-dev libsqlite3-dev
   # Installing and packaging: the desktop's validators, the Debian package tools, and setpriv
   # for the tests that play as another user.
   desktop-file-utils appstream dpkg-dev fakeroot file util-linux lintian man-db)

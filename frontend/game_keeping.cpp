@@ -1,0 +1,60 @@
+#include "frontend/game_keeping.h"
+
+#include "frontend/replay_run.h"
+#include "platform/keys.h"
+#include "presentation/form.h"
+
+void GameKeeper::TitleStarts(Form1& f) {
+  seam_.SetIdleAction(DemoIdleMs, [this, &f] { RunDemo(f); });
+}
+
+void GameKeeper::TitleEnds(Form1&) {
+  seam_.SetIdleAction(0, nullptr);
+}
+
+void GameKeeper::GameStarts(Form1& f) {
+  startedAt_ = LocalTimeNow();
+  seam_.StartRecording(HeaderForGameOf(f));
+}
+
+void GameKeeper::GameEnds(Form1& f, GameEnding ending) {
+  if (!seam_.Recording()) return;
+  const Replay kept = seam_.FinishRecording(ending, FinalStateOf(f.State));
+  lastKept_ = EncodeReplay(kept);
+  if (history_ == nullptr) return;
+  HistoryEntry entry;
+  entry.PlayedAt = startedAt_;
+  entry.Mode = kept.Header.Mode;
+  entry.Relaxations = kept.Header.Relaxations;
+  entry.Score = kept.End.Final.Score;
+  entry.Rises = kept.End.Final.Rises;
+  entry.BiggestPop = kept.End.Final.BiggestPop;
+  entry.DurationMs = kept.End.DurationMs;
+  entry.Ending = ending;
+  history_->Add(entry, lastKept_);
+}
+
+bool GameKeeper::Watch(Form1& f, const Replay& replay, bool demo) {
+  ViewerOptions options;
+  options.Demo = demo;
+  options.ShowStatus = ShowStatus;
+  if (demo && KeyWatch) options.KeyPressedSince = KeyWatch();
+  const bool closed = WatchReplay(f, seam_, replay, options);
+  if (ShowStatus) ShowStatus("");
+  // The key that ended a demo only ends it: the title does not see it as pressed.
+  if (demo)
+    for (int vk = 1; vk < VirtualKeyCount; ++vk) seam_.Live().GetAsyncKeyState(vk);
+  return closed;
+}
+
+void GameKeeper::RunDemo(Form1& f) {
+  std::vector<std::uint8_t> bytes = ShippedDemo;
+  if (history_ != nullptr) {
+    if (const auto best = history_->BestGame()) {
+      if (auto kept = history_->ReplayOf(*best)) bytes = std::move(*kept);
+    }
+  }
+  const auto decoded = DecodeReplay(bytes);
+  if (!std::holds_alternative<Replay>(decoded)) return;
+  if (Watch(f, std::get<Replay>(decoded), true)) f.Sys.RequestQuit();
+}

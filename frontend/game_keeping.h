@@ -1,0 +1,44 @@
+// Keeps every game the player plays: its replay through the seam, and a line in the history
+// when the game ends however it ends. Left alone on the title, the game shows its best kept
+// game as a demo.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/runner.h"
+#include "history/game_history.h"
+#include "replay/replay_viewer.h"
+#include "replay/seam_platform.h"
+
+constexpr std::uint32_t DemoIdleMs = 30000;
+
+class GameKeeper : public ScreenObserver {
+ public:
+  // `history` may be null: the games are then kept only until the next one.
+  GameKeeper(SeamPlatform& seam, GameHistory* history) : seam_(seam), history_(history) {}
+  void TitleStarts(Form1& form) override;
+  void TitleEnds(Form1& form) override;
+  void GameStarts(Form1& form) override;
+  void GameEnds(Form1& form, GameEnding ending) override;
+
+  // How a demo or a watched game shows what plays, and tells of a key pressed in a demo.
+  std::function<void(const std::string&)> ShowStatus;
+  std::function<std::function<bool()>()> KeyWatch;
+  // The demo that ships with the game, shown while no game of the player's is worth showing.
+  std::vector<std::uint8_t> ShippedDemo;
+  // The last kept game's replay file.
+  const std::vector<std::uint8_t>& LastKept() const { return lastKept_; }
+  // Shows a kept replay in the window; true when the window was closed meanwhile.
+  bool Watch(Form1& form, const Replay& replay, bool demo);
+
+ private:
+  void RunDemo(Form1& form);
+  SeamPlatform& seam_;
+  GameHistory* history_;
+  std::string startedAt_;
+  std::vector<std::uint8_t> lastKept_;
+};

@@ -1,0 +1,191 @@
+#include "frontend/replay_run.h"
+
+#include "frontend/restart.h"
+#include "frontend/title_screen.h"
+#include "game/game_loop.h"
+#include "presentation/form.h"
+
+namespace {
+
+GameEnding EndingOf(GameEnd end) {
+  switch (end) {
+    case GameEnd::Lost:
+      return GameEnding::GameOver;
+    case GameEnd::ScrollEnd:
+      return GameEnding::ScrollEnd;
+    case GameEnd::Quit:
+      break;
+  }
+  return GameEnding::Quit;
+}
+
+// Everything of the form that a game changes: a replay shown in the window leaves it as it found
+// it. The labels bound to the state stay bound, since they go back into the same form.
+struct FormPicture {
+  explicit FormPicture(const Form1& f)
+      : State(f.State),
+        Window(f.Window),
+        FIELD(f.FIELD),
+        KIROKU(f.KIROKU),
+        MOJI(f.MOJI),
+        Label2(f.Label2),
+        Label2CopyExists(f.Label2CopyExists),
+        SCORELABEL(f.SCORELABEL),
+        Label1(f.Label1),
+        ShiftChance(f.ShiftChance),
+        ScrollLabel(f.ScrollLabel),
+        Label3(f.Label3),
+        INTRO(f.INTRO),
+        OVERWORK(f.OVERWORK),
+        RecordErase(f.RecordErase),
+        Haifun1Visible(f.Haifun1Visible),
+        AllkaijoVisible(f.AllkaijoVisible) {}
+  void PutBack(Form1& f) const {
+    f.State = State;
+    f.Window = Window;
+    f.FIELD = FIELD;
+    f.KIROKU = KIROKU;
+    f.MOJI = MOJI;
+    f.Label2 = Label2;
+    f.Label2CopyExists = Label2CopyExists;
+    f.SCORELABEL = SCORELABEL;
+    f.Label1 = Label1;
+    f.ShiftChance = ShiftChance;
+    f.ScrollLabel = ScrollLabel;
+    f.Label3 = Label3;
+    f.INTRO = INTRO;
+    f.OVERWORK = OVERWORK;
+    f.RecordErase = RecordErase;
+    f.Haifun1Visible = Haifun1Visible;
+    f.AllkaijoVisible = AllkaijoVisible;
+    // The window showed the replay's pictures: it shows the surfaces anew, whole.
+    for (Surface* s : {&f.Window, &f.FIELD, &f.KIROKU}) s->Touch(s->Image().rect());
+  }
+  GameState State;
+  Surface Window, FIELD, KIROKU;
+  std::array<Label, MojiCount> MOJI;
+  std::array<Label, 2> Label2;
+  bool Label2CopyExists;
+  Label SCORELABEL, Label1, ShiftChance, ScrollLabel, Label3;
+  Picture INTRO, OVERWORK;
+  Button RecordErase;
+  bool Haifun1Visible, AllkaijoVisible;
+};
+
+// A machine with nothing on it: a replay being checked answers every question itself.
+class NoMachine : public Platform {
+ public:
+  std::uint32_t GetTickCount() override { return 0; }
+  std::int16_t GetAsyncKeyState(int) override { return 0; }
+  void SeedRandomFromClock() override {}
+  double Random() override { return 0; }
+  void ShowMessage(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return false; }
+  double TwipsPerPixelX() override { return 15; }
+  void ShowWindow() override {}
+  void CentreWindow() override {}
+  bool AnotherCopyRunning(const std::filesystem::path&) override { return false; }
+
+ protected:
+  void ProcessEvents() override {}
+  void ProcessEventsUntil(std::uint32_t) override {}
+};
+
+std::variant<ReplayRun, std::string> PlayFromStart(Form1& f, SeamPlatform& seam,
+                                                   const Replay& replay, ReplayPacer* pacer) {
+  PrepareReplayStart(f, replay.Header);
+  seam.StartReplay(replay, pacer);
+  ReplayRun run;
+  try {
+    run.Ending = EndingOf(StartGame(f));
+  } catch (const RestartSignal&) {
+    run.Ending = GameEnding::Restart;
+  } catch (const QuitSignal&) {
+    run.Ending = GameEnding::Closed;
+  } catch (const ReplayDiverged&) {
+    seam.StopReplay();
+    return std::string(PlaysDifferently);
+  } catch (...) {
+    seam.StopReplay();
+    throw;
+  }
+  const bool usedUp = seam.ReplayUsedUp();
+  seam.StopReplay();
+  seam.TakeFocusLoss();
+  run.Final = FinalStateOf(f.State);
+  if (!usedUp || run.Ending != replay.End.Ending || !(run.Final == replay.End.Final))
+    return std::string(PlaysDifferently);
+  return run;
+}
+
+}  // namespace
+
+ReplayHeader HeaderForGameOf(const Form1& f) {
+  ReplayHeader header;
+  header.ProgramVersion = POROMUNI_VERSION;
+  header.Mode = f.State.Mode;
+  header.Relaxations = f.State.Rules;
+  header.IntroBold = f.FIELD.Font.Bold;
+  return header;
+}
+
+void PrepareReplayStart(Form1& f, const ReplayHeader& header) {
+  GameState& s = f.State;
+  s.Rules = header.Relaxations;
+  Restart(f);
+  s.CellWidth = 40;
+  s.CellHeight = 40;
+  f.FIELD.Top = 0;
+  f.Label3.Caption = "Presented by tolvane";
+  f.Label2[BlockCountLabel].Caption = "0";
+  f.Label1.Caption = "0";
+  s.ShiftChanceCaption = "0";
+  f.ScrollLabel.Caption = "0";
+  f.CreateLabel2Copy();
+  LayoutControls(f);
+  f.INTRO.Visible = false;
+  f.OVERWORK.Visible = false;
+  f.KIROKU.Visible = false;
+  for (Label& l : f.MOJI) l.Visible = false;
+  f.FIELD.Font.Bold = header.IntroBold;
+  s.GameOver = false;
+  s.QuitRequested = false;
+  s.Mode = header.Mode;
+  SetUpGameScreen(f);
+}
+
+std::variant<ReplayRun, std::string> RunReplay(Form1& f, SeamPlatform& seam, const Replay& replay,
+                                               ReplayPacer* pacer) {
+  return PlayFromStart(f, seam, replay, pacer);
+}
+
+std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay) {
+  NoMachine machine;
+  SeamPlatform seam(machine);
+  Form1 form(seam);
+  return RunReplay(form, seam, replay);
+}
+
+bool WatchReplay(Form1& f, SeamPlatform& seam, const Replay& replay, ViewerOptions options) {
+  const FormPicture before(f);
+  ReplayViewer viewer(seam.Live(), replay, std::move(options));
+  bool closed = false;
+  for (;;) {
+    try {
+      const auto run = RunReplay(f, seam, replay, &viewer);
+      viewer.HoldEnd(f.State.Score);
+      (void)run;
+    } catch (const SeekRequest& seek) {
+      seam.StopReplay();
+      viewer.Restart(seek.FromStartMs);
+      continue;
+    } catch (const LeaveReplay& leave) {
+      seam.StopReplay();
+      closed = leave.Quit;
+    }
+    break;
+  }
+  seam.TakeFocusLoss();
+  before.PutBack(f);
+  return closed;
+}

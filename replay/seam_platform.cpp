@@ -1,0 +1,180 @@
+#include "replay/seam_platform.h"
+
+void SeamPlatform::StartRecording(ReplayHeader header) {
+  recording_ = std::make_unique<Replay>();
+  recording_->Header = std::move(header);
+  pendingZeros_ = 0;
+  recordedPumps_ = 0;
+}
+
+Replay SeamPlatform::FinishRecording(GameEnding ending, const FinalState& final) {
+  Replay kept = recording_ ? std::move(*recording_) : Replay{};
+  recording_.reset();
+  kept.TrailingZeros = pendingZeros_;
+  kept.End.Ending = ending;
+  kept.End.Final = final;
+  kept.End.Pumps = recordedPumps_;
+  if (!kept.Ticks.empty()) kept.End.DurationMs = kept.Ticks.back() - kept.Ticks.front();
+  return kept;
+}
+
+void SeamPlatform::StartReplay(const Replay& replay, ReplayPacer* pacer) {
+  replay_ = &replay;
+  pacer_ = pacer;
+  cursor_ = {};
+  replayTick_ = replay.Ticks.empty() ? 0 : replay.Ticks.front();
+  replayPumps_ = 0;
+}
+
+void SeamPlatform::StopReplay() {
+  replay_ = nullptr;
+  pacer_ = nullptr;
+}
+
+void SeamPlatform::SetIdleAction(std::uint32_t idleMs, std::function<void()> action) {
+  idleMs_ = idleMs;
+  idleAction_ = std::move(action);
+  lastKeyTick_ = live_.GetTickCount();
+}
+
+std::uint32_t SeamPlatform::GetTickCount() {
+  if (replay_ != nullptr) {
+    if (cursor_.Tick >= replay_->Ticks.size()) throw ReplayDiverged{};
+    replayTick_ = replay_->Ticks[cursor_.Tick++];
+    return replayTick_;
+  }
+  const std::uint32_t tick = live_.GetTickCount();
+  if (recording_) recording_->Ticks.push_back(tick);
+  return tick;
+}
+
+std::int16_t SeamPlatform::NextKeyAnswer() {
+  const auto& runs = replay_->KeyRuns;
+  if (!cursor_.RunStarted) {
+    cursor_.ZerosLeft =
+        cursor_.Run < runs.size() ? runs[cursor_.Run].Zeros : replay_->TrailingZeros;
+    cursor_.RunStarted = true;
+  }
+  if (cursor_.ZerosLeft > 0) {
+    --cursor_.ZerosLeft;
+    return 0;
+  }
+  if (cursor_.Run >= runs.size()) throw ReplayDiverged{};
+  cursor_.RunStarted = false;
+  return runs[cursor_.Run++].Answer;
+}
+
+std::int16_t SeamPlatform::GetAsyncKeyState(int vk) {
+  if (replay_ != nullptr) return NextKeyAnswer();
+  const std::int16_t answer = live_.GetAsyncKeyState(vk);
+  if (answer != 0 && idleAction_) lastKeyTick_ = live_.GetTickCount();
+  if (recording_) {
+    if (answer == 0) {
+      ++pendingZeros_;
+    } else {
+      recording_->KeyRuns.push_back({pendingZeros_, answer});
+      pendingZeros_ = 0;
+    }
+  }
+  return answer;
+}
+
+void SeamPlatform::SeedRandomFromClock() {
+  if (replay_ == nullptr) live_.SeedRandomFromClock();
+}
+
+double SeamPlatform::Random() {
+  if (replay_ != nullptr) {
+    if (cursor_.Random >= replay_->Randoms.size()) throw ReplayDiverged{};
+    return replay_->Randoms[cursor_.Random++];
+  }
+  const double value = live_.Random();
+  if (recording_) recording_->Randoms.push_back(value);
+  return value;
+}
+
+// A game never shows a box or asks a question while it plays; a replay answers as a player
+// who says no would and shows nothing.
+void SeamPlatform::ShowMessage(const std::string& text) {
+  if (replay_ == nullptr) live_.ShowMessage(text);
+}
+
+bool SeamPlatform::AskYesNo(const std::string& text) {
+  return replay_ == nullptr && live_.AskYesNo(text);
+}
+
+void SeamPlatform::ProcessEvents() {
+  LivePump([this] { live_.PumpEvents(); });
+}
+
+void SeamPlatform::ProcessEventsUntil(std::uint32_t tick) {
+  LivePump([this, tick] { live_.PumpUntil(tick); });
+}
+
+void SeamPlatform::LivePump(const std::function<void()>& pump) {
+  if (replay_ != nullptr) {
+    ReplayPump();
+    return;
+  }
+  // What the live pump would raise is raised by this one, once the pump is counted.
+  try {
+    pump();
+  } catch (const RestartSignal&) {
+    RequestRestart();
+  } catch (const QuitSignal&) {
+    RequestQuit();
+  }
+  AfterLivePump();
+}
+
+void SeamPlatform::AfterLivePump() {
+  if (live_.TakeFocusLoss()) NoteFocusLoss();
+  if (!inAction_) {
+    inAction_ = true;
+    try {
+      for (const auto& action : std::exchange(nextPump_, {})) action();
+      if (idleAction_ && lastKeyTick_ &&
+          IsDue(live_.GetTickCount(), *lastKeyTick_, static_cast<std::int32_t>(idleMs_))) {
+        idleAction_();
+        lastKeyTick_ = live_.GetTickCount();
+      }
+    } catch (...) {
+      inAction_ = false;
+      throw;
+    }
+    inAction_ = false;
+  }
+  if (!recording_) return;
+  ++recordedPumps_;
+  if (TakeFocusLoss()) {
+    recording_->Events.push_back({recordedPumps_, PumpEvent::FocusLoss});
+    NoteFocusLoss();
+  }
+}
+
+void SeamPlatform::ReplayPump() {
+  ++replayPumps_;
+  if (replayPumps_ > replay_->End.Pumps) throw ReplayDiverged{};
+  if (pacer_ != nullptr) {
+    const auto& ticks = replay_->Ticks;
+    pacer_->BeforePump(cursor_.Tick < ticks.size() ? ticks[cursor_.Tick] : replayTick_);
+  }
+  const auto& events = replay_->Events;
+  while (cursor_.Event < events.size() && events[cursor_.Event].Pump == replayPumps_) {
+    NoteFocusLoss();
+    ++cursor_.Event;
+  }
+  if (replayPumps_ != replay_->End.Pumps) return;
+  if (replay_->End.Ending == GameEnding::Restart) RequestRestart();
+  if (replay_->End.Ending == GameEnding::Closed) RequestQuit();
+}
+
+bool SeamPlatform::ReplayUsedUp() const {
+  if (replay_ == nullptr) return false;
+  const bool keysUsedUp =
+      cursor_.Run == replay_->KeyRuns.size() &&
+      (cursor_.RunStarted ? cursor_.ZerosLeft == 0 : replay_->TrailingZeros == 0);
+  return keysUsedUp && cursor_.Tick == replay_->Ticks.size() &&
+         cursor_.Random == replay_->Randoms.size() && cursor_.Event == replay_->Events.size() &&
+         replayPumps_ == replay_->End.Pumps;
+}

@@ -1,0 +1,109 @@
+// The one place where the game meets the machine, wrapped: while a game is kept, every answer
+// the machine gives it (ticks, key polls, random numbers, a lost keyboard, the pump that a menu
+// command or the window's closing ended) is written down as it passes; while a replay plays,
+// the answers come from a kept game instead and the real machine only paces the replay and
+// keeps the window alive. The game cannot tell the two apart.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/platform.h"
+#include "replay/replay_file.h"
+
+// Raised by a replaying seam when the game asks for more than was kept: it plays differently
+// from the game that was kept.
+struct ReplayDiverged {};
+
+// Paces a replay and watches the player's keys meanwhile. It is called before every pump of the
+// replayed game with the tick that the game will read next.
+class ReplayPacer {
+ public:
+  virtual ~ReplayPacer() = default;
+  virtual void BeforePump(std::uint32_t nextTick) = 0;
+};
+
+class SeamPlatform : public Platform {
+ public:
+  explicit SeamPlatform(Platform& live) : live_(live) {}
+  Platform& Live() { return live_; }
+
+  // Keeping a game.
+  void StartRecording(ReplayHeader header);
+  bool Recording() const { return recording_ != nullptr; }
+  // The kept game so far, with its end; keeping stops.
+  Replay FinishRecording(GameEnding ending, const FinalState& final);
+
+  // Playing a kept game: the answers come from `replay`, which must outlive the replaying; with
+  // no pacer it plays as fast as the machine can. A seam that keeps a game stops keeping it
+  // meanwhile and goes on afterwards.
+  void StartReplay(const Replay& replay, ReplayPacer* pacer);
+  void StopReplay();
+  bool Replaying() const { return replay_ != nullptr; }
+  // The last tick a replaying game read, and how many times it pumped.
+  std::uint32_t ReplayTick() const { return replayTick_; }
+  std::uint64_t ReplayPumps() const { return replayPumps_; }
+  // True when the replaying game has asked for every answer that was kept, and no more.
+  bool ReplayUsedUp() const;
+
+  // Runs `action` inside a live pump once the player has pressed no key for `idleMs` (the
+  // seam sees every key poll); cleared by an empty action.
+  void SetIdleAction(std::uint32_t idleMs, std::function<void()> action);
+  // Runs `action` inside the next live pump, after those asked for before it.
+  void RunAtNextPump(std::function<void()> action) { nextPump_.push_back(std::move(action)); }
+
+  std::uint32_t GetTickCount() override;
+  std::int16_t GetAsyncKeyState(int vk) override;
+  void SeedRandomFromClock() override;
+  double Random() override;
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  double TwipsPerPixelX() override { return live_.TwipsPerPixelX(); }
+  void ShowWindow() override { live_.ShowWindow(); }
+  void CentreWindow() override { live_.CentreWindow(); }
+  bool AnotherCopyRunning(const std::filesystem::path& recordFile) override {
+    return live_.AnotherCopyRunning(recordFile);
+  }
+  void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override {
+    if (!Replaying()) live_.NoteDeadline(what, delayMs, due);
+  }
+
+ protected:
+  void ProcessEvents() override;
+  void ProcessEventsUntil(std::uint32_t tick) override;
+
+ private:
+  // What a kept game has used of its replay so far.
+  struct ReplayCursor {
+    std::size_t Tick = 0;
+    std::size_t Run = 0;
+    std::uint64_t ZerosLeft = 0;
+    bool RunStarted = false;
+    std::size_t Random = 0;
+    std::size_t Event = 0;
+  };
+  void LivePump(const std::function<void()>& pump);
+  void ReplayPump();
+  void AfterLivePump();
+  std::int16_t NextKeyAnswer();
+
+  Platform& live_;
+  std::unique_ptr<Replay> recording_;
+  std::uint32_t pendingZeros_ = 0;
+  std::uint64_t recordedPumps_ = 0;
+
+  const Replay* replay_ = nullptr;
+  ReplayPacer* pacer_ = nullptr;
+  ReplayCursor cursor_;
+  std::uint32_t replayTick_ = 0;
+  std::uint64_t replayPumps_ = 0;
+
+  std::uint32_t idleMs_ = 0;
+  std::function<void()> idleAction_;
+  std::optional<std::uint32_t> lastKeyTick_;
+  std::vector<std::function<void()>> nextPump_;
+  bool inAction_ = false;
+};

@@ -1,0 +1,277 @@
+#include "shell/history_window.h"
+
+#include <QAbstractTableModel>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include "game/game_loop.h"
+
+namespace {
+
+constexpr int ModeCount = 3;
+const std::array<QColor, ModeCount> ModeColours = {
+    QColor(0x33, 0x66, 0xCC), QColor(0x22, 0x99, 0x44), QColor(0xCC, 0x44, 0x33)};
+constexpr int PlotHeight = 260;
+constexpr int PlotMargin = 36;
+
+QString EndingName(GameEnding ending) {
+  switch (ending) {
+    case GameEnding::GameOver:
+      return QStringLiteral("ゲームオーバー");
+    case GameEnding::ScrollEnd:
+      return QStringLiteral("200スクロール");
+    case GameEnding::Restart:
+      return QStringLiteral("最初から");
+    case GameEnding::Quit:
+      return QStringLiteral("やめた");
+    case GameEnding::Closed:
+      return QStringLiteral("閉じた");
+  }
+  return {};
+}
+
+QString Duration(std::uint64_t ms) {
+  const std::uint64_t seconds = ms / 1000;
+  if (seconds >= 3600)
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+        .arg(seconds % 60, 2, 10, QChar('0'));
+  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+}
+
+}  // namespace
+
+class HistoryModel : public QAbstractTableModel {
+ public:
+  enum Column { Date, Mode, Score, Rises, BiggestPop, Length, End, ColumnCount };
+  void Set(std::vector<HistoryEntry> entries) {
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+  }
+  const std::vector<HistoryEntry>& Entries() const { return entries_; }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : ColumnCount;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const HistoryEntry& e = entries_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::UserRole) return QVariant::fromValue<qlonglong>(e.Id);
+    if (role == Qt::TextAlignmentRole && index.column() >= Score && index.column() <= Length)
+      return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    const bool sorting = role == Qt::UserRole + 1;
+    if (role != Qt::DisplayRole && !sorting) return {};
+    switch (index.column()) {
+      case Date:
+        return QString::fromStdString(e.PlayedAt);
+      case Mode:
+        return sorting
+                   ? QVariant(static_cast<int>(e.Mode))
+                   : QVariant(QString::fromUtf8(ModeName(e.Mode)) +
+                              (e.Relaxations.Any() ? QStringLiteral(" (ルール変更)") : QString()));
+      case Score:
+        return e.Score;
+      case Rises:
+        return e.Rises;
+      case BiggestPop:
+        return e.BiggestPop;
+      case Length:
+        return sorting ? QVariant(static_cast<qulonglong>(e.DurationMs))
+                       : QVariant(Duration(e.DurationMs));
+      case End:
+        return EndingName(e.Ending);
+    }
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const names[] = {"日時",     "モード", "得点",    "スクロール",
+                                        "最大消し", "時間",   "終わり方"};
+    return QString::fromUtf8(names[section]);
+  }
+
+ private:
+  std::vector<HistoryEntry> entries_;
+};
+
+// Scores over the games, one colour per mode, each with its best-so-far line.
+class ScorePlot : public QWidget {
+ public:
+  ScorePlot() { setMinimumHeight(PlotHeight); }
+  void Set(const std::vector<HistoryEntry>* entries) {
+    entries_ = entries;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::white);
+    const QRectF area = QRectF(rect()).adjusted(PlotMargin + 20, 12, -12, -PlotMargin);
+    p.setPen(Qt::black);
+    p.drawRect(area);
+    if (entries_ == nullptr || entries_->empty()) return;
+    std::int32_t top = 1;
+    for (const HistoryEntry& e : *entries_) top = std::max(top, e.Score);
+    const double count = static_cast<double>(entries_->size());
+    auto at = [&](std::size_t i, std::int32_t score) {
+      const double x = area.left() + (count <= 1 ? 0.5 : i / (count - 1)) * area.width();
+      return QPointF(x, area.bottom() - area.height() * score / top);
+    };
+    p.drawText(QRectF(0, area.top() - 6, PlotMargin + 16, 14), Qt::AlignRight,
+               QString::number(top));
+    p.drawText(QRectF(0, area.bottom() - 8, PlotMargin + 16, 14), Qt::AlignRight,
+               QStringLiteral("0"));
+    p.drawText(QRectF(area.left(), area.bottom() + 4, area.width(), 16), Qt::AlignCenter,
+               QStringLiteral("ゲーム (古い順)  ● 得点  ― これまでの最高"));
+    for (int mode = 0; mode < ModeCount; ++mode) {
+      QPainterPath best;
+      std::int32_t bestSoFar = -1;
+      QPolygonF scores;
+      for (std::size_t i = 0; i < entries_->size(); ++i) {
+        const HistoryEntry& e = (*entries_)[i];
+        if (static_cast<int>(e.Mode) != mode || e.Relaxations.Any()) continue;
+        const QPointF point = at(i, e.Score);
+        scores << point;
+        if (bestSoFar < 0) {
+          best.moveTo(point);
+          bestSoFar = e.Score;
+        } else if (e.Score > bestSoFar) {
+          best.lineTo(at(i, bestSoFar));
+          bestSoFar = e.Score;
+          best.lineTo(point);
+        }
+      }
+      if (bestSoFar < 0) continue;
+      // The dots in one call: ten thousand games draw at once.
+      p.setPen(QPen(ModeColours[static_cast<std::size_t>(mode)], 5, Qt::SolidLine, Qt::RoundCap));
+      p.drawPoints(scores);
+      best.lineTo(at(entries_->size() - 1, bestSoFar));
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(ModeColours[static_cast<std::size_t>(mode)], 2));
+      p.drawPath(best);
+      p.drawText(QPointF(area.left() + 6, area.top() + 16 + 16 * mode),
+                 QString::fromUtf8(ModeName(static_cast<GameMode>(mode))));
+    }
+  }
+
+ private:
+  const std::vector<HistoryEntry>* entries_ = nullptr;
+};
+
+QString HistorySummary(const std::vector<HistoryEntry>& entries) {
+  std::uint64_t total = 0;
+  std::array<std::int32_t, ModeCount> best{};
+  std::array<bool, ModeCount> played{};
+  for (const HistoryEntry& e : entries) {
+    total += e.DurationMs;
+    const auto mode = static_cast<std::size_t>(e.Mode);
+    if (mode >= ModeCount || e.Relaxations.Any()) continue;
+    best[mode] = played[mode] ? std::max(best[mode], e.Score) : e.Score;
+    played[mode] = true;
+  }
+  QString text =
+      QStringLiteral("%1 ゲーム、プレイ時間 %2").arg(entries.size()).arg(Duration(total));
+  for (std::size_t mode = 0; mode < ModeCount; ++mode) {
+    text += QStringLiteral("\n%1 の最高: %2")
+                .arg(QString::fromUtf8(ModeName(static_cast<GameMode>(mode))),
+                     played[mode] ? QString::number(best[mode]) : QStringLiteral("―"));
+  }
+  return text;
+}
+
+HistoryWindow::HistoryWindow(GameHistory& history, std::function<void(std::int64_t)> watch)
+    : history_(history),
+      watch_(std::move(watch)),
+      model_(new HistoryModel),
+      sorted_(new QSortFilterProxyModel(this)),
+      table_(new QTableView),
+      summary_(new QLabel),
+      plot_(new ScorePlot) {
+  setWindowTitle(QStringLiteral("ぽろむに — 履歴"));
+  model_->setParent(this);
+  sorted_->setSourceModel(model_);
+  sorted_->setSortRole(Qt::UserRole + 1);
+  table_->setModel(sorted_);
+  table_->setSortingEnabled(true);
+  table_->sortByColumn(HistoryModel::Date, Qt::DescendingOrder);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
+  // The columns fit the first rows; measuring all of ten thousand would keep the window waiting.
+  table_->horizontalHeader()->setResizeContentsPrecision(100);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* watchButton = new QPushButton(QStringLiteral("見る"));
+  auto* exportButton = new QPushButton(QStringLiteral("書き出す…"));
+  connect(watchButton, &QPushButton::clicked, this, [this] {
+    if (const std::int64_t id = SelectedId(); id != 0) watch_(id);
+  });
+  connect(table_, &QTableView::activated, this, [this] {
+    if (const std::int64_t id = SelectedId(); id != 0) watch_(id);
+  });
+  connect(exportButton, &QPushButton::clicked, this, [this] { Export(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(summary_, 1);
+  buttons->addWidget(watchButton);
+  buttons->addWidget(exportButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(plot_);
+  layout->addWidget(table_, 1);
+  resize(720, 640);
+  Reload();
+}
+
+void HistoryWindow::Reload() {
+  model_->Set(history_.Entries());
+  summary_->setText(HistorySummary(model_->Entries()));
+  plot_->Set(&model_->Entries());
+  table_->resizeColumnsToContents();
+  // The newest game is chosen to start with: Enter watches it.
+  if (sorted_->rowCount() > 0) table_->selectRow(0);
+  table_->setFocus();
+}
+
+std::int64_t HistoryWindow::SelectedId() const {
+  const QModelIndexList rows = table_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return 0;
+  return rows.front().data(Qt::UserRole).toLongLong();
+}
+
+void HistoryWindow::Export() {
+  const std::int64_t id = SelectedId();
+  if (id == 0) return;
+  const auto bytes = history_.ReplayOf(id);
+  if (!bytes) return;
+  QString file =
+      QFileDialog::getSaveFileName(this, QStringLiteral("リプレイを書き出す"),
+                                   QStringLiteral("ぽろむに-%1.poromuni-replay").arg(id),
+                                   QStringLiteral("ぽろむにのリプレイ (*.poromuni-replay)"));
+  if (file.isEmpty()) return;
+  if (!file.endsWith(QStringLiteral(".poromuni-replay")))
+    file += QStringLiteral(".poromuni-replay");
+  std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes->data()),
+            static_cast<std::streamsize>(bytes->size()));
+  out.close();
+  if (!out.good())
+    QMessageBox::warning(this, QStringLiteral("ぽろむに"),
+                         QStringLiteral("書き出せませんでした。"));
+}

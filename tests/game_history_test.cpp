@@ -1,0 +1,185 @@
+// The history database: games kept in order, a damaged or newer database moved aside, and a
+// kill at any moment of a write losing nothing written before.
+#include "history/game_history.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace {
+
+class Folder {
+ public:
+  Folder() {
+    char pattern[] = "/tmp/poromuni-history-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::filesystem::path File() const { return path_ / HistoryFileName; }
+  std::vector<std::filesystem::path> Asides() const {
+    std::vector<std::filesystem::path> asides;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != HistoryFileName && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos)
+        asides.push_back(entry.path());
+    }
+    return asides;
+  }
+  std::filesystem::path path_;
+};
+
+HistoryEntry Game(int n) {
+  HistoryEntry e;
+  e.PlayedAt = "2026-12-22 10:00:" + std::to_string(10 + n % 50);
+  e.Mode = static_cast<GameMode>(n % 3);
+  e.Relaxations.NonGameOver = n % 7 == 0;
+  e.Score = n * 10;
+  e.Rises = n;
+  e.BiggestPop = n % 30;
+  e.DurationMs = 1000u * static_cast<std::uint32_t>(n);
+  e.Ending = static_cast<GameEnding>(n % GameEndingCount);
+  return e;
+}
+
+std::vector<std::uint8_t> ReplayBytes(int n) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(100 + n % 900),
+                                   static_cast<std::uint8_t>(n));
+}
+
+}  // namespace
+
+TEST(GameHistory, KeepsEveryGameWithItsReplayInOrderAndFindsTheBestByTheRules) {
+  Folder folder;
+  {
+    auto opened = GameHistory::Open(folder.File());
+    ASSERT_NE(opened.History, nullptr);
+    EXPECT_EQ(opened.Notice, "");
+    for (int n = 1; n <= 20; ++n) ASSERT_TRUE(opened.History->Add(Game(n), ReplayBytes(n)));
+  }
+  auto opened = GameHistory::Open(folder.File());
+  ASSERT_NE(opened.History, nullptr);
+  const auto entries = opened.History->Entries();
+  ASSERT_EQ(entries.size(), 20u);
+  for (int n = 1; n <= 20; ++n) {
+    const HistoryEntry& e = entries[static_cast<std::size_t>(n - 1)];
+    EXPECT_EQ(e.PlayedAt, Game(n).PlayedAt);
+    EXPECT_EQ(e.Mode, Game(n).Mode);
+    EXPECT_EQ(e.Relaxations, Game(n).Relaxations);
+    EXPECT_EQ(e.Score, Game(n).Score);
+    EXPECT_EQ(e.Ending, Game(n).Ending);
+    EXPECT_EQ(e.DurationMs, Game(n).DurationMs);
+    EXPECT_EQ(opened.History->ReplayOf(e.Id), ReplayBytes(n));
+  }
+  // Game 14 scores more but was played with a rule relaxed.
+  const auto best = opened.History->BestGame();
+  ASSERT_TRUE(best);
+  EXPECT_EQ(entries[19].Id, *best);
+  // A text that looks like SQL is kept as the text it is.
+  HistoryEntry odd = Game(3);
+  odd.PlayedAt = "x'); DROP TABLE games; --";
+  ASSERT_TRUE(opened.History->Add(odd, ReplayBytes(3)));
+  EXPECT_EQ(opened.History->Entries().back().PlayedAt, odd.PlayedAt);
+}
+
+TEST(GameHistory, MovesADamagedOrNewerDatabaseAsideAndStartsAFreshOneSayingSoOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> spoil;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"not a database",
+       [](const std::filesystem::path& file) { std::ofstream(file) << std::string(5000, 'x'); },
+       "壊れていた"},
+      {"a newer layout",
+       [](const std::filesystem::path& file) {
+         sqlite3* db = nullptr;
+         sqlite3_open(file.c_str(), &db);
+         sqlite3_exec(db, "PRAGMA user_version=7", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       },
+       "新しい版"},
+      {"a damaged page",
+       [](const std::filesystem::path& file) {
+         {
+           auto opened = GameHistory::Open(file);
+           for (int n = 1; n <= 200; ++n) opened.History->Add(Game(n), ReplayBytes(n));
+         }
+         std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+         bytes.seekp(4096);
+         bytes << std::string(3000, '\xA5');
+       },
+       "壊れていた"},
+  };
+  for (const Case& c : cases) {
+    Folder folder;
+    c.spoil(folder.File());
+    auto opened = GameHistory::Open(folder.File());
+    ASSERT_NE(opened.History, nullptr) << c.what;
+    EXPECT_NE(opened.Notice.find(c.said), std::string::npos) << c.what << ": " << opened.Notice;
+    EXPECT_TRUE(opened.History->Entries().empty()) << c.what;
+    EXPECT_TRUE(opened.History->Add(Game(1), ReplayBytes(1))) << c.what;
+    ASSERT_EQ(folder.Asides().size(), 1u) << c.what;
+    EXPECT_NE(opened.Notice.find(folder.Asides()[0].filename().string()), std::string::npos);
+    opened.History.reset();
+    // The fresh one opens quietly next time.
+    EXPECT_EQ(GameHistory::Open(folder.File()).Notice, "") << c.what;
+  }
+}
+
+TEST(GameHistory, AFolderThatTakesNoDatabaseLeavesTheHistoryOffAndSaysSo) {
+  const auto opened = GameHistory::Open("/proc/poromuni-no-such-folder/history.sqlite");
+  EXPECT_EQ(opened.History, nullptr);
+  EXPECT_NE(opened.Notice.find("履歴を残しません"), std::string::npos);
+}
+
+// A writer that keeps adding games is killed at a random moment, 60 times over; each time the
+// database opens with every game whose Add had returned before the kill, and passes its check.
+TEST(GameHistory, SurvivesKillsDuringWritesWithEveryEarlierGame) {
+  Folder folder;
+  std::mt19937 random(19);
+  int kept = 0;
+  for (int round = 0; round < 60; ++round) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      auto opened = GameHistory::Open(folder.File());
+      for (int n = kept + 1;; ++n) {
+        if (!opened.History->Add(Game(n), ReplayBytes(n))) _exit(3);
+        // Tells the parent that game n is committed.
+        if (write(pipeEnds[1], &n, sizeof n) != sizeof n) _exit(4);
+      }
+    }
+    close(pipeEnds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 30000));
+    kill(child, SIGKILL);
+    int committed = kept, n = 0;
+    while (read(pipeEnds[0], &n, sizeof n) == sizeof n) committed = n;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+
+    auto opened = GameHistory::Open(folder.File());
+    ASSERT_NE(opened.History, nullptr);
+    ASSERT_EQ(opened.Notice, "") << "round " << round;
+    const auto entries = opened.History->Entries();
+    // Every game reported committed is there, and at most the one being written besides.
+    ASSERT_GE(static_cast<int>(entries.size()), committed) << "round " << round;
+    ASSERT_LE(static_cast<int>(entries.size()), committed + 1) << "round " << round;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      ASSERT_EQ(entries[i].Score, Game(static_cast<int>(i) + 1).Score) << "round " << round;
+    kept = static_cast<int>(entries.size());
+  }
+  EXPECT_GT(kept, 60);
+}
