@@ -37,9 +37,7 @@ struct FormPicture {
         Label3(f.Label3),
         INTRO(f.INTRO),
         OVERWORK(f.OVERWORK),
-        RecordErase(f.RecordErase),
-        Haifun1Visible(f.Haifun1Visible),
-        AllkaijoVisible(f.AllkaijoVisible) {}
+        RecordErase(f.RecordErase) {}
   void PutBack(Form1& f) const {
     f.State = State;
     f.Window = Window;
@@ -56,8 +54,6 @@ struct FormPicture {
     f.INTRO = INTRO;
     f.OVERWORK = OVERWORK;
     f.RecordErase = RecordErase;
-    f.Haifun1Visible = Haifun1Visible;
-    f.AllkaijoVisible = AllkaijoVisible;
     // The window showed the replay's pictures: it shows the surfaces anew, whole.
     for (Surface* s : {&f.Window, &f.FIELD, &f.KIROKU}) s->Touch(s->Image().rect());
   }
@@ -69,7 +65,6 @@ struct FormPicture {
   Label SCORELABEL, Label1, ShiftChance, ScrollLabel, Label3;
   Picture INTRO, OVERWORK;
   Button RecordErase;
-  bool Haifun1Visible, AllkaijoVisible;
 };
 
 // A machine with nothing on it: a replay being checked answers every question itself.

@@ -67,7 +67,7 @@ class SeamPlatform : public Platform {
   bool AnotherCopyRunning(const std::filesystem::path& recordFile) override {
     return live_.AnotherCopyRunning(recordFile);
   }
-  void NoteDeadline(const char* what, std::int32_t delayMs, std::uint32_t due) override {
+  void NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) override {
     if (!Replaying()) live_.NoteDeadline(what, delayMs, due);
   }
 
