@@ -31,8 +31,11 @@ Form1::Form1(Platform& platform)
       Window(ClientWidth, ClientHeight, PlayBackColour),
       FIELD(320, 680, White),
       KIROKU(320, 680, Black),
-      // The black copy of the block count goes behind it, as its drop shadow.
+      // The black copy of the block count goes behind it, as its drop shadow; the word "blocks"
+      // beside them is painted in front of both.
       Controls{&INTRO,
+               &Label2[BlockCountShadow],
+               &Label2[BlockCountLabel],
                &MOJI[0],
                &MOJI[1],
                &MOJI[2],
@@ -41,8 +44,6 @@ Form1::Form1(Platform& platform)
                &MOJI[5],
                &MOJI[6],
                &MOJI[7],
-               &Label2[BlockCountShadow],
-               &Label2[BlockCountLabel],
                &SCORELABEL,
                &Label1,
                &ShiftChance,
