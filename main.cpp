@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "frontend/command_line.h"
 #include "frontend/restart.h"
@@ -11,13 +13,23 @@
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
 
+namespace {
+// Where the records are, for the help: found as the game finds it, and nothing made.
+std::string RecordFileForHelp() {
+  const std::filesystem::path path = ChooseRecordFilePath(ProgramFolder(), UserDataFolder());
+  return path.string();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  // The desktop's folders are named after the game from the start.
+  QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
   // Answered before the toolkit starts, so that no window and no display are needed.
-  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
+  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr, RecordFileForHelp))
+    return *status;
   PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
-  QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
   QtPlatform platform;
   Form1 form(platform);
