@@ -350,7 +350,9 @@ TEST(BlockCount, GrowsToTheLeftAndNeverCoversTheWord) {
         ends[digit] = InGamePixels(InkBounds(picture), scale).right();
         touching = std::max(touching, SharedInk(picture, word));
       }
-      if (count == &form.Label2[BlockCountLabel]) EXPECT_EQ(touching, 0) << "scale " << scale;
+      if (count == &form.Label2[BlockCountLabel]) {
+        EXPECT_EQ(touching, 0) << "scale " << scale;
+      }
       for (int n = 0; n <= LargestCount; ++n) {
         Label shown = *count;
         shown.Caption = std::to_string(n);
