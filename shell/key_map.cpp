@@ -74,6 +74,10 @@ int NamedKey(int qtKey) {
       return VK_RIGHT;
     case Qt::Key_Down:
       return VK_DOWN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_P:
+      return VK_P;
     default:
       return 0;
   }
