@@ -129,7 +129,7 @@ void QtPlatform::ShowWindow() {
 }
 
 void QtPlatform::CentreWindow() {
-  if (window_ != nullptr) CentreOnScreen(*window_);
+  if (window_ != nullptr) CentreOnScreen(*window_, windowSlot_.Shift());
 }
 
 bool QtPlatform::AnotherCopyRunning(const std::filesystem::path& recordFile) {

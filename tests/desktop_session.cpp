@@ -388,6 +388,18 @@ XWindowId ActiveWindow(Display* d) {
   return w > 0 ? static_cast<XWindowId>(w) : 0;
 }
 
+void AskToClose(Display* d, XWindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &event);
+  XFlush(d);
+}
+
 XWindowId ShowOtherWindow(Display* d) {
   const XWindowId w =
       XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 600, 500, 0, 0, WhitePixel(d, 0));

@@ -148,6 +148,8 @@ void SaveShot(const Shot& shot, const std::string& path);
 int OpenPopups(Display* display, pid_t pid);
 // The window that the window manager reports as active.
 XWindowId ActiveWindow(Display* display);
+// Asks a window to close, as its close box does: the window manager's WM_DELETE_WINDOW message.
+void AskToClose(Display* display, XWindowId window);
 // Maps a plain window of the test's own and waits until the window manager makes it active.
 XWindowId ShowOtherWindow(Display* display);
 

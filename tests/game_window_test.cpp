@@ -51,6 +51,7 @@ struct PlaceCase {
   QRect available;
   QSize outer;
   QPoint topLeft;
+  QPoint shift = {};  // a later copy's window opens this far from the centre
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* os) {
@@ -61,7 +62,7 @@ class Placement : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Placement, CentresOnTheFreeAreaWithTheTopLeftKeptOnIt) {
   const PlaceCase& c = GetParam();
-  EXPECT_EQ(CentredTopLeft(c.available, c.outer), c.topLeft);
+  EXPECT_EQ(CentredTopLeft(c.available, c.outer, c.shift), c.topLeft);
 }
 
 const PlaceCase PlaceCases[] = {
@@ -76,6 +77,10 @@ const PlaceCase PlaceCases[] = {
     // Halves round to even.
     {"HalfRoundsDown", {0, 0, 1001, 1001}, {480, 600}, {260, 200}},
     {"HalfRoundsUp", {0, 0, 1003, 1003}, {480, 600}, {262, 202}},
+    // A second copy's window, down and to the right, as far as the whole window stays on.
+    {"Shifted", {0, 0, 1920, 1040}, {480, 600}, {768, 268}, {48, 48}},
+    {"ShiftedToTheScreensEdge", {0, 0, 1366, 728}, {480, 600}, {886, 128}, {480, 480}},
+    {"TallerThanTheScreenShiftsOnlySideways", {0, 0, 960, 540}, {480, 600}, {288, 0}, {48, 48}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, Placement, ::testing::ValuesIn(PlaceCases), ParamName());
