@@ -73,9 +73,9 @@ void GameWindow::AddViewSizeMenu(QMenu* menu) {
       CentreOnScreen(*this);
     });
   }
-  // A size that would not fit on the screen the window is on is not offered.
+  // A size that would not fit on the screen the window is on is not offered; 等倍 always is.
   connect(sizes, &QMenu::aboutToShow, this, [this] {
-    for (int scale = AlwaysOfferedViewScale + 1; scale <= LargestViewScale; ++scale)
+    for (int scale = SmallestViewScale + 1; scale <= LargestViewScale; ++scale)
       viewSizes_[scale - SmallestViewScale]->setVisible(ScaleFits(scale));
   });
 }
@@ -88,7 +88,9 @@ bool GameWindow::ScaleFits(int scale) const {
 }
 
 void GameWindow::ApplyViewScale(int scale) {
-  if (scale > AlwaysOfferedViewScale && !ScaleFits(scale)) scale = AlwaysOfferedViewScale;
+  // A kept size that no longer fits (another screen, a docked laptop) gives way to the largest
+  // that does.
+  while (scale > SmallestViewScale && !ScaleFits(scale)) --scale;
   viewSizes_[scale - SmallestViewScale]->setChecked(true);
   screen_->SetScale(scale);
   setMinimumSize(0, 0);

@@ -9,12 +9,20 @@
 namespace {
 
 constexpr const char* ViewScaleKey = "ViewScale";
+constexpr const char* FullScreenKey = "FullScreen";
 
 }  // namespace
 
 bool ViewScaleFits(int scale, const QSize& client, const QSize& chrome, const QRect& available) {
   const QSize outer = client * scale + chrome;
   return outer.width() <= available.width() && outer.height() <= available.height();
+}
+
+int LargestFittingViewScale(int wanted, const QSize& client, const QSize& chrome,
+                            const QRect& available) {
+  int scale = std::clamp(wanted, SmallestViewScale, LargestViewScale);
+  while (scale > SmallestViewScale && !ViewScaleFits(scale, client, chrome, available)) --scale;
+  return scale;
 }
 
 int RememberedViewScale() {
@@ -29,4 +37,14 @@ int RememberedViewScale() {
 // A settings file that cannot be used is left alone: the window keeps the size for this run.
 void RememberViewScale(int scale) {
   WriteSetting(ViewScaleKey, std::to_string(scale));
+}
+
+bool RememberedFullScreen() {
+  const SettingsRead settings = ReadSettings();
+  const auto stored = settings.Values.find(FullScreenKey);
+  return stored != settings.Values.end() && stored->second == "true";
+}
+
+void RememberFullScreen(bool fullScreen) {
+  WriteSetting(FullScreenKey, fullScreen ? "true" : "false");
 }
