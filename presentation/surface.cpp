@@ -344,6 +344,36 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
   });
 }
 
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width,
+               double height) {
+  PaintTile(s, picture, x, y, width, height, 0, 0, picture.Width(), picture.Height());
+}
+
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height,
+               double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
+  if (s.ViewScale() == 1) {
+    PaintTile(s, picture.Image, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight);
+    return;
+  }
+  const QRect target(Round(x), Round(y), Round(width), Round(height));
+  const QRect source(Round(sourceX), Round(sourceY), Round(sourceWidth), Round(sourceHeight));
+  const bool invert = s.Mode == DrawMode::Invert;
+  s.DrawOnEveryImage([&](QImage& image, int scale) {
+    const int drawnScale = picture.DrawnScaleFor(scale);
+    const QImage& drawn = picture.DrawnAt(drawnScale);
+    const QRect to = Scaled(target, scale);
+    const QRect from = Scaled(source, drawnScale);
+    if (to.size() == from.size() && drawn.format() == QImage::Format_RGB32 && WritesDirectly(image))
+      return CopyImage(image, invert, drawn, to, from);
+    QImage part = drawn.copy(from);
+    if (invert) part.invertPixels();
+    QPainter p;
+    Begin(p, image).setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
+    p.drawImage(to, part);
+    return to.intersected(image.rect());
+  });
+}
+
 void ClearSurface(Surface& s) {
   const Rgb ink = InkOf(s, s.BackColor());
   s.DrawOnEveryImage([&](QImage& image, int scale) {

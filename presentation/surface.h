@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "presentation/colours.h"
+#include "presentation/controls.h"
 
 enum class FillStyle { Solid = 0, Transparent = 1 };
 enum class DrawMode { Normal = 13, Invert = 4 };
@@ -128,6 +129,11 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
 void PrintAt(Surface& s, const std::string& text);
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height);
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
+               double sourceX, double sourceY, double sourceWidth, double sourceHeight);
+// The same for a picture drawn at several sizes: the view takes the nearest drawn size at least
+// as large as its scale, reduced smoothly where the two differ.
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height);
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height,
                double sourceX, double sourceY, double sourceWidth, double sourceHeight);
 void ClearSurface(Surface& s);
 

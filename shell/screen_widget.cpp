@@ -14,12 +14,15 @@ constexpr QRect ClientArea(0, 0, ClientWidth, ClientHeight);
 // Glyphs may reach a little past the box that the caption's metrics give.
 constexpr int InkMargin = 8;
 
-// The pictures are pixel art, enlarged pixel for pixel.
+// The pictures are drawn at each whole view scale; another scale takes the next larger drawn
+// size, reduced smoothly.
 void PaintControl(QPainter& p, const Picture* picture, const Form1&, int scale) {
   if (!picture->Visible) return;
+  const int drawnScale = picture->DrawnScaleFor(scale);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
   p.drawImage(QRect(picture->Left * scale, picture->Top * scale, picture->Width() * scale,
                     picture->Height() * scale),
-              picture->Image);
+              picture->DrawnAt(drawnScale));
 }
 
 void PaintControl(QPainter& p, const Label* label, const Form1&, int scale) {
