@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
@@ -22,10 +23,12 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
     : form_(form), keys_(keys), onClose_(std::move(onClose)) {
   setWindowTitle(QString::fromUtf8(GameTitle));
   setWindowIcon(WindowIcon());
+  // The window can be resized and maximised; the game's picture fills it.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   screen_ = new ScreenWidget(form, this);
+  screen_->setMinimumSize(QSize(ClientWidth, ClientHeight) / SmallestShownFraction);
   setCentralWidget(screen_);
 
   QMenu* menu = menuBar()->addMenu(QStringLiteral("ﾒﾆｭｰ"));
@@ -44,6 +47,13 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   allkaijo_ = rule->addAction(QStringLiteral("上記を全て解除する"));
   connect(allkaijo_, &QAction::triggered, this, command(MenuCommand::ClearRules));
   AddViewSizeMenu(menu);
+  fullScreen_ = menu->addAction(QStringLiteral("全画面"));
+  fullScreen_->setCheckable(true);
+  // F11 works on every screen of the game, also while the menu bar is hidden in full screen.
+  fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
+  fullScreen_->setShortcutContext(Qt::WindowShortcut);
+  addAction(fullScreen_);
+  connect(fullScreen_, &QAction::triggered, this, [this](bool on) { ShowFullScreen(on); });
   menu->addSeparator();
   connect(menu->addAction(QStringLiteral("おしまい")), &QAction::triggered, this,
           command(MenuCommand::Quit));
@@ -55,7 +65,37 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   });
   SyncMenu();
   ApplyViewScale(RememberedViewScale());
+  if (RememberedFullScreen()) {
+    fullScreen_->setChecked(true);
+    menuBar()->hide();
+    setWindowState(windowState() | Qt::WindowFullScreen);
+  }
   screen_->setFocus();
+}
+
+void GameWindow::ShowFullScreen(bool on) {
+  fullScreen_->setChecked(on);
+  RememberFullScreen(on);
+  // Full screen shows the game alone; F11 brings the window and its menu bar back.
+  menuBar()->setVisible(!on);
+  if (on) {
+    showFullScreen();
+  } else {
+    showNormal();
+    ApplyViewScale(RememberedViewScale());
+    CentreOnScreen(*this);
+  }
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (screenWatched_ || windowHandle() == nullptr) return;
+  screenWatched_ = true;
+  // Moved to another screen, the window keeps to a size that this screen holds.
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+    screen_->Refit();
+    if (!isFullScreen() && !isMaximized()) ApplyViewScale(RememberedViewScale());
+  });
 }
 
 void GameWindow::AddViewSizeMenu(QMenu* menu) {
@@ -68,8 +108,10 @@ void GameWindow::AddViewSizeMenu(QMenu* menu) {
     group->addAction(item);
     viewSizes_.push_back(item);
     connect(item, &QAction::triggered, this, [this, scale] {
-      ApplyViewScale(scale);
+      if (isFullScreen()) ShowFullScreen(false);
+      if (isMaximized()) showNormal();
       RememberViewScale(scale);
+      ApplyViewScale(scale);
       CentreOnScreen(*this);
     });
   }
@@ -92,11 +134,10 @@ void GameWindow::ApplyViewScale(int scale) {
   // that does.
   while (scale > SmallestViewScale && !ScaleFits(scale)) --scale;
   viewSizes_[scale - SmallestViewScale]->setChecked(true);
-  screen_->SetScale(scale);
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  adjustSize();
-  setFixedSize(sizeHint());
+  screen_->SetSizeHintScale(scale);
+  if (isFullScreen() || isMaximized()) return;
+  // The window takes the size that shows the game at the scale, and stays resizable.
+  resize(sizeHint());
 }
 
 void GameWindow::SyncMenu() {

@@ -5,7 +5,7 @@
 
 #include "presentation/surface.h"
 
-QFont LabelFont(const Label& label, int scale) {
+QFont LabelFont(const Label& label, double scale) {
   return SurfaceQFont({label.FontSize, label.Bold, false}, scale);
 }
 
@@ -25,10 +25,9 @@ QRect LabelRect(const Label& label) {
   return QRect(left, label.Top, width, metrics.height());
 }
 
-void PaintLabel(QPainter& p, const Label& label, int scale) {
+void PaintLabel(QPainter& p, const Label& label, double scale) {
   if (!label.Visible) return;
-  const QRect box = LabelRect(label);
-  const QRect rect(box.topLeft() * scale, box.size() * scale);
+  const QRect rect = ScaledBox(LabelRect(label), scale);
   if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
   p.setFont(LabelFont(label, scale));
   p.setPen(ToQColor(label.ForeColor));

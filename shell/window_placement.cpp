@@ -70,6 +70,8 @@ QRect AvailableAreaOf(const QWidget& window) {
 }
 
 void CentreOnScreen(QWidget& window, QPoint shift) {
+  // A window that fills the screen stands where it is.
+  if (window.isFullScreen() || window.isMaximized()) return;
   window.setProperty(ShiftProperty, shift);
   MoveToCentre(window);
   const bool waiting =
