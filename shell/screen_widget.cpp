@@ -23,9 +23,9 @@ void PaintControl(QPainter& p, const Picture* picture, const Form1&, double scal
   if (!picture->Visible) return;
   const int drawnScale = picture->DrawnScaleFor(scale);
   p.setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
-  p.drawImage(ScaledBox(QRect(picture->Left, picture->Top, picture->Width(), picture->Height()),
-                        scale),
-              picture->DrawnAt(drawnScale));
+  p.drawImage(
+      ScaledBox(QRect(picture->Left, picture->Top, picture->Width(), picture->Height()), scale),
+      picture->DrawnAt(drawnScale));
 }
 
 void PaintControl(QPainter& p, const Label* label, const Form1&, double scale) {
@@ -33,7 +33,8 @@ void PaintControl(QPainter& p, const Label* label, const Form1&, double scale) {
 }
 
 void PaintControl(QPainter& p, const Surface* s, const Form1&, double scale) {
-  if (s->Visible) p.drawImage(ScaledBox(QRect(s->Left, s->Top, 0, 0), scale).topLeft(), s->ViewImage());
+  if (s->Visible)
+    p.drawImage(ScaledBox(QRect(s->Left, s->Top, 0, 0), scale).topLeft(), s->ViewImage());
 }
 
 // The button sits on the records panel and shows with it.
@@ -130,8 +131,8 @@ ViewFit FitGameInto(QSize device) {
   const double scale = std::min(static_cast<double>(device.width()) / ClientWidth,
                                 static_cast<double>(device.height()) / ClientHeight);
   const QSize picture = ScaledBox(ClientArea, scale).size();
-  return {scale, QPoint((device.width() - picture.width()) / 2,
-                        (device.height() - picture.height()) / 2)};
+  return {scale,
+          QPoint((device.width() - picture.width()) / 2, (device.height() - picture.height()) / 2)};
 }
 
 void ScreenWidget::FitView() {

@@ -238,12 +238,20 @@ bool DesktopSession::RunTool(const std::vector<std::string>& argv) {
          WEXITSTATUS(status) == 0;
 }
 
-pid_t DesktopSession::Start(const std::string& program, const std::string& runtimeDir) {
+pid_t DesktopSession::Start(const std::string& program, const std::string& runtimeDir,
+                            const std::vector<std::string>& extraEnv) {
   // Settings of its own too: a view size that the player chose must not change what the
   // tests see.
-  const pid_t pid = Spawn(
-      {program}, {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtimeDir,
-                  "XDG_CONFIG_HOME=" + runtimeDir + "/config"});
+  std::vector<std::string> env = {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
+                                  "XDG_RUNTIME_DIR=" + runtimeDir,
+                                  "XDG_CONFIG_HOME=" + runtimeDir + "/config"};
+  // A variable given here replaces the one of the same name above.
+  for (const std::string& extra : extraEnv) {
+    const std::string name = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+    env.push_back(extra);
+  }
+  const pid_t pid = Spawn({program}, env);
   if (pid > 0) started_.push_back(pid);
   return pid;
 }
@@ -280,7 +288,7 @@ void DesktopSession::ClickAt(int rootX, int rootY) {
 }
 
 GameCopy::GameCopy(DesktopSession& session, const std::string& folder,
-                   const std::string& runtimeDir)
+                   const std::string& runtimeDir, const std::vector<std::string>& extraEnv)
     : session_(session) {
   fs::create_directories(folder);
   fs::create_directories(runtimeDir);
@@ -291,7 +299,7 @@ GameCopy::GameCopy(DesktopSession& session, const std::string& folder,
   const char* other = std::getenv("POROMUNI_PROGRAM");
   if (!fs::exists(program))
     fs::copy_file(other != nullptr ? other : POROMUNI_BINARY, program, ignored);
-  pid_t pid = session.Start(program.string(), runtimeDir);
+  pid_t pid = session.Start(program.string(), runtimeDir, extraEnv);
   pid_ = pid;
 }
 
@@ -386,6 +394,11 @@ int ManagedWindows(Display* d, pid_t pid) {
 XWindowId ActiveWindow(Display* d) {
   const std::int64_t w = CardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW");
   return w > 0 ? static_cast<XWindowId>(w) : 0;
+}
+
+void MoveAndResize(Display* d, XWindowId window, int x, int y, int width, int height) {
+  XMoveResizeWindow(d, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(d);
 }
 
 void AskToClose(Display* d, XWindowId window) {

@@ -75,7 +75,8 @@ class DesktopSession {
 
   // Starts a program with this display, a fresh runtime directory, and the given folder as its
   // working directory; returns its process id.
-  pid_t Start(const std::string& program, const std::string& runtimeDir);
+  pid_t Start(const std::string& program, const std::string& runtimeDir,
+              const std::vector<std::string>& extraEnv = {});
 
   void PressKey(unsigned keycode);
   void ReleaseKey(unsigned keycode);
@@ -99,7 +100,8 @@ class DesktopSession {
 // a session with a runtime directory of its own unless it shares one.
 class GameCopy {
  public:
-  GameCopy(DesktopSession& session, const std::string& folder, const std::string& runtimeDir);
+  GameCopy(DesktopSession& session, const std::string& folder, const std::string& runtimeDir,
+           const std::vector<std::string>& extraEnv = {});
   ~GameCopy();
   GameCopy(const GameCopy&) = delete;
   GameCopy& operator=(const GameCopy&) = delete;
@@ -148,6 +150,8 @@ void SaveShot(const Shot& shot, const std::string& path);
 int OpenPopups(Display* display, pid_t pid);
 // The window that the window manager reports as active.
 XWindowId ActiveWindow(Display* display);
+// Asks the window manager to move and resize a window, as the player dragging its frame does.
+void MoveAndResize(Display* display, XWindowId window, int x, int y, int width, int height);
 // Asks a window to close, as its close box does: the window manager's WM_DELETE_WINDOW message.
 void AskToClose(Display* display, XWindowId window);
 // Maps a plain window of the test's own and waits until the window manager makes it active.
