@@ -210,6 +210,10 @@ DesktopSession::DesktopSession(DesktopOptions options) {
     fault_ = "setxkbmap failed";
     return;
   }
+  if (options.wayland) {
+    StartCompositor(options.screen);
+    return;
+  }
   if (options.windowManager) {
     windowManager_ = Spawn({"openbox"}, {"DISPLAY=" + displayName_});
     const bool managed = WaitFor([this] {
@@ -222,11 +226,40 @@ DesktopSession::DesktopSession(DesktopOptions options) {
 
 DesktopSession::~DesktopSession() {
   for (pid_t pid : started_) Stop(pid);
+  Stop(compositor_);
   Stop(windowManager_);
   if (display_ != nullptr) XCloseDisplay(display_);
   Stop(server_);
   std::error_code ignored;
   if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
+}
+
+void DesktopSession::StartCompositor(const std::string& screen) {
+  const std::string runtime = scratch_ + "/wayland";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string config = scratch_ + "/weston.ini";
+  std::ofstream(config) << "[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
+                        << "background-color=0xff202020\n";
+  const std::string width = screen.substr(0, screen.find('x'));
+  const std::string rest = screen.substr(screen.find('x') + 1);
+  const std::string height = rest.substr(0, rest.find('x'));
+  compositor_ = Spawn({"weston", "--backend=x11-backend.so", "--width=" + width,
+                       "--height=" + height, "--socket=wayland-poromuni", "--config=" + config},
+                      {"DISPLAY=" + displayName_, "XDG_RUNTIME_DIR=" + runtime});
+  waylandSocket_ = runtime + "/wayland-poromuni";
+  // The desktop is ready once its output window shows on the X screen.
+  const bool up = WaitFor([this] {
+    std::vector<XWindowId> all;
+    CollectWindows(display_, DefaultRootWindow(display_), all);
+    return fs::exists(waylandSocket_) && std::any_of(all.begin(), all.end(), [this](XWindowId w) {
+             return Viewable(display_, w);
+           });
+  });
+  if (!up) fault_ = "weston did not start";
+  // Its output window takes the keys that XTest sends.
+  XTestFakeMotionEvent(display_, -1, 10, 10, CurrentTime);
+  XFlush(display_);
 }
 
 bool DesktopSession::RunTool(const std::vector<std::string>& argv) {
@@ -245,8 +278,13 @@ pid_t DesktopSession::Start(const std::string& program, const std::string& runti
   std::vector<std::string> env = {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
                                   "XDG_RUNTIME_DIR=" + runtimeDir,
                                   "XDG_CONFIG_HOME=" + runtimeDir + "/config"};
+  std::vector<std::string> extras = extraEnv;
+  // On the compositor the game speaks Wayland only: no X server to fall back to.
+  if (!waylandSocket_.empty())
+    extras.insert(extras.begin(),
+                  {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + waylandSocket_, "DISPLAY="});
   // A variable given here replaces the one of the same name above.
-  for (const std::string& extra : extraEnv) {
+  for (const std::string& extra : extras) {
     const std::string name = extra.substr(0, extra.find('=') + 1);
     std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
     env.push_back(extra);
@@ -345,6 +383,10 @@ WindowBox BoxOf(Display* d, XWindowId window) {
   box.width = a.width;
   box.height = a.height;
   return box;
+}
+
+XWindowId DefaultRootWindowOf(Display* d) {
+  return DefaultRootWindow(d);
 }
 
 Shot TakeShot(Display* d, XWindowId window) {

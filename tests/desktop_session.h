@@ -19,6 +19,9 @@ using XWindowId = unsigned long;
 
 struct DesktopOptions {
   bool windowManager = true;
+  // Runs the game on a Wayland compositor (weston, on its X11 backend inside this X server, so
+  // that it takes XTest keys) instead of on the X server itself; no X window manager then.
+  bool wayland = false;
   std::string layout;  // an xkb layout such as "ru"; empty keeps the server's default
   std::string screen = "1024x768x24";  // the X screen's width, height and depth
 };
@@ -85,6 +88,7 @@ class DesktopSession {
   void ClickAt(int rootX, int rootY);
 
  private:
+  void StartCompositor(const std::string& screen);
   pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
               int displayFd = -1);
   std::string scratch_;
@@ -92,6 +96,8 @@ class DesktopSession {
   Display* display_ = nullptr;
   pid_t server_ = 0;
   pid_t windowManager_ = 0;
+  pid_t compositor_ = 0;
+  std::string waylandSocket_;  // the compositor's socket, an absolute path; empty on X11
   std::vector<pid_t> started_;
   std::string fault_;
 };
@@ -133,6 +139,8 @@ struct Shot {
   }
 };
 Shot TakeShot(Display* display, XWindowId window);
+// The X screen's root window, whose picture is the whole screen.
+XWindowId DefaultRootWindowOf(Display* display);
 // Where a window's inside is on the screen and how large it is, also where it reaches past the
 // screen (which leaves no picture to take).
 struct WindowBox {
