@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -161,6 +162,40 @@ TEST_P(DesktopFill, AResizedWindowShowsTheWholeGameAtTheLargestScaleThatFits) {
   ASSERT_GT(top, 0) << "the menu bar shows above the game";
   ExpectFitted(FindPicture(shot, top), width, height - top);
   EXPECT_TRUE(WholeOnScreen(BoxOf(session.X(), game.Window()), screen));
+}
+
+// Full screen is kept for the next start, as the view size is; F11 leaves it, and the next start
+// opens as a window again.
+TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
+  const ScreenSize& screen = GetParam();
+  ScratchFolder folder;
+  DesktopOptions options;
+  options.screen = screen.spec;
+  DesktopSession session(options);
+  ASSERT_EQ(session.Fault(), "");
+  const std::filesystem::path runtime = folder.Path() + "/run";
+  std::filesystem::create_directories(runtime / "config/poromuni");
+  std::ofstream(runtime / "config/poromuni/poromuni.conf")
+      << "[General]\nViewScale=3\nFullScreen=true\n";
+  auto fills = [&](GameCopy& game) {
+    const WindowBox box = BoxOf(session.X(), game.FindWindow());
+    return box.width == screen.width && box.height == screen.height;
+  };
+  {
+    GameCopy game(session, folder.Path() + "/game", runtime.string());
+    ASSERT_TRUE(ReachTitleMenu(session, game));
+    EXPECT_TRUE(WaitFor([&] { return fills(game); })) << "the game opens full screen";
+    session.TapKey(session.KeycodeOf("F11"));
+    EXPECT_TRUE(WaitFor([&] {
+      const WindowBox box = BoxOf(session.X(), game.FindWindow());
+      return box.width < screen.width && WholeOnScreen(box, screen);
+    })) << "F11 leaves full screen for a window wholly on the screen";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  std::ifstream kept(runtime / "config/poromuni/poromuni.conf");
+  const std::string settings((std::istreambuf_iterator<char>(kept)),
+                             std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("FullScreen=false"), std::string::npos) << settings;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DesktopFill, ::testing::ValuesIn(Screens),
