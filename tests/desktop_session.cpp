@@ -244,9 +244,10 @@ void DesktopSession::StartCompositor(const std::string& screen) {
   const std::string width = screen.substr(0, screen.find('x'));
   const std::string rest = screen.substr(screen.find('x') + 1);
   const std::string height = rest.substr(0, rest.find('x'));
-  compositor_ = Spawn({"weston", "--backend=x11-backend.so", "--width=" + width,
-                       "--height=" + height, "--socket=wayland-poromuni", "--config=" + config},
-                      {"DISPLAY=" + displayName_, "XDG_RUNTIME_DIR=" + runtime});
+  compositor_ = Spawn(
+      {"weston", "--backend=x11-backend.so", "--width=" + width, "--height=" + height,
+       "--socket=wayland-poromuni", "--config=" + config, "--log=" + scratch_ + "/weston.log"},
+      {"DISPLAY=" + displayName_, "XDG_RUNTIME_DIR=" + runtime});
   waylandSocket_ = runtime + "/wayland-poromuni";
   // The desktop is ready once its output window shows on the X screen.
   const bool up = WaitFor([this] {
