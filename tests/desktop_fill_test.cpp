@@ -23,6 +23,11 @@ constexpr int FieldWidth = 320;
 constexpr std::uint32_t White = 0xFFFFFF;
 constexpr std::uint32_t PlayBack = 0x0000C0;
 
+double FittedScale(int width, int height) {
+  return std::min(static_cast<double>(width) / ClientWidth,
+                  static_cast<double>(height) / ClientHeight);
+}
+
 struct ScreenSize {
   const char* name;
   const char* spec;
@@ -77,8 +82,7 @@ Placed FindPicture(const Shot& shot, int areaTop) {
 
 // Checks the picture against the largest proportional fit into an area of the given size.
 void ExpectFitted(const Placed& placed, int width, int height) {
-  const double scale = std::min(static_cast<double>(width) / ClientWidth,
-                                static_cast<double>(height) / ClientHeight);
+  const double scale = FittedScale(width, height);
   const int pictureWidth = static_cast<int>(std::lround(ClientWidth * scale));
   const int pictureHeight = static_cast<int>(std::lround(ClientHeight * scale));
   EXPECT_NEAR(placed.scale, scale, 2.0 / FieldWidth) << "in " << width << " x " << height;
@@ -86,16 +90,33 @@ void ExpectFitted(const Placed& placed, int width, int height) {
   EXPECT_NEAR(placed.top, (height - pictureHeight) / 2, 2) << "the picture's top";
 }
 
-bool WholeOnScreen(const WindowBox& box, const ScreenSize& screen) {
-  return box.x >= 0 && box.y >= 0 && box.x + box.width <= screen.width &&
-         box.y + box.height <= screen.height;
-}
-
 // The first row of the game's area below the menu bar, where the window's back colour starts.
 int AreaTop(const Shot& shot, std::uint32_t back) {
   for (int y = 0; y < shot.height && y < 200; ++y)
     if (shot.At(2, y) == back) return y;
   return -1;
+}
+
+// Waits until the window shows the game at the scale that fits the area (a busy machine repaints
+// late), and gives the last picture taken.
+Shot ShotOnceFitted(DesktopSession& session, XWindowId window, std::uint32_t back, int width,
+                    int height) {
+  Shot shot;
+  WaitFor(
+      [&] {
+        shot = TakeShot(session.X(), window);
+        const int top = back == 0 ? 0 : AreaTop(shot, back);
+        if (top < 0) return false;
+        const double shown = FindPicture(shot, top).scale;
+        return std::abs(shown - FittedScale(width, height - top)) < 2.0 / FieldWidth;
+      },
+      std::chrono::seconds(10));
+  return shot;
+}
+
+bool WholeOnScreen(const WindowBox& box, const ScreenSize& screen) {
+  return box.x >= 0 && box.y >= 0 && box.x + box.width <= screen.width &&
+         box.y + box.height <= screen.height;
 }
 
 std::string ShotPath(const std::string& name) {
@@ -119,8 +140,7 @@ TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBack
     const WindowBox box = BoxOf(session.X(), game.FindWindow());
     return box.width == screen.width && box.height == screen.height;
   })) << "the window fills the screen";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Shot shot = TakeShot(session.X(), game.Window());
+  const Shot shot = ShotOnceFitted(session, game.Window(), 0, screen.width, screen.height);
   SaveShot(shot, ShotPath(std::string("fullscreen-") + screen.name));
   const Placed placed = FindPicture(shot, 0);
   ExpectFitted(placed, screen.width, screen.height);
@@ -155,8 +175,7 @@ TEST_P(DesktopFill, AResizedWindowShowsTheWholeGameAtTheLargestScaleThatFits) {
     const WindowBox box = BoxOf(session.X(), game.Window());
     return box.width == width && box.height == height;
   })) << "the window takes the new size";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Shot shot = TakeShot(session.X(), game.Window());
+  const Shot shot = ShotOnceFitted(session, game.Window(), PlayBack, width, height);
   SaveShot(shot, ShotPath(std::string("resized-") + screen.name));
   const int top = AreaTop(shot, PlayBack);
   ASSERT_GT(top, 0) << "the menu bar shows above the game";
@@ -185,11 +204,18 @@ TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
     GameCopy game(session, folder.Path() + "/game", runtime.string());
     ASSERT_TRUE(ReachTitleMenu(session, game));
     EXPECT_TRUE(WaitFor([&] { return fills(game); })) << "the game opens full screen";
-    session.TapKey(session.KeycodeOf("F11"));
-    EXPECT_TRUE(WaitFor([&] {
-      const WindowBox box = BoxOf(session.X(), game.FindWindow());
-      return box.width < screen.width && WholeOnScreen(box, screen);
-    })) << "F11 leaves full screen for a window wholly on the screen";
+    // The keyboard comes back to the game's window a moment after the first start's box.
+    bool left = false;
+    for (int attempt = 0; attempt < 5 && !left; ++attempt) {
+      session.TapKey(session.KeycodeOf("F11"));
+      left = WaitFor(
+          [&] {
+            const WindowBox box = BoxOf(session.X(), game.FindWindow());
+            return box.width < screen.width && WholeOnScreen(box, screen);
+          },
+          std::chrono::seconds(4));
+    }
+    EXPECT_TRUE(left) << "F11 leaves full screen for a window wholly on the screen";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   std::ifstream kept(runtime / "config/poromuni/poromuni.conf");

@@ -19,6 +19,14 @@ std::string Contents(const std::string& path) {
 
 constexpr const char* RecordFile = "ぽろむにの得点の記録.sav";
 
+// The game ends this soon after its window is closed; a build with the address checks runs
+// several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int EndsWithinMs = 600;
+#else
+constexpr int EndsWithinMs = 200;
+#endif
+
 }  // namespace
 
 // Where the player is when closing the window.
@@ -48,7 +56,7 @@ TEST_P(DesktopClose, EndsTheGameWithin200msAndKeepsTheRecords) {
   AskToClose(session.X(), game.Window());
   ASSERT_TRUE(game.Ended(std::chrono::seconds(10)));
   const std::int64_t took = NowMs() - asked;
-  EXPECT_LE(took, 200) << "the game ended " << took << " ms after its window was closed";
+  EXPECT_LE(took, EndsWithinMs) << "the game ended " << took << " ms after its window was closed";
   EXPECT_EQ(Contents(gameFolder + "/" + RecordFile), records);
 }
 
