@@ -64,8 +64,12 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
     QTimer::singleShot(0, this, [this] { screen_->setFocus(Qt::OtherFocusReason); });
   });
   SyncMenu();
-  ApplyViewScale(RememberedViewScale());
-  if (RememberedFullScreen()) {
+  // Read once: a settings file that cannot be read is told of once, and the choices made in this
+  // run hold for it.
+  const KeptView kept = RememberedView();
+  chosenScale_ = kept.Scale;
+  ApplyViewScale(chosenScale_);
+  if (kept.FullScreen) {
     fullScreen_->setChecked(true);
     menuBar()->hide();
     setWindowState(windowState() | Qt::WindowFullScreen);
@@ -82,7 +86,7 @@ void GameWindow::ShowFullScreen(bool on) {
     showFullScreen();
   } else {
     showNormal();
-    ApplyViewScale(RememberedViewScale());
+    ApplyViewScale(chosenScale_);
     CentreOnScreen(*this);
   }
 }
@@ -94,7 +98,7 @@ void GameWindow::showEvent(QShowEvent* event) {
   // Moved to another screen, the window keeps to a size that this screen holds.
   connect(windowHandle(), &QWindow::screenChanged, this, [this] {
     screen_->Refit();
-    if (!isFullScreen() && !isMaximized()) ApplyViewScale(RememberedViewScale());
+    if (!isFullScreen() && !isMaximized()) ApplyViewScale(chosenScale_);
   });
 }
 
@@ -110,6 +114,7 @@ void GameWindow::AddViewSizeMenu(QMenu* menu) {
     connect(item, &QAction::triggered, this, [this, scale] {
       if (isFullScreen()) ShowFullScreen(false);
       if (isMaximized()) showNormal();
+      chosenScale_ = scale;
       RememberViewScale(scale);
       ApplyViewScale(scale);
       CentreOnScreen(*this);

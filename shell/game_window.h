@@ -49,4 +49,5 @@ class GameWindow : public QMainWindow {
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
   QAction* fullScreen_ = nullptr;    // 全画面
   bool screenWatched_ = false;
+  int chosenScale_ = 1;  // the player's 表示サイズ, which a smaller screen may not hold
 };

@@ -25,13 +25,20 @@ int LargestFittingViewScale(int wanted, const QSize& client, const QSize& chrome
   return scale;
 }
 
-int RememberedViewScale() {
+KeptView RememberedView() {
   const SettingsRead settings = ReadSettings();
-  const auto stored = settings.Values.find(ViewScaleKey);
-  int scale = SmallestViewScale;
-  if (stored != settings.Values.end())
-    std::from_chars(stored->second.data(), stored->second.data() + stored->second.size(), scale);
-  return std::clamp(scale, SmallestViewScale, LargestViewScale);
+  KeptView kept;
+  if (const auto stored = settings.Values.find(ViewScaleKey); stored != settings.Values.end())
+    std::from_chars(stored->second.data(), stored->second.data() + stored->second.size(),
+                    kept.Scale);
+  kept.Scale = std::clamp(kept.Scale, SmallestViewScale, LargestViewScale);
+  if (const auto stored = settings.Values.find(FullScreenKey); stored != settings.Values.end())
+    kept.FullScreen = stored->second == "true";
+  return kept;
+}
+
+int RememberedViewScale() {
+  return RememberedView().Scale;
 }
 
 // A settings file that cannot be used is left alone: the window keeps the size for this run.
@@ -40,9 +47,7 @@ void RememberViewScale(int scale) {
 }
 
 bool RememberedFullScreen() {
-  const SettingsRead settings = ReadSettings();
-  const auto stored = settings.Values.find(FullScreenKey);
-  return stored != settings.Values.end() && stored->second == "true";
+  return RememberedView().FullScreen;
 }
 
 void RememberFullScreen(bool fullScreen) {

@@ -15,6 +15,12 @@ bool ViewScaleFits(int scale, const QSize& client, const QSize& chrome, const QR
 int LargestFittingViewScale(int wanted, const QSize& client, const QSize& chrome,
                             const QRect& available);
 
+// The view size and full screen as the settings file keeps them, read at once.
+struct KeptView {
+  int Scale = SmallestViewScale;
+  bool FullScreen = false;
+};
+KeptView RememberedView();
 // The view scale from the settings file in the desktop's settings folder, 1 when there is none.
 int RememberedViewScale();
 void RememberViewScale(int scale);

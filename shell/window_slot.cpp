@@ -1,25 +1,16 @@
 #include "shell/window_slot.h"
 
-#include <unistd.h>
+#include <QFile>
+#include <QString>
 
-#include <QDir>
-#include <QStandardPaths>
-
-namespace {
-
-QString RuntimeFolder() {
-  const QString dir = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-                          ? QDir::tempPath() + QStringLiteral("/poromuni-%1").arg(::getuid())
-                          : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  QDir().mkpath(dir);
-  return dir;
-}
-
-}  // namespace
+#include "shell/runtime_folder.h"
 
 int WindowSlot::Number() {
   if (number_ >= 0) return number_;
-  const QString folder = RuntimeFolder();
+  // The player's private runtime folder, where no other user can take or fake a place.
+  const std::filesystem::path runtime = PrivateRuntimeFolder();
+  if (runtime.empty()) return number_ = 0;
+  const QString folder = QFile::decodeName(runtime.c_str());
   for (int place = 0; place < Places; ++place) {
     auto lock =
         std::make_unique<QLockFile>(folder + QStringLiteral("/poromuni-window-%1.lock").arg(place));

@@ -153,9 +153,9 @@ TEST_F(WindowTest,
   EXPECT_EQ(RememberedViewScale(), 1) << "without a settings file the game shows at 1×";
   RememberViewScale(2);
   EXPECT_EQ(RememberedViewScale(), 2);
-  const QSettings settings("poromuni", "poromuni");
   RememberFullScreen(true);
   EXPECT_TRUE(RememberedFullScreen());
+  const QSettings settings("poromuni", "poromuni");
   EXPECT_EQ(settings.allKeys(), (QStringList{"FullScreen", "ViewScale"}));
   EXPECT_TRUE(settings.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")))
       << settings.fileName().toStdString();
