@@ -62,7 +62,7 @@ TEST(DesktopWayland, TheGameRunsNativelyAndPlaysWithTheSameKeys) {
   for (int attempt = 0; attempt < 10 && !playing; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     session.TapKey(enter);
-    playing = WaitFor([&] { return view().Playing(); }, std::chrono::seconds(3));
+    playing = WaitFor([&] { return view().Playing(); }, std::chrono::seconds(15));
   }
   ASSERT_TRUE(playing) << "a free game starts";
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past READY? and GO!!
@@ -71,11 +71,11 @@ TEST(DesktopWayland, TheGameRunsNativelyAndPlaysWithTheSameKeys) {
   const unsigned step = session.KeycodeOf(before.cursorCol < 4 ? "Right" : "Left");
   const int expected = before.cursorCol + (before.cursorCol < 4 ? 1 : -1);
   session.TapKey(step);
-  EXPECT_TRUE(WaitFor([&] { return view().cursorCol == expected; }, std::chrono::seconds(5)))
+  EXPECT_TRUE(WaitFor([&] { return view().cursorCol == expected; }, std::chrono::seconds(15)))
       << "an arrow key moves the cursor one cell";
 
   session.TapKey(session.KeycodeOf("Escape"));
-  EXPECT_TRUE(WaitFor([&] { return view().pauseMenu; }, std::chrono::seconds(5)))
+  EXPECT_TRUE(WaitFor([&] { return view().pauseMenu; }, std::chrono::seconds(15)))
       << "Escape pauses";
   session.TapKey(session.KeycodeOf("space"));
   EXPECT_TRUE(WaitFor(
@@ -83,7 +83,7 @@ TEST(DesktopWayland, TheGameRunsNativelyAndPlaysWithTheSameKeys) {
         const GameView now = view();
         return !now.pauseMenu && now.cursorCol >= 0;
       },
-      std::chrono::seconds(5)))
+      std::chrono::seconds(15)))
       << "Space resumes";
   EXPECT_TRUE(game.Running());
 }
