@@ -20,9 +20,9 @@ std::string Contents(const std::string& path) {
 constexpr const char* RecordFile = "ぽろむにの得点の記録.sav";
 
 // The game ends this soon after its window is closed; a build with the address checks runs
-// several times slower.
+// several times slower and checks the whole heap at its end.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int EndsWithinMs = 600;
+constexpr int EndsWithinMs = 2000;
 #else
 constexpr int EndsWithinMs = 200;
 #endif
