@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "frontend/command_line.h"
 #include "frontend/game_keeping.h"
@@ -30,24 +32,30 @@ int VerifyWithoutWindow(int argc, char** argv, const std::filesystem::path& file
   return VerifyReplayFile(file, stdout, stderr);
 }
 
+// Where the records are, for the help: found as the game finds it, and nothing made.
+std::string RecordFileForHelp() {
+  const std::filesystem::path path = ChooseRecordFilePath(ProgramFolder(), UserDataFolder());
+  return path.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop's folders are named after the game from the start.
+  QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
+  // Answered before the toolkit starts, so that no window and no display are needed.
+  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr, RecordFileForHelp))
+    return *status;
   const auto replayCommand = ReplayCommandOf(argc, argv);
   if (replayCommand && replayCommand->Verify)
     return VerifyWithoutWindow(argc, argv, replayCommand->File);
-  // Answered before the toolkit starts, so that no window and no display are needed.
   if (replayCommand && !std::filesystem::exists(replayCommand->File)) {
     std::fprintf(stderr, "poromuni: no replay file \"%s\"\n", replayCommand->File.c_str());
     return 2;
   }
-  if (!replayCommand) {
-    if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr)) return *status;
-  }
   PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
-  QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
   QtPlatform platform;
   // Every game meets the machine through the seam, which keeps it and plays kept ones.

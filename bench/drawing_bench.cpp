@@ -79,8 +79,8 @@ void BM_DrawingPass(benchmark::State& state) {
   Form1 form(sys);
   GameState& s = form.State;
   BusyScene(form);
-  // The view scale the window shows the game at: each scale above 1 draws a second picture.
-  form.FIELD.SetViewScale(static_cast<int>(state.range(0)));
+  // The view scale the window shows the game at, drawn once as the window draws it.
+  form.FIELD.SetViewScale(static_cast<double>(state.range(0)), false);
   const auto armedCells = s.Cell;
   int blocks = 0;
   for (auto v : armedCells) blocks += v == CellBlock;

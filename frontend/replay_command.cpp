@@ -1,9 +1,11 @@
 #include "frontend/replay_command.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string_view>
 
+#include "frontend/command_line.h"
 #include "frontend/replay_run.h"
 #include "game/game_loop.h"
 
@@ -15,8 +17,12 @@ constexpr const char* Unreadable = "ファイルを読めません。";
 }  // namespace
 
 std::optional<ReplayCommand> ReplayCommandOf(int argc, const char* const* argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--verify") return ReplayCommand{true, argv[2]};
-  if (argc == 2 && argv[1][0] != '-') return ReplayCommand{false, argv[1]};
+  for (int i = 1; i < argc;) {
+    const std::string_view option = argv[i];
+    if (option == "--verify" && i + 1 < argc) return ReplayCommand{true, argv[i + 1]};
+    if (!option.empty() && option.front() != '-') return ReplayCommand{false, argv[i]};
+    i += std::max(1, ToolkitArguments(argc, argv, i));
+  }
   return std::nullopt;
 }
 

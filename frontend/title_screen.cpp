@@ -189,7 +189,7 @@ TitleChoice TitleScreen(Form1& f) {
   LoadRecords(f);
 
   // The logo becomes part of the window's picture, so the records screen can return to it.
-  PaintTile(f.Window, f.INTRO.Image, f.INTRO.Left, f.INTRO.Top, f.INTRO.Width(), f.INTRO.Height());
+  PaintTile(f.Window, f.INTRO, f.INTRO.Left, f.INTRO.Top, f.INTRO.Width(), f.INTRO.Height());
   f.INTRO.Visible = false;
   PrintMenuItems(f.Window);
 

@@ -116,7 +116,8 @@ std::uint32_t NextPassTick(std::uint32_t passStart, const GameClock& clock,
 }
 
 void PollStaleKeys(Platform& sys) {
-  for (int vk : {VK_RETURN, VK_Z, VK_X, VK_B, VK_C, VK_V, VK_M, VK_N}) sys.GetAsyncKeyState(vk);
+  for (int vk : {VK_RETURN, VK_ESCAPE, VK_P, VK_Z, VK_X, VK_B, VK_C, VK_V, VK_M, VK_N})
+    sys.GetAsyncKeyState(vk);
 }
 
 }  // namespace

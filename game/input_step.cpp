@@ -23,7 +23,7 @@ struct PlayKeys {
   bool Down = false;
   bool Space = false;
   bool Lift = false;
-  bool Enter = false;
+  bool Pause = false;
 };
 
 PlayKeys PollPlayKeys(Platform& sys) {
@@ -34,7 +34,7 @@ PlayKeys PollPlayKeys(Platform& sys) {
   k.Down = AnyPressed(sys, DownKeys);
   k.Space = Pressed(sys, VK_SPACE);
   k.Lift = AnyPressed(sys, LiftKeys);
-  k.Enter = Pressed(sys, VK_RETURN);
+  k.Pause = AnyPressed(sys, PauseKeys);
   return k;
 }
 
@@ -150,7 +150,7 @@ void InputStep(Form1& f, InputLocals& in) {
   const PlayKeys keys = PollPlayKeys(f.Sys);
   // A game never runs on unattended behind another window: losing the keyboard pauses it.
   const bool focusLost = f.Sys.TakeFocusLoss();
-  if ((keys.Enter || focusLost) && !s.PauseLock) PauseMenu(f);
+  if ((keys.Pause || focusLost) && !s.PauseLock) PauseMenu(f);
   if (!keys.Space) s.SpaceLatch = 0;
   const DirectionSet dirs = RequestedDirs(s, keys);
   const bool repeatRanOut =

@@ -6,6 +6,7 @@
 
 #include "game/how_to_play.h"
 #include "game/record_screens.h"
+#include "platform/key_groups.h"
 #include "platform/keys.h"
 #include "presentation/arrow_menu.h"
 #include "presentation/form.h"
@@ -106,8 +107,9 @@ void PauseMenu(Form1& f) {
   FillCorners(field, 0, 0, field.ScaleWidth(), field.ScaleHeight(), Backdrop);
   field.Font.Size = TitleSize;
   m.Outlined(80, 140, "PAUSE", TitleOutline, TitleFace);
-  // The Enter that opened the menu must not choose its first item.
-  PumpWhileDown(sys, [&sys] { return sys.GetAsyncKeyState(VK_RETURN) != 0; });
+  // The key that opened the menu must not choose its first item, nor open the menu again once
+  // the game goes on.
+  PumpWhileDown(sys, [&sys] { return AnyPressed(sys, PauseKeys); });
   DrawPanel(m);
 
   int choice = ResumeItem;
@@ -128,6 +130,8 @@ void PauseMenu(Form1& f) {
 
   // The settle keeps the choosing key from acting in the game at once.
   PumpUntilPast(sys, sys.GetTickCount(), SettleMs);
+  // A pause key pressed while the menu was open does not pause the game again.
+  for (int vk : {VK_ESCAPE, VK_P}) sys.GetAsyncKeyState(vk);
   s.PauseLock = false;
   // A focus loss while the menu was open needs no second pause.
   sys.TakeFocusLoss();

@@ -13,6 +13,8 @@ constexpr std::array<int, 3> RightKeys = {VK_RIGHT, VK_NUMPAD6, VK_OEM_6};
 constexpr std::array<int, 4> DownKeys = {VK_DOWN, VK_NUMPAD2, VK_NUMPAD5, VK_OEM_1};
 constexpr std::array<int, 7> LiftKeys = {VK_Z, VK_X, VK_B, VK_C, VK_V, VK_M, VK_N};
 constexpr std::array<int, 2> ChooseKeys = {VK_SPACE, VK_RETURN};
+// Enter, and the keys most games pause with, pause a running game.
+constexpr std::array<int, 3> PauseKeys = {VK_RETURN, VK_ESCAPE, VK_P};
 
 // Every key of the group is polled, so that a press of any of them is used up on this pass.
 template <std::size_t N>

@@ -2,7 +2,7 @@
 #pragma once
 
 constexpr int VK_RETURN = 0x0D;
-constexpr int VK_ESCAPE = 0x1B;  // leaves a replay
+constexpr int VK_ESCAPE = 0x1B;  // pauses a game, leaves a replay
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_END = 0x23;     // a replay's end
 constexpr int VK_HOME = 0x24;    // a replay's start
@@ -14,6 +14,7 @@ constexpr int VK_B = 0x42;
 constexpr int VK_C = 0x43;
 constexpr int VK_M = 0x4D;
 constexpr int VK_N = 0x4E;
+constexpr int VK_P = 0x50;
 constexpr int VK_V = 0x56;
 constexpr int VK_X = 0x58;
 constexpr int VK_Z = 0x5A;

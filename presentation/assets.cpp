@@ -9,28 +9,30 @@ static void RegisterAssets() {
 }
 
 namespace {
-QImage Load(const char* path, int width, int height) {
+// NAME.png at once its size, NAME@2x.png and NAME@3x.png at twice and three times.
+QImage Load(const char* name, int width, int height, int scale) {
   static const bool registered = (RegisterAssets(), true);
   (void)registered;
-  QImage image(QString::fromUtf8(path));
+  const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+  QImage image(QStringLiteral(":/assets/%1%2.png").arg(QString::fromUtf8(name), suffix));
   if (image.isNull()) {
     // A missing picture must not stop the game; a plain stand-in of the right size keeps the
     // layout intact.
-    image = QImage(width, height, QImage::Format_RGB32);
+    image = QImage(width * scale, height * scale, QImage::Format_RGB32);
     image.fill(Qt::gray);
   }
   return image.convertToFormat(QImage::Format_RGB32);
 }
 }  // namespace
 
-QImage SpriteSheet() {
-  return Load(":/assets/blocks.png", 160, 40);
+QImage SpriteSheet(int scale) {
+  return Load("blocks", 160, 40, scale);
 }
-QImage TitleLogo() {
-  return Load(":/assets/logo.png", 401, 95);
+QImage TitleLogo(int scale) {
+  return Load("logo", 401, 95, scale);
 }
-QImage GameOverBanner() {
-  return Load(":/assets/gameover.png", 475, 104);
+QImage GameOverBanner(int scale) {
+  return Load("gameover", 475, 104, scale);
 }
 QIcon WindowIcon() {
   (void)SpriteSheet();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "presentation/colours.h"
@@ -31,12 +33,21 @@ struct Label {
 };
 
 struct Picture {
-  QImage Image;
+  QImage Image;  // at the game's own size
+  // The same picture drawn at twice and three times the size, for the enlarged views; empty
+  // where it was not drawn larger.
+  std::array<QImage, 2> Larger;
   int Left = 0;
   int Top = 0;
   bool Visible = false;
   int Width() const { return Image.width(); }
   int Height() const { return Image.height(); }
+  // The smallest drawn size at least as large as the view's scale (the largest there is above
+  // three), and that size.
+  int DrawnScaleFor(double scale) const;
+  const QImage& DrawnAt(int drawnScale) const {
+    return drawnScale <= 1 ? Image : Larger[static_cast<std::size_t>(drawnScale - 2)];
+  }
 };
 
 struct Shape {

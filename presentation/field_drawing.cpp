@@ -20,7 +20,7 @@ void UseFieldPen(Surface& field) {
 
 void PaintCellTile(const FieldCanvas& c, Tile tile, double x, double y, double width,
                    double height) {
-  PaintTile(c.Field, c.Tiles.Image, x, y, width, height, tile * TileSize, 0, TileSize, TileSize);
+  PaintTile(c.Field, c.Tiles, x, y, width, height, tile * TileSize, 0, TileSize, TileSize);
 }
 
 // A popped cell's square rises out of its cell, fast at first, and pales from red to white.

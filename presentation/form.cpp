@@ -31,8 +31,11 @@ Form1::Form1(Platform& platform)
       Window(ClientWidth, ClientHeight, PlayBackColour),
       FIELD(320, 680, White),
       KIROKU(320, 680, Black),
-      // The black copy of the block count goes behind it, as its drop shadow.
+      // The black copy of the block count goes behind it, as its drop shadow; the word "blocks"
+      // beside them is painted in front of both.
       Controls{&INTRO,
+               &Label2[BlockCountShadow],
+               &Label2[BlockCountLabel],
                &MOJI[0],
                &MOJI[1],
                &MOJI[2],
@@ -41,8 +44,6 @@ Form1::Form1(Platform& platform)
                &MOJI[5],
                &MOJI[6],
                &MOJI[7],
-               &Label2[BlockCountShadow],
-               &Label2[BlockCountLabel],
                &SCORELABEL,
                &Label1,
                &ShiftChance,
@@ -83,8 +84,11 @@ Form1::Form1(Platform& platform)
   Label3 = PanelLabel(" ", 9, true, 0xC0C0FF, 332, 540, 0, 0);
 
   GRP.Image = SpriteSheet();
+  GRP.Larger = {SpriteSheet(2), SpriteSheet(3)};
   INTRO.Image = TitleLogo();
+  INTRO.Larger = {TitleLogo(2), TitleLogo(3)};
   OVERWORK.Image = GameOverBanner();
+  OVERWORK.Larger = {GameOverBanner(2), GameOverBanner(3)};
   RecordErase = {"記録を初期化する", 165, 514, 149, 28, false};
   assert(std::get<Surface*>(Controls[BackdropControls]) == &FIELD);
 }

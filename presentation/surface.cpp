@@ -36,8 +36,12 @@ QRect BoxPixels(const Surface& s, double x, double y, double width, double heigh
   return QRect(left, top, right - left, bottom - top);
 }
 
-QRect Scaled(const QRect& r, int scale) {
-  return QRect(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
+QRect Scaled(const QRect& r, double scale) {
+  return ScaledBox(r, scale);
+}
+
+bool IsWhole(double scale) {
+  return scale == std::floor(scale);
 }
 
 QPainter& Begin(QPainter& painter, QImage& image) {
@@ -74,7 +78,7 @@ QRect FillImage(QImage& image, QRect box, Rgb colour) {
 }
 
 void FillPixels(Surface& s, QRect box, Rgb colour) {
-  s.DrawOnEveryImage([&](QImage& image, int scale) {
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
     return FillImage(image, Scaled(box, scale) & s.ClipAt(scale), colour);
   });
 }
@@ -112,15 +116,28 @@ const QImage& ScaledPicture(Surface& s, const QImage& picture, int scale) {
   return kept;
 }
 
+// A picture drawn only once, at its own size: enlarged pixel for pixel at a whole scale, else
+// painted without smoothing.
 void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
   const bool invert = s.Mode == DrawMode::Invert;
-  s.DrawOnEveryImage([&](QImage& image, int scale) {
-    return CopyImage(image, invert, ScaledPicture(s, picture, scale), Scaled(target, scale),
-                     Scaled(source, scale), s.ClipAt(scale));
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
+    if (IsWhole(scale)) {
+      const int whole = static_cast<int>(scale);
+      return CopyImage(image, invert, ScaledPicture(s, picture, whole), Scaled(target, whole),
+                       Scaled(source, whole), s.ClipAt(scale));
+    }
+    QImage part = picture.copy(source);
+    if (invert) part.invertPixels();
+    QPainter p;
+    const QRect to = Scaled(target, scale);
+    Begin(p, image);
+    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
+    p.drawImage(to, part);
+    return to.intersected(image.rect() & s.ClipAt(scale));
   });
 }
 
-const PrintCache::Font& FontFor(PrintCache& cache, const SurfaceFont& font, int scale) {
+const PrintCache::Font& FontFor(PrintCache& cache, const SurfaceFont& font, double scale) {
   const auto key = std::make_tuple(font.Size, font.Bold, font.Italic, font.Stretch, scale);
   auto it = cache.Fonts.find(key);
   if (it == cache.Fonts.end()) {
@@ -184,15 +201,34 @@ const PrintCache::Print& KeptPrint(PrintCache& cache, const SurfaceFont& font,
       .first->second;
 }
 
+// How far the text moves the pen at the game's own size.
+int AdvanceOf(PrintCache& cache, const SurfaceFont& font, const std::string& text) {
+  const auto key = std::make_tuple(font.Size, font.Bold, font.Italic, font.Stretch, text);
+  auto it = cache.Advances.find(key);
+  if (it != cache.Advances.end()) return it->second;
+  if (cache.Advances.size() >= MaxKeptPrints) cache.Advances.clear();
+  const int advance =
+      FontFor(cache, font, 1.0).Metrics.horizontalAdvance(QString::fromStdString(text));
+  return cache.Advances.emplace(key, advance).first->second;
+}
+
 }  // namespace
 
 int PointsToPixels(double points) {
   return Round(points * 4.0 / 3.0);
 }
 
-QFont SurfaceQFont(const SurfaceFont& font, int scale) {
+QRect ScaledBox(const QRect& box, double scale) {
+  const int left = Round(box.left() * scale);
+  const int top = Round(box.top() * scale);
+  const int right = Round((box.left() + box.width()) * scale);  // exclusive
+  const int bottom = Round((box.top() + box.height()) * scale);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+QFont SurfaceQFont(const SurfaceFont& font, double scale) {
   QFont f(GameFontFamily());
-  f.setPixelSize(PointsToPixels(font.Size) * scale);
+  f.setPixelSize(std::max(1, Round(PointsToPixels(font.Size) * scale)));
   f.setBold(font.Bold);
   f.setItalic(font.Italic);
   f.setStretch(font.Stretch);
@@ -209,7 +245,8 @@ Surface::Surface(int width, int height, Rgb back)
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
-  if (viewScale_ > 1) view_.fill(ToQColor(colour));
+  if (Enlarged()) view_.fill(ToQColor(colour));
+  gamePictureCurrent_ = true;
   TouchAll();
 }
 
@@ -217,8 +254,8 @@ QRect Surface::TakeTouched(Looker looker) {
   return std::exchange(touched_[static_cast<std::size_t>(looker)], QRect());
 }
 
-QRect Surface::ClipAt(int scale) const {
-  const QRect all(0, 0, image_.width() * scale, image_.height() * scale);
+QRect Surface::ClipAt(double scale) const {
+  const QRect all = ScaledBox(image_.rect(), scale);
   if (clip_.isNull()) return all;
   return Scaled(clip_, scale) & all;
 }
@@ -230,12 +267,12 @@ void Surface::Touch(const QRect& box) {
 }
 
 // The game's pixels that a box of the view, enlarged by the scale, lies on.
-QRect Surface::InGamePixels(const QRect& box, int scale) {
+QRect Surface::InGamePixels(const QRect& box, double scale) {
   if (box.isEmpty()) return {};
-  const int left = box.left() / scale;
-  const int top = box.top() / scale;
-  const int right = (box.left() + box.width() + scale - 1) / scale;  // exclusive
-  const int bottom = (box.top() + box.height() + scale - 1) / scale;
+  const int left = static_cast<int>(std::floor(box.left() / scale));
+  const int top = static_cast<int>(std::floor(box.top() / scale));
+  const int right = static_cast<int>(std::ceil((box.left() + box.width()) / scale));  // exclusive
+  const int bottom = static_cast<int>(std::ceil((box.top() + box.height()) / scale));
   return QRect(left, top, right - left, bottom - top);
 }
 
@@ -253,17 +290,40 @@ QImage Regrown(const QImage& image, QSize size, Rgb back) {
 void Surface::Resize(int width, int height) {
   if (width == image_.width() && height == image_.height()) return;
   image_ = Regrown(image_, QSize(width, height), back_);
-  if (viewScale_ > 1) view_ = Regrown(view_, image_.size() * viewScale_, back_);
+  if (Enlarged()) view_ = Regrown(view_, ScaledBox(image_.rect(), viewScale_).size(), back_);
   TouchAll();
 }
 
-void Surface::SetViewScale(int scale) {
-  scale = std::max(scale, 1);
-  if (scale == viewScale_) return;
+namespace {
+QImage ResizedSmoothly(const QImage& image, QSize size) {
+  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB32);
+}
+}  // namespace
+
+void Surface::SetViewScale(double scale, bool alsoGamePicture) {
+  constexpr double SmallestScale = 0.1;
+  scale = std::max(scale, SmallestScale);
+  if (scale == viewScale_ && alsoGamePicture == keepsGamePicture_) return;
+  // What shows now carries over: the game's own picture enlarged pixel for pixel while it holds
+  // everything drawn, else the last view enlarged or reduced smoothly.
+  if (scale == 1.0) {
+    if (!gamePictureCurrent_) image_ = ResizedSmoothly(view_, image_.size());
+    view_ = QImage();
+    gamePictureCurrent_ = true;
+  } else if (gamePictureCurrent_) {
+    view_ = image_.scaled(ScaledBox(image_.rect(), scale).size(), Qt::IgnoreAspectRatio,
+                          Qt::FastTransformation);
+  } else if (scale != viewScale_) {
+    view_ = ResizedSmoothly(view_, ScaledBox(image_.rect(), scale).size());
+  }
   viewScale_ = scale;
-  view_ = scale == 1
-              ? QImage()
-              : image_.scaled(image_.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  keepsGamePicture_ = alsoGamePicture;
+  // Kept from now on, the game's picture starts from the view as it is.
+  if (alsoGamePicture && !gamePictureCurrent_) {
+    image_ = ResizedSmoothly(view_, image_.size());
+    gamePictureCurrent_ = true;
+  }
   TouchAll();
 }
 
@@ -293,13 +353,11 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
 void PrintAt(Surface& s, const std::string& text) {
   PrintCache& cache = s.Prints();
   const Rgb ink = InkOf(s, s.ForeColor);
-  int advance = 0;
   // The view's text is laid out anew at its own size, so it is as sharp as the game's; the pen
   // moves by the game's advance.
-  s.DrawOnEveryImage([&](QImage& image, int scale) {
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
     const PrintCache::Font& font = FontFor(cache, s.Font, scale);
     const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, ink);
-    if (scale == 1) advance = print.Advance;
     if (print.Ink.isNull()) return QRect();
     const QPoint at(Round(s.CurrentX * scale) + print.Offset.x(),
                     Round(s.CurrentY * scale) + print.Offset.y());
@@ -309,7 +367,7 @@ void PrintAt(Surface& s, const std::string& text) {
     p.drawImage(at, print.Ink);
     return QRect(at, print.Ink.size());
   });
-  s.CurrentX += advance;
+  s.CurrentX += AdvanceOf(cache, s.Font, text);
 }
 
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height) {
@@ -331,7 +389,7 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
     inverted.invertPixels();
   }
   // Painted without smoothing: a tile drawn smaller or larger keeps hard pixel edges.
-  s.DrawOnEveryImage([&](QImage& image, int scale) {
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
     QPainter p;
     Begin(p, image);
     if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
@@ -344,9 +402,40 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
   });
 }
 
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width,
+               double height) {
+  PaintTile(s, picture, x, y, width, height, 0, 0, picture.Width(), picture.Height());
+}
+
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height,
+               double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
+  if (!s.Enlarged()) {
+    PaintTile(s, picture.Image, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight);
+    return;
+  }
+  const QRect target(Round(x), Round(y), Round(width), Round(height));
+  const QRect source(Round(sourceX), Round(sourceY), Round(sourceWidth), Round(sourceHeight));
+  const bool invert = s.Mode == DrawMode::Invert;
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
+    const int drawnScale = picture.DrawnScaleFor(scale);
+    const QImage& drawn = picture.DrawnAt(drawnScale);
+    const QRect to = Scaled(target, scale);
+    const QRect from = Scaled(source, drawnScale);
+    if (to.size() == from.size() && drawn.format() == QImage::Format_RGB32 && WritesDirectly(image))
+      return CopyImage(image, invert, drawn, to, from, s.ClipAt(scale));
+    QImage part = drawn.copy(from);
+    if (invert) part.invertPixels();
+    QPainter p;
+    Begin(p, image).setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
+    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
+    p.drawImage(to, part);
+    return to.intersected(image.rect() & s.ClipAt(scale));
+  });
+}
+
 void ClearSurface(Surface& s) {
   const Rgb ink = InkOf(s, s.BackColor());
-  s.DrawOnEveryImage([&](QImage& image, int scale) {
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
     if (s.Clipped()) return FillImage(image, s.ClipAt(scale), ink);
     image.fill(ToQColor(ink));
     return image.rect();

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "presentation/colours.h"
+#include "presentation/controls.h"
 
 enum class FillStyle { Solid = 0, Transparent = 1 };
 enum class DrawMode { Normal = 13, Invert = 4 };
@@ -38,8 +39,10 @@ struct PrintCache {
     QPoint Offset;  // of the ink's top-left from the pen's top-left
     int Advance = 0;
   };
-  std::map<std::tuple<double, bool, bool, int, int>, Font> Fonts;
+  std::map<std::tuple<double, bool, bool, int, double>, Font> Fonts;
   std::map<std::tuple<int, bool, bool, int, Rgb, std::string>, Print> Prints;
+  // How far a print moves the pen at the game's own size, for a view that draws only enlarged.
+  std::map<std::tuple<double, bool, bool, int, std::string>, int> Advances;
   // The pictures enlarged to the view scale, pixel for pixel, by the picture's cache key.
   std::map<qint64, QImage> ScaledPictures;
 };
@@ -59,18 +62,31 @@ class Surface {
   const QImage& Image() const { return image_; }
   Rgb PixelAt(int x, int y) const;
 
-  // The window can show the game enlarged by a whole number. Every display operation then also
-  // draws into a view image at that scale: boxes and texts at full resolution, pictures pixel
-  // for pixel. A change of scale enlarges what is already drawn pixel for pixel.
-  void SetViewScale(int scale);
-  int ViewScale() const { return viewScale_; }
-  const QImage& ViewImage() const { return viewScale_ == 1 ? image_ : view_; }
-  // Runs a drawing on the game's image and, when the window shows the game enlarged, again on the
-  // view image. The drawing gives back the box it touched, in the pixels of the image it drew on.
+  // The window can show the game at any scale, counted in the screen's own pixels. Every display
+  // operation then draws into a view image at that scale: boxes and texts at full resolution,
+  // pictures from their nearest drawn size. The game's own picture at 1× is drawn beside it only
+  // where `alsoGamePicture` asks for it (the tests read it); else each operation draws once. A
+  // change of scale carries over what is already drawn, enlarged or reduced, until it is drawn
+  // anew.
+  void SetViewScale(double scale, bool alsoGamePicture = true);
+  double ViewScale() const { return viewScale_; }
+  bool Enlarged() const { return viewScale_ != 1.0; }
+  const QImage& ViewImage() const { return Enlarged() ? view_ : image_; }
+  // Runs a drawing on the view image and, where it is kept, on the game's own. The drawing gives
+  // back the box it touched, in the pixels of the image it drew on.
   template <typename Draw>
   void DrawOnEveryImage(Draw draw) {
-    Touch(draw(image_, 1));
-    if (viewScale_ > 1) Touch(InGamePixels(draw(view_, viewScale_), viewScale_));
+    if (!Enlarged()) {
+      Touch(draw(image_, 1.0));
+      return;
+    }
+    const QRect viewBox = draw(view_, viewScale_);
+    if (keepsGamePicture_) {
+      Touch(draw(image_, 1.0));
+    } else {
+      gamePictureCurrent_ = false;
+      Touch(InGamePixels(viewBox, viewScale_));
+    }
   }
 
   Rgb ForeColor = Black;
@@ -104,19 +120,21 @@ class Surface {
   void ClearClip() { clip_ = QRect(); }
   bool Clipped() const { return !clip_.isNull(); }
   // The part of an image at the scale that the drawings may change.
-  QRect ClipAt(int scale) const;
+  QRect ClipAt(double scale) const;
 
   PrintCache& Prints() { return prints_; }
 
  private:
-  static QRect InGamePixels(const QRect& box, int scale);
+  static QRect InGamePixels(const QRect& box, double scale);
   void TouchAll() { Touch(image_.rect()); }
 
   std::array<QRect, 2> touched_;
   QRect clip_;
   QImage image_;
   QImage view_;  // empty at scale 1, where the view is the image itself
-  int viewScale_ = 1;
+  double viewScale_ = 1;
+  bool keepsGamePicture_ = true;
+  bool gamePictureCurrent_ = true;  // the game's picture shows all that was drawn
   Rgb back_;
   PrintCache prints_;
 };
@@ -129,10 +147,18 @@ void PrintAt(Surface& s, const std::string& text);
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height);
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
                double sourceX, double sourceY, double sourceWidth, double sourceHeight);
+// The same for a picture drawn at several sizes: the view takes the nearest drawn size at least
+// as large as its scale, reduced smoothly where the two differ.
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height);
+void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height,
+               double sourceX, double sourceY, double sourceWidth, double sourceHeight);
 void ClearSurface(Surface& s);
 
 // The font that a surface's text uses: the game's Japanese Gothic at the given size and style,
 // enlarged by the view scale.
-QFont SurfaceQFont(const SurfaceFont& font, int scale = 1);
+QFont SurfaceQFont(const SurfaceFont& font, double scale = 1);
+// A box of the game's pixels at a view scale: each edge on the nearest pixel of the view, so that
+// boxes side by side stay side by side.
+QRect ScaledBox(const QRect& box, double scale);
 // Pixel size of a font size in points, at 96 dots per inch.
 int PointsToPixels(double points);

@@ -12,8 +12,9 @@
 #include "playfield/game_state.h"
 
 // Raised whenever the rules of the game change in a way that plays a kept game differently;
-// a replay kept under other rules is refused rather than played wrong.
-constexpr std::uint32_t RulesVersion = 1;
+// a replay kept under other rules is refused rather than played wrong. 2: Escape and P pause a
+// game too, so a pass asks the keyboard more than it did.
+constexpr std::uint32_t RulesVersion = 2;
 // The layout of the file itself.
 constexpr std::uint8_t ReplayFormatVersion = 1;
 // A replay file's name ends so.

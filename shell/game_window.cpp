@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
@@ -22,10 +23,12 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
     : form_(form), keys_(keys), onClose_(std::move(onClose)) {
   setWindowTitle(QString::fromUtf8(GameTitle));
   setWindowIcon(WindowIcon());
+  // The window can be resized and maximised; the game's picture fills it.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   screen_ = new ScreenWidget(form, this);
+  screen_->setMinimumSize(QSize(ClientWidth, ClientHeight) / SmallestShownFraction);
   setCentralWidget(screen_);
 
   QMenu* menu = menuBar()->addMenu(QStringLiteral("ﾒﾆｭｰ"));
@@ -44,6 +47,13 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   allkaijo_ = rule->addAction(QStringLiteral("上記を全て解除する"));
   connect(allkaijo_, &QAction::triggered, this, command(MenuCommand::ClearRules));
   AddViewSizeMenu(menu);
+  fullScreen_ = menu->addAction(QStringLiteral("全画面"));
+  fullScreen_->setCheckable(true);
+  // F11 works on every screen of the game, also while the menu bar is hidden in full screen.
+  fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
+  fullScreen_->setShortcutContext(Qt::WindowShortcut);
+  addAction(fullScreen_);
+  connect(fullScreen_, &QAction::triggered, this, [this](bool on) { ShowFullScreen(on); });
   menu->addSeparator();
   connect(menu->addAction(QStringLiteral("おしまい")), &QAction::triggered, this,
           command(MenuCommand::Quit));
@@ -54,8 +64,42 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
     QTimer::singleShot(0, this, [this] { screen_->setFocus(Qt::OtherFocusReason); });
   });
   SyncMenu();
-  ApplyViewScale(RememberedViewScale());
+  // Read once: a settings file that cannot be read is told of once, and the choices made in this
+  // run hold for it.
+  const KeptView kept = RememberedView();
+  chosenScale_ = kept.Scale;
+  ApplyViewScale(chosenScale_);
+  if (kept.FullScreen) {
+    fullScreen_->setChecked(true);
+    menuBar()->hide();
+    setWindowState(windowState() | Qt::WindowFullScreen);
+  }
   screen_->setFocus();
+}
+
+void GameWindow::ShowFullScreen(bool on) {
+  fullScreen_->setChecked(on);
+  RememberFullScreen(on);
+  // Full screen shows the game alone; F11 brings the window and its menu bar back.
+  menuBar()->setVisible(!on);
+  if (on) {
+    showFullScreen();
+  } else {
+    showNormal();
+    ApplyViewScale(chosenScale_);
+    CentreOnScreen(*this);
+  }
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (screenWatched_ || windowHandle() == nullptr) return;
+  screenWatched_ = true;
+  // Moved to another screen, the window keeps to a size that this screen holds.
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+    screen_->Refit();
+    if (!isFullScreen() && !isMaximized()) ApplyViewScale(chosenScale_);
+  });
 }
 
 void GameWindow::AddViewSizeMenu(QMenu* menu) {
@@ -68,14 +112,17 @@ void GameWindow::AddViewSizeMenu(QMenu* menu) {
     group->addAction(item);
     viewSizes_.push_back(item);
     connect(item, &QAction::triggered, this, [this, scale] {
-      ApplyViewScale(scale);
+      if (isFullScreen()) ShowFullScreen(false);
+      if (isMaximized()) showNormal();
+      chosenScale_ = scale;
       RememberViewScale(scale);
+      ApplyViewScale(scale);
       CentreOnScreen(*this);
     });
   }
-  // A size that would not fit on the screen the window is on is not offered.
+  // A size that would not fit on the screen the window is on is not offered; 等倍 always is.
   connect(sizes, &QMenu::aboutToShow, this, [this] {
-    for (int scale = AlwaysOfferedViewScale + 1; scale <= LargestViewScale; ++scale)
+    for (int scale = SmallestViewScale + 1; scale <= LargestViewScale; ++scale)
       viewSizes_[scale - SmallestViewScale]->setVisible(ScaleFits(scale));
   });
 }
@@ -88,13 +135,14 @@ bool GameWindow::ScaleFits(int scale) const {
 }
 
 void GameWindow::ApplyViewScale(int scale) {
-  if (scale > AlwaysOfferedViewScale && !ScaleFits(scale)) scale = AlwaysOfferedViewScale;
+  // A kept size that no longer fits (another screen, a docked laptop) gives way to the largest
+  // that does.
+  while (scale > SmallestViewScale && !ScaleFits(scale)) --scale;
   viewSizes_[scale - SmallestViewScale]->setChecked(true);
-  screen_->SetScale(scale);
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  adjustSize();
-  setFixedSize(sizeHint());
+  screen_->SetSizeHintScale(scale);
+  if (isFullScreen() || isMaximized()) return;
+  // The window takes the size that shows the game at the scale, and stays resizable.
+  resize(sizeHint());
 }
 
 void GameWindow::SyncMenu() {

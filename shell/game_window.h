@@ -26,6 +26,7 @@ class GameWindow : public QMainWindow {
   void keyReleaseEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SyncMenu();
@@ -33,6 +34,9 @@ class GameWindow : public QMainWindow {
   void AddViewSizeMenu(QMenu* menu);
   void ApplyViewScale(int scale);
   bool ScaleFits(int scale) const;
+  void ShowFullScreen(bool on);
+  // The window can be made as small as this part of the game's size.
+  static constexpr int SmallestShownFraction = 2;
   Form1& form_;
   KeyState& keys_;
   ScreenWidget* screen_;
@@ -43,4 +47,7 @@ class GameWindow : public QMainWindow {
   QAction* haifun1_ = nullptr;
   QAction* allkaijo_ = nullptr;
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
+  QAction* fullScreen_ = nullptr;    // 全画面
+  bool screenWatched_ = false;
+  int chosenScale_ = 1;  // the player's 表示サイズ, which a smaller screen may not hold
 };

@@ -80,6 +80,8 @@ int NamedKey(int qtKey) {
       return VK_HOME;
     case Qt::Key_End:
       return VK_END;
+    case Qt::Key_P:
+      return VK_P;
     default:
       return 0;
   }

@@ -5,21 +5,29 @@
 
 #include "presentation/surface.h"
 
-QFont LabelFont(const Label& label, int scale) {
+QFont LabelFont(const Label& label, double scale) {
   return SurfaceQFont({label.FontSize, label.Bold, false}, scale);
 }
+
+namespace {
+// A right-aligned count that sizes itself grows to the left: its right edge stays where a count
+// of one digit ends.
+constexpr const char* OneDigit = "0";
+}  // namespace
 
 QRect LabelRect(const Label& label) {
   if (!label.AutoSize) return QRect(label.Left, label.Top, label.Width, label.Height);
   const QFontMetrics metrics(LabelFont(label));
-  const QString text = QString::fromStdString(label.Text());
-  return QRect(label.Left, label.Top, metrics.horizontalAdvance(text), metrics.height());
+  const int width = metrics.horizontalAdvance(QString::fromStdString(label.Text()));
+  int left = label.Left;
+  if (label.Alignment == Align::Right)
+    left += metrics.horizontalAdvance(QString::fromLatin1(OneDigit)) - width;
+  return QRect(left, label.Top, width, metrics.height());
 }
 
-void PaintLabel(QPainter& p, const Label& label, int scale) {
+void PaintLabel(QPainter& p, const Label& label, double scale) {
   if (!label.Visible) return;
-  const QRect box = LabelRect(label);
-  const QRect rect(box.topLeft() * scale, box.size() * scale);
+  const QRect rect = ScaledBox(LabelRect(label), scale);
   if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
   p.setFont(LabelFont(label, scale));
   p.setPen(ToQColor(label.ForeColor));

@@ -77,6 +77,12 @@ double QtPlatform::Random() {
 }
 
 namespace {
+// Wayland leaves the keyboard to the compositor: a window cannot take it by itself, and asking
+// only brings a warning.
+bool MayTakeKeyboard() {
+  return QGuiApplication::platformName() != QStringLiteral("wayland");
+}
+
 // The game's messages break their lines with a carriage return, which a Qt box does not.
 QString BoxText(const std::string& text) {
   QString shown = QString::fromStdString(text);
@@ -88,7 +94,7 @@ QString BoxText(const std::string& text) {
 int RunBox(QMessageBox& box) {
   QTimer::singleShot(0, &box, [&box] {
     box.raise();
-    box.activateWindow();
+    if (MayTakeKeyboard()) box.activateWindow();
   });
   return box.exec();
 }
@@ -125,11 +131,11 @@ double QtPlatform::TwipsPerPixelX() {
 void QtPlatform::ShowWindow() {
   if (window_ == nullptr) return;
   window_->show();
-  window_->activateWindow();
+  if (MayTakeKeyboard()) window_->activateWindow();
 }
 
 void QtPlatform::CentreWindow() {
-  if (window_ != nullptr) CentreOnScreen(*window_);
+  if (window_ != nullptr) CentreOnScreen(*window_, windowSlot_.Shift());
 }
 
 bool QtPlatform::AnotherCopyRunning(const std::filesystem::path& recordFile) {
@@ -139,7 +145,7 @@ bool QtPlatform::AnotherCopyRunning(const std::filesystem::path& recordFile) {
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
-    window_->activateWindow();
+    if (MayTakeKeyboard()) window_->activateWindow();
   });
 }
 

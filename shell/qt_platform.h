@@ -14,6 +14,7 @@
 #include "platform/key_state.h"
 #include "platform/platform.h"
 #include "shell/single_copy.h"
+#include "shell/window_slot.h"
 
 class QWidget;
 struct xcb_connection_t;
@@ -71,5 +72,6 @@ class QtPlatform : public Platform {
   xcb_connection_t* x11_ = nullptr;  // the X display's connection, when there is one
   std::mt19937_64 random_;
   SingleCopy singleCopy_;
+  WindowSlot windowSlot_;
   std::FILE* deadlineTrace_ = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "presentation/form.h"
@@ -14,35 +17,40 @@ constexpr QRect ClientArea(0, 0, ClientWidth, ClientHeight);
 // Glyphs may reach a little past the box that the caption's metrics give.
 constexpr int InkMargin = 8;
 
-// The pictures are pixel art, enlarged pixel for pixel.
-void PaintControl(QPainter& p, const Picture* picture, const Form1&, int scale) {
+// The pictures are drawn at each whole view scale; another scale takes the next larger drawn
+// size, reduced smoothly.
+void PaintControl(QPainter& p, const Picture* picture, const Form1&, double scale) {
   if (!picture->Visible) return;
-  p.drawImage(QRect(picture->Left * scale, picture->Top * scale, picture->Width() * scale,
-                    picture->Height() * scale),
-              picture->Image);
+  const int drawnScale = picture->DrawnScaleFor(scale);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
+  p.drawImage(
+      ScaledBox(QRect(picture->Left, picture->Top, picture->Width(), picture->Height()), scale),
+      picture->DrawnAt(drawnScale));
 }
 
-void PaintControl(QPainter& p, const Label* label, const Form1&, int scale) {
+void PaintControl(QPainter& p, const Label* label, const Form1&, double scale) {
   PaintLabel(p, *label, scale);
 }
 
-void PaintControl(QPainter& p, const Surface* s, const Form1&, int scale) {
-  if (s->Visible) p.drawImage(s->Left * scale, s->Top * scale, s->ViewImage());
+void PaintControl(QPainter& p, const Surface* s, const Form1&, double scale) {
+  if (s->Visible)
+    p.drawImage(ScaledBox(QRect(s->Left, s->Top, 0, 0), scale).topLeft(), s->ViewImage());
 }
 
 // The button sits on the records panel and shows with it.
-void PaintControl(QPainter& p, const Button* b, const Form1& form, int scale) {
+void PaintControl(QPainter& p, const Button* b, const Form1& form, double scale) {
   if (!b->Visible || !form.KIROKU.Visible) return;
-  const QRect rect((form.KIROKU.Left + b->Left) * scale, (form.KIROKU.Top + b->Top) * scale,
-                   b->Width * scale, b->Height * scale);
+  const QRect rect = ScaledBox(
+      QRect(form.KIROKU.Left + b->Left, form.KIROKU.Top + b->Top, b->Width, b->Height), scale);
+  const int pen = std::max(1, static_cast<int>(std::lround(scale)));
   p.fillRect(rect, QColor(0xD4, 0xD0, 0xC8));
-  p.setPen(QPen(Qt::black, scale));
-  p.drawRect(rect.adjusted(0, 0, -scale, -scale));
+  p.setPen(QPen(Qt::black, pen));
+  p.drawRect(rect.adjusted(0, 0, -pen, -pen));
   p.setFont(SurfaceQFont({12, true, false}, scale));
   p.drawText(rect, Qt::AlignCenter, QString::fromStdString(b->Caption));
 }
 
-void Paint(QPainter& p, const Control& control, const Form1& form, int scale) {
+void Paint(QPainter& p, const Control& control, const Form1& form, double scale) {
   std::visit([&](const auto* c) { PaintControl(p, c, form, scale); }, control);
 }
 
@@ -99,16 +107,45 @@ QRect OnWindow(const Surface& s, const QRect& touched) {
 }  // namespace
 
 ScreenWidget::ScreenWidget(Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
-  SetScale(1);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  resize(ClientWidth, ClientHeight);
+  FitView();
 }
 
-void ScreenWidget::SetScale(int scale) {
-  scale_ = scale;
+QSize ScreenWidget::sizeHint() const {
+  return QSize(ClientWidth, ClientHeight) * hintScale_;
+}
+
+void ScreenWidget::SetSizeHintScale(int scale) {
+  hintScale_ = scale;
+  updateGeometry();
+}
+
+void ScreenWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitView();
+}
+
+ViewFit FitGameInto(QSize device) {
+  const double scale = std::min(static_cast<double>(device.width()) / ClientWidth,
+                                static_cast<double>(device.height()) / ClientHeight);
+  const QSize picture = ScaledBox(ClientArea, scale).size();
+  return {scale,
+          QPoint((device.width() - picture.width()) / 2, (device.height() - picture.height()) / 2)};
+}
+
+void ScreenWidget::FitView() {
+  const double ratio = devicePixelRatioF();
+  const QSize device(static_cast<int>(std::lround(width() * ratio)),
+                     static_cast<int>(std::lround(height() * ratio)));
+  const ViewFit fit = FitGameInto(device);
+  if (fit.Scale == fit_.Scale && fit.Offset == fit_.Offset && device == device_) return;
+  fit_ = fit;
+  device_ = device;
+  // Each surface draws once, at the screen's pixels; the game's own picture only at 1×.
   for (Surface* surface : {&form_.Window, &form_.FIELD, &form_.KIROKU})
-    surface->SetViewScale(scale);
-  setFixedSize(QSize(ClientWidth, ClientHeight) * scale);
+    surface->SetViewScale(fit.Scale, false);
   backdropStale_ = true;
   update();
 }
@@ -146,9 +183,18 @@ ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
   return changes;
 }
 
-QRegion ScreenWidget::Scaled(const QRegion& area) const {
+QRegion ScreenWidget::OnDevice(const QRegion& area) const {
   QRegion out;
-  for (const QRect& box : area) out += QRect(box.topLeft() * scale_, box.size() * scale_);
+  for (const QRect& box : area) out += ScaledBox(box, fit_.Scale).translated(fit_.Offset);
+  return out;
+}
+
+QRegion ScreenWidget::OnWidget(const QRegion& device) const {
+  const double ratio = devicePixelRatioF();
+  QRegion out;
+  for (const QRect& box : device)
+    out += QRectF(box.x() / ratio, box.y() / ratio, box.width() / ratio, box.height() / ratio)
+               .toAlignedRect();
   return out;
 }
 
@@ -166,25 +212,33 @@ void ScreenWidget::RefreshIfChanged() {
     repaint();
     return;
   }
-  staleBackdrop_ += Scaled(controls.Backdrop);
+  staleBackdrop_ += OnDevice(controls.Backdrop);
   const QRegion changedPlaces =
-      Scaled(controls.Backdrop + controls.Over + QRegion(field) + QRegion(records));
-  if (!changedPlaces.isEmpty()) repaint(changedPlaces);
+      OnDevice(controls.Backdrop + controls.Over + QRegion(field) + QRegion(records));
+  if (!changedPlaces.isEmpty()) repaint(OnWidget(changedPlaces));
 }
 
 // The window's own image with the pictures and labels over it changes seldom; it is composed
 // once and reused until it does.
+// The window's own image with the pictures and labels over it changes seldom; it is composed
+// once, in the screen's pixels, and reused until it does. Around the game's picture, where the
+// window is wider or taller than the picture, it shows the window's back colour.
 void ScreenWidget::ComposeBackdrop() {
-  if (backdrop_.size() != size()) {
-    backdrop_ = QImage(size(), QImage::Format_RGB32);
+  if (backdrop_.size() != device_) {
+    backdrop_ = QImage(device_, QImage::Format_RGB32);
     backdropStale_ = true;
   }
   QPainter p(&backdrop_);
   // Only where something changed, unless the whole of it is stale.
-  if (!backdropStale_) p.setClipRegion(staleBackdrop_);
+  if (backdropStale_) {
+    p.fillRect(backdrop_.rect(), ToQColor(form_.Window.BackColor()));
+  } else {
+    p.setClipRegion(staleBackdrop_);
+  }
+  p.translate(fit_.Offset);
   p.drawImage(0, 0, form_.Window.ViewImage());
   for (std::size_t i = 0; i < Form1::BackdropControls; ++i)
-    Paint(p, form_.Controls[i], form_, scale_);
+    Paint(p, form_.Controls[i], form_, fit_.Scale);
   backdropStale_ = false;
   staleBackdrop_ = QRegion();
 }
@@ -192,14 +246,23 @@ void ScreenWidget::ComposeBackdrop() {
 void ScreenWidget::paintEvent(QPaintEvent* event) {
   if (backdropStale_ || !staleBackdrop_.isEmpty()) ComposeBackdrop();
   QPainter p(this);
+  // Painted in the screen's own pixels.
+  const double ratio = devicePixelRatioF();
+  p.scale(1 / ratio, 1 / ratio);
+  QRegion area;
+  for (const QRect& box : event->region())
+    area += QRectF(box.x() * ratio, box.y() * ratio, box.width() * ratio, box.height() * ratio)
+                .toAlignedRect();
   // The field is opaque: the backdrop shows only around it.
-  QRegion backdropArea = event->region();
+  QRegion backdropArea = area;
   if (form_.FIELD.Visible)
-    backdropArea -= QRect(form_.FIELD.Left * scale_, form_.FIELD.Top * scale_,
-                          form_.FIELD.ScaleWidth() * scale_, form_.FIELD.ScaleHeight() * scale_);
+    backdropArea -= OnDevice(QRect(form_.FIELD.Left, form_.FIELD.Top, form_.FIELD.ScaleWidth(),
+                                   form_.FIELD.ScaleHeight()) &
+                             ClientArea);
   p.setClipRegion(backdropArea);
   p.drawImage(0, 0, backdrop_);
-  p.setClipRegion(event->region());
+  p.setClipRegion(area & QRegion(QRect(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size())));
+  p.translate(fit_.Offset);
   for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i)
-    Paint(p, form_.Controls[i], form_, scale_);
+    Paint(p, form_.Controls[i], form_, fit_.Scale);
 }

@@ -25,17 +25,31 @@ struct ControlLook {
   QRect Box;  // where it shows, in the game's pixels; empty when hidden
 };
 
+// The game's picture in a widget of `device` pixels: the largest scale at which the whole of it
+// shows, keeping its proportions, and where its top-left goes so that it stands in the middle.
+struct ViewFit {
+  double Scale = 1;
+  QPoint Offset;
+};
+ViewFit FitGameInto(QSize device);
+
 class ScreenWidget : public QWidget {
  public:
   explicit ScreenWidget(Form1& form, QWidget* parent = nullptr);
   // Repaints the parts of the screen that the drawings touched or whose controls changed since
   // the last paint.
   void RefreshIfChanged();
-  // Shows the game enlarged by a whole number.
-  void SetScale(int scale);
+  // The size the window asks for: the game's client area at a whole scale.
+  void SetSizeHintScale(int scale);
+  QSize sizeHint() const override;
+  // The scale and place of the game's picture, in the screen's pixels.
+  const ViewFit& Fit() const { return fit_; }
+  // Fits the game to the widget anew, as after a move to a screen of another pixel ratio.
+  void Refit() { FitView(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Where the controls that look different from the last time stood or stand, in the game's
@@ -46,7 +60,11 @@ class ScreenWidget : public QWidget {
     QRegion Over;
   };
   ControlChanges ChangedControls();
-  QRegion Scaled(const QRegion& area) const;
+  // A region of the game's pixels in the screen's pixels, and one of those in the widget's.
+  QRegion OnDevice(const QRegion& area) const;
+  QRegion OnWidget(const QRegion& device) const;
+  // Draws the game at the scale that fills the widget, whenever its size or the screen changes.
+  void FitView();
   void ComposeBackdrop();
 
   Form1& form_;
@@ -54,5 +72,7 @@ class ScreenWidget : public QWidget {
   QImage backdrop_;
   bool backdropStale_ = true;  // the whole backdrop is to be composed anew
   QRegion staleBackdrop_;      // else these parts of it, in window pixels
-  int scale_ = 1;
+  ViewFit fit_{0, {}};
+  QSize device_;  // the widget's size in the screen's pixels
+  int hintScale_ = 1;
 };

@@ -210,6 +210,10 @@ DesktopSession::DesktopSession(DesktopOptions options) {
     fault_ = "setxkbmap failed";
     return;
   }
+  if (options.wayland) {
+    StartCompositor(options.screen);
+    return;
+  }
   if (options.windowManager) {
     windowManager_ = Spawn({"openbox"}, {"DISPLAY=" + displayName_});
     const bool managed = WaitFor([this] {
@@ -222,11 +226,41 @@ DesktopSession::DesktopSession(DesktopOptions options) {
 
 DesktopSession::~DesktopSession() {
   for (pid_t pid : started_) Stop(pid);
+  Stop(compositor_);
   Stop(windowManager_);
   if (display_ != nullptr) XCloseDisplay(display_);
   Stop(server_);
   std::error_code ignored;
   if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
+}
+
+void DesktopSession::StartCompositor(const std::string& screen) {
+  const std::string runtime = scratch_ + "/wayland";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string config = scratch_ + "/weston.ini";
+  std::ofstream(config) << "[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
+                        << "background-color=0xff202020\n";
+  const std::string width = screen.substr(0, screen.find('x'));
+  const std::string rest = screen.substr(screen.find('x') + 1);
+  const std::string height = rest.substr(0, rest.find('x'));
+  compositor_ = Spawn(
+      {"weston", "--backend=x11-backend.so", "--width=" + width, "--height=" + height,
+       "--socket=wayland-poromuni", "--config=" + config, "--log=" + scratch_ + "/weston.log"},
+      {"DISPLAY=" + displayName_, "XDG_RUNTIME_DIR=" + runtime});
+  waylandSocket_ = runtime + "/wayland-poromuni";
+  // The desktop is ready once its output window shows on the X screen.
+  const bool up = WaitFor([this] {
+    std::vector<XWindowId> all;
+    CollectWindows(display_, DefaultRootWindow(display_), all);
+    return fs::exists(waylandSocket_) && std::any_of(all.begin(), all.end(), [this](XWindowId w) {
+             return Viewable(display_, w);
+           });
+  });
+  if (!up) fault_ = "weston did not start";
+  // Its output window takes the keys that XTest sends.
+  XTestFakeMotionEvent(display_, -1, 10, 10, CurrentTime);
+  XFlush(display_);
 }
 
 bool DesktopSession::RunTool(const std::vector<std::string>& argv) {
@@ -238,12 +272,25 @@ bool DesktopSession::RunTool(const std::vector<std::string>& argv) {
          WEXITSTATUS(status) == 0;
 }
 
-pid_t DesktopSession::Start(const std::string& program, const std::string& runtimeDir) {
+pid_t DesktopSession::Start(const std::string& program, const std::string& runtimeDir,
+                            const std::vector<std::string>& extraEnv) {
   // Settings of its own too: a view size that the player chose must not change what the
   // tests see.
-  const pid_t pid = Spawn(
-      {program}, {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtimeDir,
-                  "XDG_CONFIG_HOME=" + runtimeDir + "/config"});
+  std::vector<std::string> env = {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
+                                  "XDG_RUNTIME_DIR=" + runtimeDir,
+                                  "XDG_CONFIG_HOME=" + runtimeDir + "/config"};
+  std::vector<std::string> extras = extraEnv;
+  // On the compositor the game speaks Wayland only: no X server to fall back to.
+  if (!waylandSocket_.empty())
+    extras.insert(extras.begin(),
+                  {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + waylandSocket_, "DISPLAY="});
+  // A variable given here replaces the one of the same name above.
+  for (const std::string& extra : extras) {
+    const std::string name = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+    env.push_back(extra);
+  }
+  const pid_t pid = Spawn({program}, env);
   if (pid > 0) started_.push_back(pid);
   return pid;
 }
@@ -280,7 +327,7 @@ void DesktopSession::ClickAt(int rootX, int rootY) {
 }
 
 GameCopy::GameCopy(DesktopSession& session, const std::string& folder,
-                   const std::string& runtimeDir)
+                   const std::string& runtimeDir, const std::vector<std::string>& extraEnv)
     : session_(session) {
   fs::create_directories(folder);
   fs::create_directories(runtimeDir);
@@ -291,7 +338,7 @@ GameCopy::GameCopy(DesktopSession& session, const std::string& folder,
   const char* other = std::getenv("POROMUNI_PROGRAM");
   if (!fs::exists(program))
     fs::copy_file(other != nullptr ? other : POROMUNI_BINARY, program, ignored);
-  pid_t pid = session.Start(program.string(), runtimeDir);
+  pid_t pid = session.Start(program.string(), runtimeDir, extraEnv);
   pid_ = pid;
 }
 
@@ -337,6 +384,10 @@ WindowBox BoxOf(Display* d, XWindowId window) {
   box.width = a.width;
   box.height = a.height;
   return box;
+}
+
+XWindowId DefaultRootWindowOf(Display* d) {
+  return DefaultRootWindow(d);
 }
 
 Shot TakeShot(Display* d, XWindowId window) {
@@ -386,6 +437,23 @@ int ManagedWindows(Display* d, pid_t pid) {
 XWindowId ActiveWindow(Display* d) {
   const std::int64_t w = CardinalProperty(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW");
   return w > 0 ? static_cast<XWindowId>(w) : 0;
+}
+
+void MoveAndResize(Display* d, XWindowId window, int x, int y, int width, int height) {
+  XMoveResizeWindow(d, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(d);
+}
+
+void AskToClose(Display* d, XWindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &event);
+  XFlush(d);
 }
 
 XWindowId ShowOtherWindow(Display* d) {

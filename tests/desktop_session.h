@@ -19,6 +19,9 @@ using XWindowId = unsigned long;
 
 struct DesktopOptions {
   bool windowManager = true;
+  // Runs the game on a Wayland compositor (weston, on its X11 backend inside this X server, so
+  // that it takes XTest keys) instead of on the X server itself; no X window manager then.
+  bool wayland = false;
   std::string layout;  // an xkb layout such as "ru"; empty keeps the server's default
   std::string screen = "1024x768x24";  // the X screen's width, height and depth
 };
@@ -75,7 +78,8 @@ class DesktopSession {
 
   // Starts a program with this display, a fresh runtime directory, and the given folder as its
   // working directory; returns its process id.
-  pid_t Start(const std::string& program, const std::string& runtimeDir);
+  pid_t Start(const std::string& program, const std::string& runtimeDir,
+              const std::vector<std::string>& extraEnv = {});
 
   void PressKey(unsigned keycode);
   void ReleaseKey(unsigned keycode);
@@ -84,6 +88,7 @@ class DesktopSession {
   void ClickAt(int rootX, int rootY);
 
  private:
+  void StartCompositor(const std::string& screen);
   pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
               int displayFd = -1);
   std::string scratch_;
@@ -91,6 +96,8 @@ class DesktopSession {
   Display* display_ = nullptr;
   pid_t server_ = 0;
   pid_t windowManager_ = 0;
+  pid_t compositor_ = 0;
+  std::string waylandSocket_;  // the compositor's socket, an absolute path; empty on X11
   std::vector<pid_t> started_;
   std::string fault_;
 };
@@ -99,7 +106,8 @@ class DesktopSession {
 // a session with a runtime directory of its own unless it shares one.
 class GameCopy {
  public:
-  GameCopy(DesktopSession& session, const std::string& folder, const std::string& runtimeDir);
+  GameCopy(DesktopSession& session, const std::string& folder, const std::string& runtimeDir,
+           const std::vector<std::string>& extraEnv = {});
   ~GameCopy();
   GameCopy(const GameCopy&) = delete;
   GameCopy& operator=(const GameCopy&) = delete;
@@ -131,6 +139,8 @@ struct Shot {
   }
 };
 Shot TakeShot(Display* display, XWindowId window);
+// The X screen's root window, whose picture is the whole screen.
+XWindowId DefaultRootWindowOf(Display* display);
 // Where a window's inside is on the screen and how large it is, also where it reaches past the
 // screen (which leaves no picture to take).
 struct WindowBox {
@@ -148,6 +158,10 @@ void SaveShot(const Shot& shot, const std::string& path);
 int OpenPopups(Display* display, pid_t pid);
 // The window that the window manager reports as active.
 XWindowId ActiveWindow(Display* display);
+// Asks the window manager to move and resize a window, as the player dragging its frame does.
+void MoveAndResize(Display* display, XWindowId window, int x, int y, int width, int height);
+// Asks a window to close, as its close box does: the window manager's WM_DELETE_WINDOW message.
+void AskToClose(Display* display, XWindowId window);
 // Maps a plain window of the test's own and waits until the window manager makes it active.
 XWindowId ShowOtherWindow(Display* display);
 

@@ -26,7 +26,7 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 
 class DesktopView : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(DesktopView, AKeptThreefoldSizeIsUsedOnlyWhereTheScreenHoldsIt) {
+TEST_P(DesktopView, AKeptThreefoldSizeGivesWayToTheLargestThatTheScreenHolds) {
   const ScreenCase& c = GetParam();
   ScratchFolder folder;
   DesktopOptions options;
@@ -54,9 +54,12 @@ TEST_P(DesktopView, AKeptThreefoldSizeIsUsedOnlyWhereTheScreenHoldsIt) {
 }
 
 const ScreenCase ScreenCases[] = {
-    // Three times the window's 555 px and its menu bar are more than 1600 px.
+    // Twice the window's 555 px and its menu bar are more than a laptop's or a full-HD screen.
+    {"Laptop", "1366x768x24", 768, 1},
+    {"FullHd", "1920x1080x24", 1080, 1},
+    // Three times are more than 1600 px.
     {"ScreenTooShortForThreefold", "2560x1600x24", 1600, 2},
-    {"ScreenTallEnoughForThreefold", "2560x2160x24", 2160, 3},
+    {"Uhd", "3840x2160x24", 2160, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, DesktopView, ::testing::ValuesIn(ScreenCases), ParamName());

@@ -152,6 +152,35 @@ TEST(WholeGame, LosingTheKeyboardPausesTheGameAndReleasesHeldKeys) {
   EXPECT_EQ(run.sys.GetAsyncKeyState(VK_LEFT), 0) << "the held key reads as released";
 }
 
+// Enter, Escape and P each open the pause menu of a running game; a pause key pressed while the
+// menu is open does not open it again once Enter resumes the game.
+TEST(WholeGame, EnterEscapeAndPPauseTheGameOnce) {
+  for (const int key : {VK_RETURN, VK_ESCAPE, VK_P}) {
+    SCOPED_TRACE(key);
+    GameRun run(1);
+    const std::uint32_t pressAt = Start + IntroMs + 500;
+    run.sys.TapAt(pressAt, key);
+    run.sys.TapAt(pressAt + 600, VK_P);
+    run.sys.TapAt(pressAt + 1000, VK_RETURN);  // 再開, the menu's first item
+    run.sys.StopAt = pressAt + 2500;
+    std::uint32_t pausedAt = 0;
+    int openings = 0;
+    bool open = false;
+    run.sys.OnPump = [&] {
+      if (run.s().PauseLock && !open) {
+        ++openings;
+        if (pausedAt == 0) pausedAt = run.sys.Now();
+      }
+      open = run.s().PauseLock;
+    };
+    EXPECT_THROW(StartGame(run.form), QuitSignal);
+    ASSERT_NE(pausedAt, 0u) << "the pause menu opened";
+    EXPECT_LE(pausedAt - pressAt, 2 * PassPeriod);
+    EXPECT_EQ(openings, 1);
+    EXPECT_FALSE(run.s().PauseLock) << "the game goes on";
+  }
+}
+
 namespace {
 
 // A game over `field` with the cursor at (col, row), run from the intro until `playMs` after it.

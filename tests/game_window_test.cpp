@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -35,7 +36,11 @@ namespace {
 struct WidgetAppReady {
   WidgetAppReady() {
     if (QCoreApplication::instance() != nullptr) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A screen that holds the window at 2倍 but not at 3倍.
+    const auto config = FreshTempFolder("screen") / "screen.json";
+    std::ofstream(config) << R"({"screens": [{"name": "wqhd", "x": 0, "y": 0, "width": 2560,
+                               "height": 1440, "logicalDpi": 96, "dpr": 1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
     setenv("XDG_CONFIG_HOME", FreshTempFolder("config").c_str(), 1);
     static int argc = 1;
     static char name[] = "game_window_test";
@@ -51,6 +56,7 @@ struct PlaceCase {
   QRect available;
   QSize outer;
   QPoint topLeft;
+  QPoint shift = {};  // a later copy's window opens this far from the centre
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* os) {
@@ -61,7 +67,7 @@ class Placement : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Placement, CentresOnTheFreeAreaWithTheTopLeftKeptOnIt) {
   const PlaceCase& c = GetParam();
-  EXPECT_EQ(CentredTopLeft(c.available, c.outer), c.topLeft);
+  EXPECT_EQ(CentredTopLeft(c.available, c.outer, c.shift), c.topLeft);
 }
 
 const PlaceCase PlaceCases[] = {
@@ -76,6 +82,10 @@ const PlaceCase PlaceCases[] = {
     // Halves round to even.
     {"HalfRoundsDown", {0, 0, 1001, 1001}, {480, 600}, {260, 200}},
     {"HalfRoundsUp", {0, 0, 1003, 1003}, {480, 600}, {262, 202}},
+    // A second copy's window, down and to the right, as far as the whole window stays on.
+    {"Shifted", {0, 0, 1920, 1040}, {480, 600}, {768, 268}, {48, 48}},
+    {"ShiftedToTheScreensEdge", {0, 0, 1366, 728}, {480, 600}, {886, 128}, {480, 480}},
+    {"TallerThanTheScreenShiftsOnlySideways", {0, 0, 960, 540}, {480, 600}, {288, 0}, {48, 48}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, Placement, ::testing::ValuesIn(PlaceCases), ParamName());
@@ -111,6 +121,26 @@ const FitCase FitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Window, ViewScaleFit, ::testing::ValuesIn(FitCases), ParamName());
 
+// A kept size opens as it was where it fits, else at the largest size that does.
+TEST(ViewScaleFit, AKeptSizeGivesWayToTheLargestThatFits) {
+  struct Case {
+    int kept;
+    QRect available;
+    int opens;
+  };
+  const QSize chrome(6, 45);
+  const Case cases[] = {
+      {3, {0, 0, 1366, 728}, 1},  {2, {0, 0, 1366, 728}, 1},  {3, {0, 0, 1920, 1040}, 1},
+      {3, {0, 0, 2560, 1400}, 2}, {3, {0, 0, 3840, 2120}, 3}, {2, {0, 0, 3840, 2120}, 2},
+      {1, {0, 0, 800, 500}, 1},   {9, {0, 0, 3840, 2120}, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LargestFittingViewScale(c.kept, {ClientWidth, ClientHeight}, chrome, c.available),
+              c.opens)
+        << c.kept << " on " << c.available.width() << " x " << c.available.height();
+  }
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() { QSettings("poromuni", "poromuni").clear(); }
@@ -118,12 +148,15 @@ class WindowTest : public ::testing::Test {
   WidgetAppReady qt;
 };
 
-TEST_F(WindowTest, TheSettingsFileHoldsOnlyTheViewSizeAndIsReadBackWithinTheOfferedSizes) {
+TEST_F(WindowTest,
+       TheSettingsFileHoldsOnlyTheViewSizeAndFullScreenAndIsReadBackWithinTheOfferedSizes) {
   EXPECT_EQ(RememberedViewScale(), 1) << "without a settings file the game shows at 1×";
   RememberViewScale(2);
   EXPECT_EQ(RememberedViewScale(), 2);
+  RememberFullScreen(true);
+  EXPECT_TRUE(RememberedFullScreen());
   const QSettings settings("poromuni", "poromuni");
-  EXPECT_EQ(settings.allKeys(), QStringList{"ViewScale"});
+  EXPECT_EQ(settings.allKeys(), (QStringList{"FullScreen", "ViewScale"}));
   EXPECT_TRUE(settings.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")))
       << settings.fileName().toStdString();
   for (int stored : {0, -3, 7}) {
@@ -175,7 +208,7 @@ TEST_F(ViewSizeMenu, ThriceIsNeitherOfferedNorUsedWhereItDoesNotFit) {
   ASSERT_LT(screen.height(), 3 * ClientHeight) << "the test screen is too large for this test";
   RememberViewScale(3);
   auto window = OpenWindow();
-  EXPECT_EQ(Client(*window), QSize(ClientWidth, ClientHeight) * AlwaysOfferedViewScale);
+  EXPECT_EQ(Client(*window), QSize(ClientWidth, ClientHeight) * 2);
   QAction* thrice = MenuItem(*window, QStringLiteral("3倍"));
   ASSERT_NE(thrice, nullptr);
   QMenu* sizes = qobject_cast<QMenu*>(thrice->parent());

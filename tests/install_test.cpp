@@ -195,6 +195,8 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheTreeUnderUsrAndNamesItsDependencies)
   for (const char* package : {"libc6 (>=", "libstdc++6", "libqt6core6 (>=", "libqt6gui6 (>=",
                               "libqt6widgets6 (>=", "qt6-qpa-plugins", "fonts-horai-umefont"})
     EXPECT_NE(line.find(package), std::string::npos) << package << " in " << line;
+  // A Wayland desktop runs the game natively with the toolkit's Wayland plugin.
+  EXPECT_NE(info.Output.find("Recommends: qt6-wayland\n"), std::string::npos) << info.Output;
 }
 
 // What Debian's own checker says of the package: no error, no warning, and none of the notes on a

@@ -4,9 +4,9 @@
 #include <Qt>
 #include <vector>
 
-#include "shell/key_map.h"
 #include "platform/key_state.h"
 #include "platform/keys.h"
+#include "shell/key_map.h"
 #include "tests/scripted_platform.h"
 
 TEST(KeyState, ATapBetweenTwoPollsStillReadsAsPressedOnce) {
@@ -103,6 +103,8 @@ TEST(KeyMap, KeysMapToTheirVirtualCodesWhateverTheLayoutOrNumLock) {
       {Qt::Key_Space, false, 65, VK_SPACE},
       {Qt::Key_Return, false, 36, VK_RETURN},
       {Qt::Key_Enter, true, 104, VK_RETURN},
+      {Qt::Key_Escape, false, 9, VK_ESCAPE},
+      {Qt::Key_P, false, 33, VK_P},
       {Qt::Key_Z, false, 52, VK_Z},
       {Qt::Key_M, false, 58, VK_M},
       // The keypad with NumLock on and off.

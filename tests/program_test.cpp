@@ -68,9 +68,13 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "Usage: poromuni", ""},
+      {{"-h"}, 0, "Usage: poromuni", ""},
       {{"--version"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
+      {{"-v"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
+      // The toolkit's own options go on to the toolkit, before or after a question.
+      {{"-platform", "xcb", "--version"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
+      {{"--help", "--platform=wayland", "-reverse"}, 0, "Usage: poromuni", ""},
       {{"--fullscreen"}, 2, "", "unknown option \"--fullscreen\"\nUsage: poromuni"},
-      {{"-h"}, 2, "", "Usage: poromuni"},
       {{"records.sav"}, 2, "", "no replay file \"records.sav\""},
       {{"--verify"}, 2, "", "unknown option \"--verify\""},
       {{"--verify", "/no/such.poromuni-replay"},
@@ -78,7 +82,13 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
        "",
        "/no/such.poromuni-replay: ファイルを読めません。"},
       {{"--verify", "/etc/passwd"}, 1, "", "これはぽろむにのリプレイではありません。"},
+      {{"-platform", "offscreen", "--verify", "/etc/passwd"},
+       1,
+       "",
+       "これはぽろむにのリプレイではありません。"},
+      {{"-platform"}, 2, "", "unknown option \"-platform\""},
       {{"--help", "--now"}, 2, "", "unknown option \"--now\""},
+      {{"--help", "--version"}, 2, "", "unknown option \"--version\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -94,6 +104,16 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
       EXPECT_NE(run.Err.find(c.err), std::string::npos) << run.Err;
     }
   }
+}
+
+TEST(CommandLine, TheHelpListsTheKeysAndWhereTheRecordsAre) {
+  const Finished run = RunWithoutDisplay({QStringLiteral("--help")});
+  ASSERT_EQ(run.Status, 0);
+  for (const char* key : {"arrow keys", "Space", "Z X C V B N M", "Down", "Escape", "F11"})
+    EXPECT_NE(run.Out.find(key), std::string::npos) << key << " in\n" << run.Out;
+  // The build's folder takes files, so the records are beside the program.
+  const fs::path records = fs::path(POROMUNI_BINARY).parent_path() / RecordFileName;
+  EXPECT_NE(run.Out.find(records.string()), std::string::npos) << run.Out;
 }
 
 namespace {

@@ -137,7 +137,11 @@ TEST(SettingsFile, TheWindowOpensBesideAFifoAndKeepsThePlayersChoiceForTheRun) {
   ConfigFolder config;
   ASSERT_EQ(::mkfifo(config.file().c_str(), 0600), 0);
   ::setenv("XDG_CONFIG_HOME", config.root.c_str(), 1);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // A screen that holds the window at 2倍.
+  const fs::path screen = config.root / "screen.json";
+  std::ofstream(screen) << R"({"screens": [{"name": "wqhd", "x": 0, "y": 0, "width": 2560,
+                               "height": 1440, "logicalDpi": 96, "dpr": 1}]})";
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
   static int argc = 1;
   static char name[] = "settings_file_test";
   static char* argv[] = {name, nullptr};

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -355,4 +355,55 @@ TEST_F(Surfaces, AChangeOfScaleEnlargesWhatIsDrawnPixelForPixel) {
   EXPECT_EQ(s.ViewImage(), s.Image().scaled(300, 300));
   s.SetViewScale(1);
   EXPECT_EQ(&s.ViewImage(), &s.Image());
+}
+
+namespace {
+
+// A picture whose larger drawings are their own: each size a pattern of its own pixel grid, a
+// checkerboard of single pixels that no enlargement of a smaller one makes.
+QImage Checkers(QSize size, QRgb a, QRgb b) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, (x + y) % 2 ? a : b);
+  return image;
+}
+
+Picture DrawnAtEverySize() {
+  Picture picture;
+  picture.Image = Checkers({160, 40}, qRgb(200, 0, 0), qRgb(0, 0, 200));
+  picture.Larger = {Checkers({320, 80}, qRgb(0, 200, 0), qRgb(0, 0, 0)),
+                    Checkers({480, 120}, qRgb(250, 250, 0), qRgb(0, 90, 90))};
+  return picture;
+}
+
+}  // namespace
+
+TEST_F(Surfaces, AnEnlargedViewTakesThePictureDrawnAtItsScale) {
+  const Picture picture = DrawnAtEverySize();
+  for (int scale : {1, 2, 3}) {
+    SCOPED_TRACE(scale);
+    Surface s(120, 160, White);
+    s.SetViewScale(scale);
+    PaintTile(s, picture, 40, 80, 40, 40, 120, 0, 40, 40);
+    const QImage& drawn = picture.DrawnAt(scale);
+    EXPECT_EQ(s.ViewImage().copy(40 * scale, 80 * scale, 40 * scale, 40 * scale),
+              drawn.copy(120 * scale, 0, 40 * scale, 40 * scale));
+    EXPECT_EQ(s.Image().copy(40, 80, 40, 40), picture.Image.copy(120, 0, 40, 40))
+        << "the game's own picture takes the picture at its own size";
+  }
+}
+
+TEST_F(Surfaces, PicturesComeFromTheNearestDrawnSizeAtLeastAsLarge) {
+  const Picture picture = DrawnAtEverySize();
+  struct Case {
+    double scale;
+    int drawn;
+  };
+  for (const Case c : {Case{1, 1}, Case{1.25, 2}, Case{1.5, 2}, Case{1.9459, 2}, Case{2, 2},
+                       Case{2.0000001, 2}, Case{2.5, 3}, Case{3, 3}, Case{3.89, 3}}) {
+    EXPECT_EQ(picture.DrawnScaleFor(c.scale), c.drawn) << c.scale;
+  }
+  Picture onlyOnce;
+  onlyOnce.Image = picture.Image;
+  EXPECT_EQ(onlyOnce.DrawnScaleFor(2.5), 1) << "a picture drawn once has only its own size";
 }

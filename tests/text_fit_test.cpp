@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -299,5 +300,70 @@ TEST_P(FixedLabels, EndInsideTheirBoxAtEveryViewScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SidePanel, FixedLabels, ::testing::ValuesIn(LabelCases), ParamName());
+
+// One label painted alone at the scale in black on white, with room around it.
+QImage PaintedAlone(Label label, int scale) {
+  label.BoundCaption = nullptr;
+  label.Opaque = false;
+  label.Visible = true;
+  label.ForeColor = Black;
+  label.Left += Margin;
+  label.Top += Margin;
+  QImage picture(QSize(ClientWidth + 2 * Margin, VisibleHeight + 2 * Margin) * scale,
+                 QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  PaintLabel(p, label, scale);
+  p.end();
+  return picture;
+}
+
+// The number of pixels that are ink in both pictures.
+int SharedInk(const QImage& a, const QImage& b) {
+  int shared = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) shared += IsInk(a.pixel(x, y)) && IsInk(b.pixel(x, y));
+  return shared;
+}
+
+// The count of the lump under the cursor and its black copy end where a one-digit count ends,
+// whatever the count (a lump holds at most the field's 128 cells): the count never reaches the
+// word "blocks" beside it, and its copy, 3 px further right, touches the word's first letter no
+// more than a one-digit count's copy does (the window paints the word in front of both).
+TEST(BlockCount, GrowsToTheLeftAndNeverCoversTheWord) {
+  EnsureQtApp();
+  ScriptedPlatform sys{0};
+  Form1 form{sys};
+  LayoutControls(form);
+  form.CreateLabel2Copy();
+  constexpr int LargestCount = 128;
+  for (int scale : Scales) {
+    const QImage word = PaintedAlone(form.MOJI[MojiBlocks], scale);
+    for (const Label* count : {&form.Label2[BlockCountLabel], &form.Label2[BlockCountShadow]}) {
+      // Where the ink of each one-digit count ends: a count ends where its last digit alone does.
+      int ends[10];
+      int touching = 0;  // the most ink a one-digit count shares with the word
+      for (int digit = 0; digit < 10; ++digit) {
+        Label one = *count;
+        one.Caption = std::to_string(digit);
+        const QImage picture = PaintedAlone(one, scale);
+        ends[digit] = InGamePixels(InkBounds(picture), scale).right();
+        touching = std::max(touching, SharedInk(picture, word));
+      }
+      if (count == &form.Label2[BlockCountLabel]) {
+        EXPECT_EQ(touching, 0) << "scale " << scale;
+      }
+      for (int n = 0; n <= LargestCount; ++n) {
+        Label shown = *count;
+        shown.Caption = std::to_string(n);
+        const QImage picture = PaintedAlone(shown, scale);
+        const QRect ink = InGamePixels(InkBounds(picture), scale);
+        EXPECT_EQ(ink.right(), ends[n % 10]) << n << " at scale " << scale;
+        EXPECT_LE(SharedInk(picture, word), touching)
+            << n << " at scale " << scale << " spans " << Describe(ink);
+      }
+    }
+  }
+}
 
 }  // namespace

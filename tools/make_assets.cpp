@@ -1,6 +1,8 @@
 // Draws the game's four pictures from nothing but shapes and the installed IPA fonts and writes
 // them as PNG files: the block sprite sheet, the title logo, the GAME OVER banner and the
-// window icon.
+// window icon. The first three are drawn at once, twice and three times their size (NAME.png,
+// NAME@2x.png, NAME@3x.png), each on its own pixel grid, so that the enlarged views of the game
+// are as sharp as its texts.
 //
 // Usage: make_assets OUTPUT_DIR
 // Runs without a display (it picks the offscreen platform when none is set).
@@ -80,10 +82,12 @@ QPainterPath CrossShape(QPointF centre, double reach, double thickness) {
   return cross.simplified();
 }
 
-QImage MakeSpriteSheet() {
-  QImage sheet(4 * TileSize, TileSize, QImage::Format_RGB32);
-  PaintRaisedBlock(sheet, 0, 0, TileSize, BevelWidth);
+QImage MakeSpriteSheet(int scale) {
+  const int tile = TileSize * scale;
+  QImage sheet(4 * tile, tile, QImage::Format_RGB32);
+  PaintRaisedBlock(sheet, 0, 0, tile, BevelWidth * scale);
   QPainter painter(&sheet);
+  painter.scale(scale, scale);
   painter.fillRect(1 * TileSize, 0, TileSize, TileSize, Colour(BlockLight));
   painter.fillRect(2 * TileSize, 0, TileSize, TileSize, Colour(BlockDark));
   painter.fillRect(3 * TileSize, 0, TileSize, TileSize, Colour(RefusedGrey));
@@ -99,12 +103,14 @@ QImage MakeSpriteSheet() {
 // A transparent layer holding `shape` filled with `brush` and widened by `widen` / 2 on every
 // side with rounded corners (painting with a round pen is far quicker and sturdier than path
 // arithmetic on the many curves of a glyph).
-QImage Layer(QSize size, const QPainterPath& shape, double widen, const QBrush& brush,
+// The layer has `scale` pixels for every unit of the shape.
+QImage Layer(QSize size, int scale, const QPainterPath& shape, double widen, const QBrush& brush,
              QPointF offset = {}) {
-  QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+  QImage layer(size * scale, QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
   QPainter painter(&layer);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(scale, scale);
   painter.translate(offset);
   if (widen > 0) {
     painter.setPen(QPen(brush, widen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -187,7 +193,7 @@ struct LogoLetter {
   double Tilt;
 };
 
-QImage MakeLogo() {
+QImage MakeLogo(int scale) {
   const QFont font = FindFont(QStringLiteral("IPAPGothic"), 74, false);
   const std::array<LogoLetter, 4> letters{{
       {QStringLiteral("ぽ"), 53, -3, -8},
@@ -222,23 +228,26 @@ QImage MakeLogo() {
   faceShade.setColorAt(0.0, QColor(0x9C, 0xD2, 0xFF));
   faceShade.setColorAt(0.45, QColor(0x4E, 0x8C, 0xFF));
   faceShade.setColorAt(1.0, QColor(0x2B, 0x4C, 0xF0));
-  const QImage face = Layer(size, glyphs, FaceWiden, faceShade);
+  const QImage face = Layer(size, scale, glyphs, FaceWiden, faceShade);
 
-  QImage logo(size, QImage::Format_RGB32);
+  QImage logo(size * scale, QImage::Format_RGB32);
   logo.fill(Qt::white);
   QPainter painter(&logo);
-  painter.drawImage(0, 0,
-                    Blurred(Layer(size, glyphs, RimWiden, QColor(40, 50, 140, 120), {3, 4}), 2));
-  painter.drawImage(0, 0, Layer(size, glyphs, RimWiden, Qt::white));
-  painter.drawImage(0, 0, Layer(size, glyphs, OutlineWiden, QColor(0x16, 0x1C, 0x8E)));
+  painter.drawImage(
+      0, 0,
+      Blurred(Layer(size, scale, glyphs, RimWiden, QColor(40, 50, 140, 120), {3, 4}), 2 * scale));
+  painter.drawImage(0, 0, Layer(size, scale, glyphs, RimWiden, Qt::white));
+  painter.drawImage(0, 0, Layer(size, scale, glyphs, OutlineWiden, QColor(0x16, 0x1C, 0x8E)));
   painter.drawImage(0, 0, face);
 
   // A soft shine along the upper left of every stroke, where the light falls.
-  const QImage shine = Stencilled(Layer(size, glyphs, FaceWiden, QColor(255, 255, 255, 230)),
-                                  Layer(size, glyphs, FaceWiden, Qt::white, {2.2, 3.0}), false);
-  painter.drawImage(0, 0, Stencilled(Blurred(shine, 1), face));
+  const QImage shine =
+      Stencilled(Layer(size, scale, glyphs, FaceWiden, QColor(255, 255, 255, 230)),
+                 Layer(size, scale, glyphs, FaceWiden, Qt::white, {2.2, 3.0}), false);
+  painter.drawImage(0, 0, Stencilled(Blurred(shine, scale), face));
 
   // A small glint on two letters to make the name sparkle.
+  painter.scale(scale, scale);
   painter.setRenderHint(QPainter::Antialiasing);
   for (const QPointF glint : {QPointF(31, 27), QPointF(232, 24)}) {
     QRadialGradient spot(glint, 5);
@@ -251,10 +260,11 @@ QImage MakeLogo() {
   return logo;
 }
 
-QImage MakeBanner() {
+QImage MakeBanner(int scale) {
   const QSize size(BannerWidth, BannerHeight);
-  QImage banner(size, QImage::Format_RGB32);
+  QImage banner(size * scale, QImage::Format_RGB32);
   QPainter painter(&banner);
+  painter.scale(scale, scale);
 
   // A dark band with a faint red heart, framed by bright rails, so that the banner stands out
   // against the blue window and the white field it drops over.
@@ -262,11 +272,11 @@ QImage MakeBanner() {
   band.setColorAt(0.0, QColor(0x2A, 0x02, 0x0A));
   band.setColorAt(0.5, QColor(0x06, 0x00, 0x04));
   band.setColorAt(1.0, QColor(0x2A, 0x02, 0x0A));
-  painter.fillRect(banner.rect(), band);
+  painter.fillRect(QRect(QPoint(), size), band);
   QRadialGradient heart(BannerWidth / 2.0, BannerHeight / 2.0, BannerWidth / 2.0);
   heart.setColorAt(0.0, QColor(0x90, 0x08, 0x10, 150));
   heart.setColorAt(1.0, QColor(0x90, 0x08, 0x10, 0));
-  painter.fillRect(banner.rect(), heart);
+  painter.fillRect(QRect(QPoint(), size), heart);
   for (const int y : {3, BannerHeight - 7}) {
     painter.fillRect(0, y, BannerWidth, 4, QColor(0xFF, 0xC8, 0x30));
     painter.fillRect(0, y + 1, BannerWidth, 2, QColor(0xFF, 0x60, 0x10));
@@ -287,19 +297,22 @@ QImage MakeBanner() {
   text = place.map(text);
   const QRectF placed = text.boundingRect();
 
-  painter.drawImage(0, 0, Blurred(Layer(size, text, 10, QColor(0xFF, 0x30, 0x10, 220)), 4));
-  painter.drawImage(0, 0, Layer(size, text, 7, QColor(0x12, 0x00, 0x00)));
+  // The layers come at the banner's own pixels; the painter puts them on unscaled.
+  painter.resetTransform();
+  painter.drawImage(
+      0, 0, Blurred(Layer(size, scale, text, 10, QColor(0xFF, 0x30, 0x10, 220)), 4 * scale));
+  painter.drawImage(0, 0, Layer(size, scale, text, 7, QColor(0x12, 0x00, 0x00)));
 
   QLinearGradient fire(0, placed.top(), 0, placed.bottom());
   fire.setColorAt(0.0, QColor(0xFF, 0xFF, 0xD8));
   fire.setColorAt(0.35, QColor(0xFF, 0xE0, 0x40));
   fire.setColorAt(0.7, QColor(0xFF, 0x70, 0x10));
   fire.setColorAt(1.0, QColor(0xD0, 0x10, 0x08));
-  const QImage letters = Layer(size, text, 0, fire);
+  const QImage letters = Layer(size, scale, text, 0, fire);
   painter.drawImage(0, 0, letters);
 
-  const QImage shine = Stencilled(Layer(size, text, 0, QColor(255, 255, 255, 200)),
-                                  Layer(size, text, 0, Qt::white, {0, 2.5}), false);
+  const QImage shine = Stencilled(Layer(size, scale, text, 0, QColor(255, 255, 255, 200)),
+                                  Layer(size, scale, text, 0, Qt::white, {0, 2.5}), false);
   painter.drawImage(0, 0, Stencilled(shine, letters));
   return banner;
 }
@@ -355,10 +368,21 @@ int SaveDesktopIcons(const QDir& root, const QString& name, const QStringList& s
   return ok ? 0 : 1;
 }
 
+// The game's pictures at every size the window shows them at: NAME.png, NAME@2x.png, NAME@3x.png.
+constexpr int PictureScales[] = {1, 2, 3};
+
+QByteArray AtScale(const char* name, int scale) {
+  const QByteArray base(name);
+  return scale == 1 ? base + ".png" : base + "@" + QByteArray::number(scale) + "x.png";
+}
+
 int SaveGamePictures(const QDir& dir) {
-  bool ok = Save(MakeSpriteSheet(), dir, "blocks.png");
-  ok = Save(MakeLogo(), dir, "logo.png") && ok;
-  ok = Save(MakeBanner(), dir, "gameover.png") && ok;
+  bool ok = true;
+  for (const int scale : PictureScales) {
+    ok = Save(MakeSpriteSheet(scale), dir, AtScale("blocks", scale).constData()) && ok;
+    ok = Save(MakeLogo(scale), dir, AtScale("logo", scale).constData()) && ok;
+    ok = Save(MakeBanner(scale), dir, AtScale("gameover", scale).constData()) && ok;
+  }
   ok = Save(MakeIcon(WindowIconSize), dir, "icon.png") && ok;
   return ok ? 0 : 1;
 }

@@ -15,6 +15,9 @@ REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgt
 # The tests that play the real program on a private X desktop: the X server, a window manager,
 # the server's repeat and layout settings, and XTest to press keys.
 REQUIRED_PACKAGES+=(xvfb openbox x11-xserver-utils x11-xkb-utils xkb-data libx11-dev libxtst-dev)
+# The game on a Wayland desktop: the toolkit's Wayland plugin, and weston, which the tests run
+# on its X11 backend inside Xvfb.
+REQUIRED_PACKAGES+=(qt6-wayland weston)
 
 missing_packages() {
   local pkg

@@ -1,0 +1,92 @@
+// The game's window among the desktop's others: closing it ends the game at once, with its
+// records kept; a copy from another folder opens beside a running one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "tests/desktop_session.h"
+
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* RecordFile = "ぽろむにの得点の記録.sav";
+
+// The game ends this soon after its window is closed; a build with the address checks runs
+// several times slower and checks the whole heap at its end.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int EndsWithinMs = 2000;
+#else
+constexpr int EndsWithinMs = 200;
+#endif
+
+}  // namespace
+
+// Where the player is when closing the window.
+enum class Closing { AtTheTitleMenu, DuringAGame, InThePauseMenu };
+
+class DesktopClose : public ::testing::TestWithParam<Closing> {};
+
+TEST_P(DesktopClose, EndsTheGameWithin200msAndKeepsTheRecords) {
+  ScratchFolder folder;
+  DesktopSession session;
+  ASSERT_EQ(session.Fault(), "");
+  const std::string gameFolder = folder.Path() + "/game";
+  GameCopy game(session, gameFolder, folder.Path() + "/run");
+  if (GetParam() == Closing::AtTheTitleMenu) {
+    ASSERT_TRUE(ReachTitleMenu(session, game));
+  } else {
+    ASSERT_TRUE(StartFreeGame(session, game));
+  }
+  if (GetParam() == Closing::InThePauseMenu) {
+    session.TapKey(session.KeycodeOf("Escape"));
+    ASSERT_TRUE(WaitFor([&] { return GameView(TakeShot(session.X(), game.Window())).pauseMenu; }));
+  }
+  const std::string records = Contents(gameFolder + "/" + RecordFile);
+  ASSERT_EQ(records.size(), 158u) << "the first start made the record file";
+
+  const std::int64_t asked = NowMs();
+  AskToClose(session.X(), game.Window());
+  ASSERT_TRUE(game.Ended(std::chrono::seconds(10)));
+  const std::int64_t took = NowMs() - asked;
+  EXPECT_LE(took, EndsWithinMs) << "the game ended " << took << " ms after its window was closed";
+  EXPECT_EQ(Contents(gameFolder + "/" + RecordFile), records);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Closing>& info) {
+  constexpr const char* Names[] = {"AtTheTitleMenu", "DuringAGame", "InThePauseMenu"};
+  return Names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, DesktopClose,
+                         ::testing::Values(Closing::AtTheTitleMenu, Closing::DuringAGame,
+                                           Closing::InThePauseMenu),
+                         CaseName);
+
+TEST(DesktopWindow, ACopyFromAnotherFolderOpensBesideTheRunningOne) {
+  ScratchFolder folder;
+  DesktopSession session;
+  ASSERT_EQ(session.Fault(), "");
+  GameCopy first(session, folder.Path() + "/first", folder.Path() + "/run");
+  ASSERT_TRUE(ReachTitleMenu(session, first));
+  GameCopy second(session, folder.Path() + "/second", folder.Path() + "/run");
+  ASSERT_TRUE(ReachTitleMenu(session, second));
+  // Both stand still once framed and centred.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const WindowBox a = BoxOf(session.X(), first.Window());
+  const WindowBox b = BoxOf(session.X(), second.Window());
+  EXPECT_TRUE(a.x != b.x || a.y != b.y) << "both windows stand at " << a.x << ", " << a.y;
+  for (const WindowBox& box : {a, b}) {
+    EXPECT_GE(box.x, 0);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.x + box.width, 1024);
+    EXPECT_LE(box.y + box.height, 768);
+  }
+}
