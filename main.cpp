@@ -4,11 +4,15 @@
 #include "frontend/command_line.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
-#include "shell/qt_platform.h"
-#include "shell/x11_keyboard.h"
 #include "presentation/form.h"
+#include "sdl/game_sounds.h"
+#include "sdl/gamepads.h"
+#include "sdl/sdl_session.h"
 #include "shell/game_window.h"
+#include "shell/qt_platform.h"
 #include "shell/record_place.h"
+#include "shell/sound_menu.h"
+#include "shell/x11_keyboard.h"
 
 int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that no window and no display are needed.
@@ -26,9 +30,20 @@ int main(int argc, char** argv) {
       [&platform] { platform.RequestQuit(); });
   platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
   platform.OnMenuCommand = [&form](MenuCommand command) { HandleMenuCommand(form, command); };
+  // The sounds and the pads, read from the game's own pump.
+  SdlSession sdl;
+  Gamepads pads(platform, platform.Keys());
+  platform.AddPumpHook(pads);
+  SoundOutput soundOutput;
+  const SoundBank soundBank;
+  GameSounds sounds(form, soundOutput, soundBank, &pads);
+  sounds.Choose(RememberedSoundChoice());
+  AddSoundMenu(*window.GameMenu(), sounds.Choice(),
+               [&sounds](const SoundChoice& choice) { sounds.Choose(choice); });
   try {
     RunScreens(form);
   } catch (const QuitSignal&) {
   }
+  platform.RemovePumpHook(pads);
   return 0;
 }

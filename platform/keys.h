@@ -2,6 +2,7 @@
 #pragma once
 
 constexpr int VK_RETURN = 0x0D;
+constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;

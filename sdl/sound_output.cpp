@@ -1,0 +1,107 @@
+#include "sdl/sound_output.h"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "sdl/sound_bank.h"
+
+namespace {
+
+// The sound libraries under SDL write their own lines about a machine without sound; the game
+// says it once, in its own words, so stderr is shut while the device is looked for.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, STDERR_FILENO);
+      ::close(null);
+    }
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& wanted) {
+  QuietStderr quiet;
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  // The device may differ in rate, format and channels: SDL converts; the buffer stays ours.
+  SDL_AudioSpec got{};
+  return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+}
+
+}  // namespace
+
+SoundOutput::SoundOutput(std::FILE* complaints) {
+  SDL_AudioSpec wanted{};
+  wanted.freq = SoundRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = SoundBufferSamples;
+  wanted.callback = &SoundOutput::Fill;
+  wanted.userdata = this;
+  device_ = OpenDevice(wanted);
+  if (device_ == 0) {
+    std::fprintf(complaints, "poromuni: no sound: %s\n", SDL_GetError());
+    return;
+  }
+  mixed_.resize(SoundBufferSamples);
+}
+
+SoundOutput::~SoundOutput() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundOutput::Fill(void* self, Uint8* stream, int bytes) {
+  auto& output = *static_cast<SoundOutput*>(self);
+  const auto samples = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
+  if (output.mixed_.size() < samples) output.mixed_.resize(samples);
+  const std::span<float> mixed(output.mixed_.data(), samples);
+  output.mixer_.Mix(mixed);
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  for (std::size_t i = 0; i < samples; ++i)
+    out[i] = static_cast<std::int16_t>(std::lround(mixed[i] * 32767.0f));
+}
+
+void SoundOutput::Play(const SoundClip& clip, float gain, float rate) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  mixer_.Start(clip, gain, rate);
+  SDL_UnlockAudioDevice(device_);
+  if (paused_) {
+    SDL_PauseAudioDevice(device_, 0);
+    paused_ = false;
+  }
+}
+
+void SoundOutput::PauseWhenSilent() {
+  if (device_ == 0 || paused_) return;
+  SDL_LockAudioDevice(device_);
+  const bool playing = mixer_.Playing();
+  SDL_UnlockAudioDevice(device_);
+  if (playing) return;
+  SDL_PauseAudioDevice(device_, 1);
+  paused_ = true;
+}
+
+std::uint64_t SoundOutput::MixedSamples() {
+  if (device_ == 0) return 0;
+  SDL_LockAudioDevice(device_);
+  const std::uint64_t mixed = mixer_.MixedSamples();
+  SDL_UnlockAudioDevice(device_);
+  return mixed;
+}
