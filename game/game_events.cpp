@@ -41,11 +41,13 @@ std::vector<Happening> FieldEventsBetween(const GameState& before, const GameSta
                                before.RefusedPushDir == after.RefusedPushDir))
     events.push_back({GameEvent::RefusedPush});
   if (before.CarryCount == 0 && after.CarryCount != 0) events.push_back({GameEvent::Lift});
-  if (before.CarryCount != 0 && after.CarryCount == 0) events.push_back({GameEvent::Drop});
+  const bool dropped = before.CarryCount != 0 && after.CarryCount == 0;
+  if (dropped) events.push_back({GameEvent::Drop});
   // The rise that a push makes is heard in the push.
   if (rises > 0 && !pushed) events.push_back({GameEvent::Rise});
   AddPops(before, after, events);
-  if (ShiftChanceCount(after) > ShiftChanceCount(before))
+  // A lump put back where it was lifted gives its Shift Chance back: that is heard in the drop.
+  if (ShiftChanceCount(after) > ShiftChanceCount(before) && !dropped)
     events.push_back({GameEvent::ShiftChance});
   if (InDanger(after) && !InDanger(before)) events.push_back({GameEvent::Danger});
   if (after.Mode == GameMode::Scroll200 && before.ScrollCount < ScrollGoal &&
