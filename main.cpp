@@ -4,15 +4,15 @@
 #include "frontend/command_line.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
+#include "shell/qt_platform.h"
+#include "shell/x11_keyboard.h"
 #include "presentation/form.h"
+#include "shell/game_window.h"
+#include "shell/record_place.h"
+#include "shell/sound_menu.h"
 #include "sdl/game_sounds.h"
 #include "sdl/gamepads.h"
 #include "sdl/sdl_session.h"
-#include "shell/game_window.h"
-#include "shell/qt_platform.h"
-#include "shell/record_place.h"
-#include "shell/sound_menu.h"
-#include "shell/x11_keyboard.h"
 
 int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that no window and no display are needed.
