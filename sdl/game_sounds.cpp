@@ -61,5 +61,5 @@ void GameSounds::Hear(const Happening& happening) {
 
 void GameSounds::AtPump() {
   for (const Happening& happening : watch_.Look()) Hear(happening);
-  output_.PauseWhenSilent();
+  output_.PauseWhenSilent(form_.Sys.GetTickCount());
 }

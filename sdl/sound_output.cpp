@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <string>
 
 #include "sdl/sound_bank.h"
 
@@ -35,35 +36,63 @@ class QuietStderr {
   int saved_;
 };
 
-SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& wanted) {
+// Starts SDL's audio and opens the default device; 0 (with SDL's audio shut again) when there is
+// none, so that nothing is left running that would look for a device every few seconds.
+SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& wanted, std::string& why) {
   QuietStderr quiet;
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return 0;
+  }
   // The device may differ in rate, format and channels: SDL converts; the buffer stays ours.
   SDL_AudioSpec got{};
-  return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+  if (device == 0) {
+    why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  return device;
 }
 
 }  // namespace
 
-SoundOutput::SoundOutput(std::FILE* complaints) {
+SDL_AudioSpec WantedSpec(void* output, SDL_AudioCallback fill) {
   SDL_AudioSpec wanted{};
   wanted.freq = SoundRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = SoundBufferSamples;
-  wanted.callback = &SoundOutput::Fill;
-  wanted.userdata = this;
-  device_ = OpenDevice(wanted);
-  if (device_ == 0) {
-    std::fprintf(complaints, "poromuni: no sound: %s\n", SDL_GetError());
-    return;
-  }
-  mixed_.resize(SoundBufferSamples);
+  wanted.callback = fill;
+  wanted.userdata = output;
+  return wanted;
+}
+
+SoundOutput::SoundOutput(std::FILE* complaints) : mixed_(SoundBufferSamples) {
+  SDL_AudioSpec wanted = WantedSpec(this, &SoundOutput::Fill);
+  std::string why;
+  device_ = OpenDevice(wanted, why);
+  available_ = device_ != 0;
+  if (!available_) std::fprintf(complaints, "poromuni: no sound: %s\n", why.c_str());
 }
 
 SoundOutput::~SoundOutput() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  Rest();
+}
+
+bool SoundOutput::Open() {
+  SDL_AudioSpec wanted = WantedSpec(this, &SoundOutput::Fill);
+  std::string why;
+  device_ = OpenDevice(wanted, why);
+  paused_ = true;
+  return device_ != 0;
+}
+
+void SoundOutput::Rest() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  paused_ = true;
 }
 
 void SoundOutput::Fill(void* self, Uint8* stream, int bytes) {
@@ -78,28 +107,37 @@ void SoundOutput::Fill(void* self, Uint8* stream, int bytes) {
 }
 
 void SoundOutput::Play(const SoundClip& clip, float gain, float rate) {
-  if (device_ == 0) return;
+  // A device that went away while resting leaves the game silent until it comes back.
+  if (!available_ || (device_ == 0 && !Open())) return;
   SDL_LockAudioDevice(device_);
   mixer_.Start(clip, gain, rate);
   SDL_UnlockAudioDevice(device_);
+  silenceStarted_ = false;
   if (paused_) {
     SDL_PauseAudioDevice(device_, 0);
     paused_ = false;
   }
 }
 
-void SoundOutput::PauseWhenSilent() {
-  if (device_ == 0 || paused_) return;
-  SDL_LockAudioDevice(device_);
-  const bool playing = mixer_.Playing();
-  SDL_UnlockAudioDevice(device_);
-  if (playing) return;
-  SDL_PauseAudioDevice(device_, 1);
-  paused_ = true;
+void SoundOutput::PauseWhenSilent(std::uint32_t now) {
+  if (device_ == 0) return;
+  if (!paused_) {
+    SDL_LockAudioDevice(device_);
+    const bool playing = mixer_.Playing();
+    SDL_UnlockAudioDevice(device_);
+    if (playing) return;
+    SDL_PauseAudioDevice(device_, 1);
+    paused_ = true;
+  }
+  if (!silenceStarted_) {
+    silenceStarted_ = true;
+    silentSince_ = now;
+  }
+  if (now - silentSince_ >= SoundRestAfterMs) Rest();
 }
 
 std::uint64_t SoundOutput::MixedSamples() {
-  if (device_ == 0) return 0;
+  if (device_ == 0) return mixer_.MixedSamples();
   SDL_LockAudioDevice(device_);
   const std::uint64_t mixed = mixer_.MixedSamples();
   SDL_UnlockAudioDevice(device_);

@@ -149,6 +149,7 @@ class SoundGame : public ::testing::Test {
         }
         std::this_thread::sleep_until(wallStart + std::chrono::milliseconds(sys.Now() - Start));
         lastPumpEnd = Clock::now();
+        restedOnTheWay = restedOnTheWay || output.Resting();
         mixedAtLastPump = output.MixedSamples();
         pausedAtLastPump = output.Paused();
       };
@@ -164,6 +165,7 @@ class SoundGame : public ::testing::Test {
   Form1 form{sys};
   const SoundBank bank;
   bool pausedAtEnd = false;
+  bool restedOnTheWay = false;
   // For each sound that woke the resting device: from its pass to the buffer that mixed it.
   std::vector<double> wakeLatenciesMs;
 
@@ -191,7 +193,7 @@ TEST(SoundBank, EveryEventHasAShortClipOfItsOwn) {
 // Each effect of a short game is in the stream, alone, at the pass that caused it: the buffer
 // after the pass mixes it (within 25 ms), and the stream between two effects is as long as the
 // ticks between their passes, within one buffer (and the disk driver's own drift of under 1 %).
-// After the last the stream is silent and the device rests.
+// After the last the stream is silent and the device is paused; the silent intro closed it.
 TEST_F(SoundGame, EachEffectStartsWithinOneBufferOfItsPassAndSilenceFollows) {
   Field({"##......", "......##"}, 0, 14);
   struct Expected {
@@ -230,6 +232,7 @@ TEST_F(SoundGame, EachEffectStartsWithinOneBufferOfItsPassAndSilenceFollows) {
   const std::size_t lastEnd = heard.back().End;
   EXPECT_GT(stream.size() - lastEnd, 400u * SamplesPerMs) << "the stream runs on, silent";
   EXPECT_TRUE(pausedAtEnd);
+  EXPECT_TRUE(restedOnTheWay) << "the intro's silence of over two seconds let the device rest";
 }
 
 // A tap of Down in the bottom row raises the field once; the lump of ten in the top rows pops,
@@ -283,6 +286,53 @@ TEST_F(SoundGame, APopsPitchAndWeightRiseWithItsLump) {
     EXPECT_NEAR(plain / length, std::pow(2.0, 0.5 * static_cast<double>(k)), 0.02) << k;
     EXPECT_GT(peak(heard[k]), peak(heard[k - 1])) << k;
   }
+}
+
+namespace {
+
+// The threads of this process whose name says they are SDL's audio thread.
+int AudioThreads() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    count += name.starts_with("SDLAudio");
+  }
+  return count;
+}
+
+}  // namespace
+
+// A paused SDL device still wakes its thread for every buffer: after two seconds of silence the
+// device is closed, and the next sound opens it again and is heard.
+TEST_F(SoundGame, ADeviceSilentForTwoSecondsRestsWithoutAThreadAndTheNextSoundWakesIt) {
+  SdlSession sdl;
+  SoundOutput output(std::tmpfile());
+  ASSERT_TRUE(output.Available());
+  const SoundClip& step = bank.For(GameEvent::CursorStep);
+  output.Play(step, 1.0f, 1.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the step is over
+  output.PauseWhenSilent(Start);
+  EXPECT_TRUE(output.Paused());
+  EXPECT_EQ(AudioThreads(), 1);
+  output.PauseWhenSilent(Start + SoundRestAfterMs - 1);
+  EXPECT_FALSE(output.Resting());
+  output.PauseWhenSilent(Start + SoundRestAfterMs);
+  EXPECT_TRUE(output.Resting());
+  EXPECT_EQ(AudioThreads(), 0);
+  output.Play(step, 1.0f, 1.0f);
+  EXPECT_FALSE(output.Resting());
+  EXPECT_FALSE(output.Paused());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  output.PauseWhenSilent(Start + SoundRestAfterMs + 300);
+  EXPECT_FALSE(output.Resting()) << "the silence starts again with the new sound's end";
+  output.PauseWhenSilent(Start + 2 * SoundRestAfterMs + 300);
+  EXPECT_TRUE(output.Resting());
+  const auto stream = ReadStream(std::filesystem::path(getenv("SDL_DISKAUDIOFILE")));
+  const auto heard = SoundsIn(stream);
+  ASSERT_EQ(heard.size(), 1u) << "the file the woken device wrote";
+  EXPECT_TRUE(StreamHolds(stream, ClipStart(heard[0], step), {{&step, 1.0f}}));
 }
 
 TEST_F(SoundGame, WithTheSoundsOffNothingAtAllIsWritten) {
