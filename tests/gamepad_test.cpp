@@ -290,6 +290,7 @@ TEST(PadHotPlug, APadPluggedInOnTheTitleChoosesWithSouthAndStartsTheGame) {
   EXPECT_EQ(TitleScreen(form), TitleChoice::Play);
   EXPECT_EQ(form.State.Mode, GameMode::FixedFree);
   EXPECT_LT(sys.Now(), Start + 3000);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window is Qt's; SDL keeps no video";
   sys.RemovePumpHook(pads);
 }
 
