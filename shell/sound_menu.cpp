@@ -2,15 +2,16 @@
 
 #include <QActionGroup>
 #include <QMenu>
-#include <QSettings>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <memory>
+#include <string>
+
+#include "shell/settings_file.h"
 
 namespace {
 
-constexpr const char* SettingsFolder = "poromuni";
-constexpr const char* SettingsName = "poromuni";
 constexpr const char* SoundOnKey = "SoundOn";
 constexpr const char* SoundVolumeKey = "SoundVolume";
 constexpr std::array<int, 4> Volumes = {25, 50, 75, 100};
@@ -59,10 +60,13 @@ void AddSoundMenu(QMenu& menu, const SoundChoice& initial,
 }
 
 SoundChoice RememberedSoundChoice() {
-  const QSettings settings(SettingsFolder, SettingsName);
+  const SettingsRead settings = ReadSettings();
   SoundChoice choice;
-  choice.On = settings.value(SoundOnKey, true).toBool();
-  const int volume = settings.value(SoundVolumeKey, LoudestVolume).toInt();
+  if (const auto on = settings.Values.find(SoundOnKey); on != settings.Values.end())
+    choice.On = on->second != "false";
+  int volume = LoudestVolume;
+  if (const auto stored = settings.Values.find(SoundVolumeKey); stored != settings.Values.end())
+    std::from_chars(stored->second.data(), stored->second.data() + stored->second.size(), volume);
   // A volume the menu does not offer becomes the nearest one it does.
   choice.Volume = *std::min_element(Volumes.begin(), Volumes.end(), [volume](int a, int b) {
     return std::abs(a - volume) < std::abs(b - volume);
@@ -70,9 +74,8 @@ SoundChoice RememberedSoundChoice() {
   return choice;
 }
 
+// A settings file that cannot be used is left alone: the choice holds for this run.
 void RememberSoundChoice(const SoundChoice& choice) {
-  QSettings settings(SettingsFolder, SettingsName);
-  settings.setValue(SoundOnKey, choice.On);
-  settings.setValue(SoundVolumeKey, choice.Volume);
-  settings.sync();
+  WriteSetting(SoundOnKey, choice.On ? "true" : "false");
+  WriteSetting(SoundVolumeKey, std::to_string(choice.Volume));
 }

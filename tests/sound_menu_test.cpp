@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QSettings>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "platform/keys.h"
 #include "shell/qt_platform.h"
+#include "shell/settings_file.h"
 
 namespace {
 
@@ -85,12 +85,12 @@ TEST(SoundMenu, EveryChoiceIsHandedOnAndKeptForTheNextStart) {
 TEST(SoundMenu, AVolumeTheMenuDoesNotOfferIsReadAsTheNearestOneItDoes) {
   WidgetApp app;
   struct Case {
-    QVariant stored;
+    const char* stored;
     int volume;
   };
-  for (const Case& c : {Case{60, 50}, Case{1000, 100}, Case{-5, 25}, Case{"loud", 25}}) {
-    QSettings("poromuni", "poromuni").setValue("SoundVolume", c.stored);
-    EXPECT_EQ(RememberedSoundChoice().Volume, c.volume) << c.stored.toString().toStdString();
+  for (const Case& c : {Case{"60", 50}, Case{"1000", 100}, Case{"-5", 25}, Case{"loud", 100}}) {
+    ASSERT_TRUE(WriteSetting("SoundVolume", c.stored));
+    EXPECT_EQ(RememberedSoundChoice().Volume, c.volume) << c.stored;
   }
 }
 
