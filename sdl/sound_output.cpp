@@ -67,23 +67,24 @@ SDL_AudioSpec WantedSpec(void* output, SDL_AudioCallback fill) {
   return wanted;
 }
 
-SoundOutput::SoundOutput(std::FILE* complaints) : mixed_(SoundBufferSamples) {
-  SDL_AudioSpec wanted = WantedSpec(this, &SoundOutput::Fill);
-  std::string why;
-  device_ = OpenDevice(wanted, why);
-  available_ = device_ != 0;
-  if (!available_) std::fprintf(complaints, "poromuni: no sound: %s\n", why.c_str());
-}
+SoundOutput::SoundOutput(std::FILE* complaints)
+    : complaints_(complaints), mixed_(SoundBufferSamples) {}
 
 SoundOutput::~SoundOutput() {
   Rest();
 }
 
+// The first sound looks for the device; without one the game says so once and stays silent.
 bool SoundOutput::Open() {
   SDL_AudioSpec wanted = WantedSpec(this, &SoundOutput::Fill);
   std::string why;
   device_ = OpenDevice(wanted, why);
   paused_ = true;
+  if (device_ == 0 && !everOpened_) {
+    available_ = false;
+    std::fprintf(complaints_, "poromuni: no sound: %s\n", why.c_str());
+  }
+  everOpened_ = everOpened_ || device_ != 0;
   return device_ != 0;
 }
 

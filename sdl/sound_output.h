@@ -20,14 +20,15 @@ constexpr std::uint32_t SoundRestAfterMs = 2000;
 
 class SoundOutput {
  public:
-  // Opens the desktop's default output; without one the game plays silent, and one line on
+  // The desktop's default output, opened by the first sound (so that a copy of the game that
+  // ends at once never looks for it); without one the game plays silent, and one line on
   // `complaints` says why.
   explicit SoundOutput(std::FILE* complaints = stderr);
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 
-  // False when there was no device at the start: then nothing is ever played.
+  // False once the first sound found no device: then nothing is ever played.
   bool Available() const { return available_; }
   // Starts the clip in the next buffer, waking (or opening) the device.
   void Play(const SoundClip& clip, float gain, float rate);
@@ -43,8 +44,10 @@ class SoundOutput {
   static void Fill(void* self, Uint8* stream, int bytes);
   bool Open();
   void Rest();
+  std::FILE* complaints_;
   SDL_AudioDeviceID device_ = 0;
-  bool available_ = false;
+  bool available_ = true;
+  bool everOpened_ = false;
   SoundMixer mixer_;
   std::vector<float> mixed_;
   bool paused_ = true;
