@@ -16,10 +16,14 @@
 #include "history/game_history.h"
 #include "presentation/form.h"
 #include "replay/seam_platform.h"
+#include "sdl/game_sounds.h"
+#include "sdl/gamepads.h"
+#include "sdl/sdl_session.h"
 #include "shell/game_window.h"
 #include "shell/history_window.h"
 #include "shell/qt_platform.h"
 #include "shell/record_place.h"
+#include "shell/sound_menu.h"
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
 
@@ -141,9 +145,20 @@ int main(int argc, char** argv) {
           [&seam, message = std::get<std::string>(read)] { seam.ShowMessage(message); });
     }
   }
+  // The sounds and the pads, read from the game's own pump.
+  SdlSession sdl;
+  Gamepads pads(platform, platform.Keys());
+  platform.AddPumpHook(pads);
+  SoundOutput soundOutput;
+  const SoundBank soundBank;
+  GameSounds sounds(form, soundOutput, soundBank, &pads, &platform);
+  sounds.Choose(RememberedSoundChoice());
+  AddSoundMenu(*window.GameMenu(), sounds.Choice(),
+               [&sounds](const SoundChoice& choice) { sounds.Choose(choice); });
   try {
     RunScreens(form, &keeper);
   } catch (const QuitSignal&) {
   }
+  platform.RemovePumpHook(pads);
   return 0;
 }

@@ -26,7 +26,6 @@ constexpr std::int16_t MinRiseInterval = 120;
 constexpr double RiseNumerator = 252000.0;
 constexpr std::int32_t RiseOffset = 100;
 constexpr Rgb WarningYellow = 0xFFFF55;
-constexpr Rgb WarningRed = 0xFF5555;
 
 struct GameClock {
   std::uint32_t RiseStart = 0;

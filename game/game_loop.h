@@ -21,6 +21,8 @@ GameEnd RunGame(Form1& form);
 
 // Milliseconds between two smooth-scroll steps after `scrollCount` rises.
 std::int16_t RiseIntervalFor(std::int32_t scrollCount);
+// The field's colour while a small lump is in the top two rows.
+constexpr Rgb WarningRed = 0xFF5555;
 // White, or a warning colour while a small lump is near the top.
 Rgb DangerColour(const GameState& state);
 // The mode's name as the title menu and the side panel show it; empty for an unknown mode.

@@ -6,8 +6,13 @@ bool Valid(int vk) {
   return vk > 0 && vk < 256;
 }
 
-// The keyboard's key codes share one index space with the virtual keys, after them.
+// The keyboard's key codes share one index space with the virtual keys, after them, and the pads'
+// keys come after those.
 int KeyId(int vk, std::uint32_t physicalKey) {
+  if (physicalKey >= PadKeyBase) {
+    const std::uint32_t padKey = physicalKey - PadKeyBase;
+    return padKey < PadKeyCount ? 512 + static_cast<int>(padKey) : -1;
+  }
   if (physicalKey != 0) return physicalKey < 256 ? 256 + static_cast<int>(physicalKey) : -1;
   return Valid(vk) ? vk : -1;
 }

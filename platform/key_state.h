@@ -9,10 +9,15 @@
 #include <array>
 #include <cstdint>
 
+// A game controller's buttons and directions are physical keys too, numbered from here on, so a
+// key that a pad and the keyboard both hold stays down until both let go.
+constexpr std::uint32_t PadKeyBase = 0x10000;
+constexpr int PadKeyCount = 256;
+
 class KeyState {
  public:
-  // Physical keys are the keyboard's own key codes (1 to 255); 0 means the keyboard gave none,
-  // and the virtual key then stands for its physical key.
+  // Physical keys are the keyboard's own key codes (1 to 255) or a pad's (PadKeyBase on); 0
+  // means the keyboard gave none, and the virtual key then stands for its physical key.
   void Press(int vk, std::uint32_t physicalKey = 0);
   // Releases the physical key under whichever virtual key it was pressed as.
   void Release(int vk, std::uint32_t physicalKey = 0);
@@ -26,7 +31,8 @@ class KeyState {
   std::uint64_t Changes() const { return changes_; }
 
  private:
-  static constexpr int KeyIds = 512;           // virtual keys first, then the keyboard's key codes
+  // Virtual keys first, then the keyboard's key codes, then the pads'.
+  static constexpr int KeyIds = 512 + PadKeyCount;
   std::array<std::uint8_t, 256> downCount_{};  // several physical keys can share one code
   std::array<bool, 256> pressedSincePoll_{};
   std::uint64_t changes_ = 0;

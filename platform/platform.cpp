@@ -1,11 +1,15 @@
 #include "platform/platform.h"
 
+#include <algorithm>
+
 void Platform::PumpEvents() {
+  RunPumpHooks();
   ProcessEvents();
   RaisePending();
 }
 
 void Platform::PumpUntil(std::uint32_t tick) {
+  RunPumpHooks();
   ProcessEventsUntil(tick);
   RaisePending();
 }
@@ -33,4 +37,13 @@ const char* TimedStepName(TimedStep step) {
       return "repeat";
   }
   return "";
+}
+
+void Platform::RunPumpHooks() {
+  for (PumpHook* hook : pumpHooks_) hook->AtPump();
+}
+
+bool Platform::PumpHooksPollDuringWaits() const {
+  return std::any_of(pumpHooks_.begin(), pumpHooks_.end(),
+                     [](const PumpHook* hook) { return hook->PollsDuringWaits(); });
 }

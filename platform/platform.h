@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "platform/game_events.h"
+#include "platform/pump_hook.h"
 
 // Raised by the pump, after the events are processed, when a menu command asked to go back to
 // the title screen. The runner catches it, so no code of the abandoned screen runs on.
@@ -75,6 +79,16 @@ class Platform {
   // True once after a focus loss, then false until the next one.
   bool TakeFocusLoss() { return std::exchange(focusLost_, false); }
 
+  // Hooks that look in at every pump (see PumpHook); the program owns them and removes them
+  // before they go.
+  void AddPumpHook(PumpHook& hook) { pumpHooks_.push_back(&hook); }
+  void RemovePumpHook(PumpHook& hook) { std::erase(pumpHooks_, &hook); }
+  // Something the game does that its sounds hear at once, without waiting for the next pump.
+  std::function<void(const Happening&)> OnHappening;
+  void Announce(const Happening& happening) {
+    if (OnHappening) OnHappening(happening);
+  }
+
   // A timed step of the game starts its work now; it was due at tick `due` after waiting
   // `delayMs`. Only the measuring trace of the window build listens.
   virtual void NoteDeadline(TimedStep /*what*/, std::int32_t /*delayMs*/, std::uint32_t /*due*/) {}
@@ -87,12 +101,16 @@ class Platform {
   void Dispatch(MenuCommand command) {
     if (OnMenuCommand) OnMenuCommand(command);
   }
+  void RunPumpHooks();
+  // True while a hook asks to look in every PumpHookPollMs of a wait.
+  bool PumpHooksPollDuringWaits() const;
 
  private:
   void RaisePending();
   bool restartPending_ = false;
   bool quitPending_ = false;
   bool focusLost_ = false;
+  std::vector<PumpHook*> pumpHooks_;
 };
 
 // Due when now ≥ start + delay, in the tick's wrapping 32-bit arithmetic.

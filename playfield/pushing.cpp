@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr const char* DontMoveText = "Don't MOVE";
 constexpr std::int16_t DontMoveWidth = 169;
 
 bool Inside(int col, int row) {

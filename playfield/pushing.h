@@ -3,6 +3,9 @@
 
 #include "playfield/game_state.h"
 
+// The notice of a push that would lose the game.
+constexpr const char* DontMoveText = "Don't MOVE";
+
 void Push(GameState& state, Direction direction);
 void PushRight(GameState& state);
 void PushLeft(GameState& state);

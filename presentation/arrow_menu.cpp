@@ -26,15 +26,20 @@ void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
     }
     if (++drift == menu.DriftPeriod) drift = 0;
 
-    if (AnyPressed(sys, ChooseKeys) && choose(choice)) return;
+    if (AnyPressed(sys, ChooseKeys)) {
+      sys.Announce({GameEvent::MenuChoice});
+      if (choose(choice)) return;
+    }
     // A press while the arrow still glides is used up and dropped.
     if (AnyPressed(sys, UpKeys) && slide == 0 && choice > 0) {
       --choice;
       slide = static_cast<std::int16_t>(-menu.SlideSteps);
+      sys.Announce({GameEvent::MenuMove});
     }
     if (AnyPressed(sys, DownKeys) && slide == 0 && choice < menu.ItemCount - 1) {
       ++choice;
       slide = menu.SlideSteps;
+      sys.Announce({GameEvent::MenuMove});
     }
     drawArrow(choice, slide, drift);
   }

@@ -32,6 +32,7 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   setCentralWidget(screen_);
 
   QMenu* menu = menuBar()->addMenu(QStringLiteral("ﾒﾆｭｰ"));
+  menu_ = menu;
   auto command = [onMenu](MenuCommand c) { return [onMenu, c] { onMenu(c); }; };
   connect(menu->addAction(QStringLiteral("最初から始める")), &QAction::triggered, this,
           command(MenuCommand::Restart));

@@ -20,6 +20,8 @@ class GameWindow : public QMainWindow {
   GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
              std::function<void()> onClose);
   void RefreshIfChanged();
+  // The menu bar's one menu, which opening pauses the game; more of the game's settings join it.
+  QMenu* GameMenu() const { return menu_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -41,6 +43,7 @@ class GameWindow : public QMainWindow {
   KeyState& keys_;
   ScreenWidget* screen_;
   std::function<void()> onClose_;
+  QMenu* menu_ = nullptr;
   QAction* moveDan_ = nullptr;
   QAction* unlimitShift_ = nullptr;
   QAction* nonGameOver_ = nullptr;

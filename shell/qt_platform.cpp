@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -185,5 +186,15 @@ void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
   if (refresh_) refresh_();
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
   FlushDisplay();
-  while (!InputSince(keyChanges) && !IsDue(GetTickCount(), tick, 0)) WaitForEvents(MomentOf(tick));
+  while (!InputSince(keyChanges) && !IsDue(GetTickCount(), tick, 0)) {
+    if (!PumpHooksPollDuringWaits()) {
+      WaitForEvents(MomentOf(tick));
+      continue;
+    }
+    // A plugged-in pad is read every few milliseconds of the wait, so that its buttons wake the
+    // game as soon as the keyboard's keys do.
+    const auto poll = std::chrono::steady_clock::now() + std::chrono::milliseconds(PumpHookPollMs);
+    WaitForEvents(std::min(MomentOf(tick), poll));
+    RunPumpHooks();
+  }
 }

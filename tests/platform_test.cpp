@@ -36,6 +36,22 @@ TEST(KeyState, TwoKeysWithOneCodeStayDownUntilBothAreUp) {
   EXPECT_EQ(keys.Poll(VK_RETURN), 0);
 }
 
+TEST(KeyState, AKeyThatAPadAndTheKeyboardBothHoldStaysDownUntilBothLetGo) {
+  KeyState keys;
+  keys.Press(VK_SPACE, 65);              // the keyboard's Space
+  keys.Press(VK_SPACE, PadKeyBase + 8);  // a pad's south button
+  keys.Release(VK_SPACE, 65);
+  EXPECT_NE(keys.Poll(VK_SPACE), 0);
+  keys.Release(VK_SPACE, PadKeyBase + 8);
+  EXPECT_EQ(keys.Poll(VK_SPACE), 0);
+  // A second pad's key of the same number is a key of its own; keys past the pads' are ignored.
+  keys.Press(VK_LEFT, PadKeyBase + 13);
+  keys.Press(VK_LEFT, PadKeyBase + PadKeyCount);
+  EXPECT_TRUE(keys.IsDown(VK_LEFT));
+  keys.Release(VK_LEFT, PadKeyBase + 13);
+  EXPECT_FALSE(keys.IsDown(VK_LEFT));
+}
+
 // The keyboard's own repeats and echoes, in every order they arrive in, leave a key down exactly
 // while it is physically held.
 TEST(KeyState, RepeatedPressesAndStrayReleasesNeverLeaveAKeyHeld) {

@@ -6,10 +6,14 @@
 set -euo pipefail
 seconds=${1:-20}
 game=${2:-./build/poromuni}
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+# The X server picks a free display number itself: another measurement running at the same time
+# would otherwise share a display with this one, and its keys would reach this game.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; kill "${pid:-}" 2>/dev/null || true' EXIT
+trap 'kill "$xvfb" 2>/dev/null || true; kill "${pid:-}" 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 50); do [ -s "$number_file" ] && break; sleep 0.1; done
+display=:$(head -n1 "$number_file")
 sleep 1
 DISPLAY=$display "$game" >/dev/null 2>&1 &
 pid=$!

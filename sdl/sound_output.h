@@ -1,0 +1,56 @@
+// The audio device: one stream that the game's mixer fills. It is paused whenever nothing plays;
+// and since a paused SDL device still wakes its thread for every buffer, it is closed after a
+// while of silence and opened again by the next sound, so that a quiet game costs the machine
+// nothing for its sound.
+#pragma once
+
+#include <SDL2/SDL_audio.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "sdl/sound_mixer.h"
+
+// One buffer of the stream: 10 ms, so that an effect starts within 25 ms of the pass that
+// caused it.
+constexpr int SoundBufferSamples = 480;
+// Silence for this long lets the device rest, closed.
+constexpr std::uint32_t SoundRestAfterMs = 2000;
+
+class SoundOutput {
+ public:
+  // The desktop's default output, opened by the first sound (so that a copy of the game that
+  // ends at once never looks for it); without one the game plays silent, and one line on
+  // `complaints` says why.
+  explicit SoundOutput(std::FILE* complaints = stderr);
+  ~SoundOutput();
+  SoundOutput(const SoundOutput&) = delete;
+  SoundOutput& operator=(const SoundOutput&) = delete;
+
+  // False once the first sound found no device: then nothing is ever played.
+  bool Available() const { return available_; }
+  // Starts the clip in the next buffer, waking (or opening) the device.
+  void Play(const SoundClip& clip, float gain, float rate);
+  // At tick `now`: pauses the device once every voice has ended, and closes it once it has been
+  // silent for SoundRestAfterMs.
+  void PauseWhenSilent(std::uint32_t now);
+  bool Paused() const { return paused_; }
+  bool Resting() const { return device_ == 0; }
+  // How many samples the mixer has filled so far (the device plays silence while paused).
+  std::uint64_t MixedSamples();
+
+ private:
+  static void Fill(void* self, Uint8* stream, int bytes);
+  bool Open();
+  void Rest();
+  std::FILE* complaints_;
+  SDL_AudioDeviceID device_ = 0;
+  bool available_ = true;
+  bool everOpened_ = false;
+  SoundMixer mixer_;
+  std::vector<float> mixed_;
+  bool paused_ = true;
+  bool silenceStarted_ = false;
+  std::uint32_t silentSince_ = 0;
+};
