@@ -128,16 +128,7 @@ void PrepareReplayStart(Form1& f, const ReplayHeader& header) {
   GameState& s = f.State;
   s.Rules = header.Relaxations;
   Restart(f);
-  s.CellWidth = 40;
-  s.CellHeight = 40;
-  f.FIELD.Top = 0;
-  f.Label3.Caption = "Presented by tolvane";
-  f.Label2[BlockCountLabel].Caption = "0";
-  f.Label1.Caption = "0";
-  s.ShiftChanceCaption = "0";
-  f.ScrollLabel.Caption = "0";
-  f.CreateLabel2Copy();
-  LayoutControls(f);
+  ResetTitleControls(f);
   f.INTRO.Visible = false;
   f.OVERWORK.Visible = false;
   f.KIROKU.Visible = false;

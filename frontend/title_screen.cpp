@@ -152,12 +152,8 @@ void SetUpGameScreen(Form1& f) {
   f.Sys.TakeFocusLoss();
 }
 
-TitleChoice TitleScreen(Form1& f) {
+void ResetTitleControls(Form1& f) {
   GameState& s = f.State;
-  Platform& sys = f.Sys;
-  if (sys.AnotherCopyRunning(f.Records.Path)) throw QuitSignal{};
-  sys.GetAsyncKeyState(VK_RETURN);
-
   s.CellWidth = 40;
   s.CellHeight = 40;
   f.FIELD.Top = 0;
@@ -168,6 +164,15 @@ TitleChoice TitleScreen(Form1& f) {
   f.ScrollLabel.Caption = "0";
   f.CreateLabel2Copy();
   LayoutControls(f);
+}
+
+TitleChoice TitleScreen(Form1& f) {
+  GameState& s = f.State;
+  Platform& sys = f.Sys;
+  if (sys.AnotherCopyRunning(f.Records.Path)) throw QuitSignal{};
+  sys.GetAsyncKeyState(VK_RETURN);
+
+  ResetTitleControls(f);
   sys.ShowWindow();
 
   // The game is laid out for 96 dots per inch; the check and the centring belong to start-up

@@ -5,6 +5,8 @@ class Form1;
 
 enum class TitleChoice { Play, BackToTitle };
 
+// Puts the cells, the labels and their captions as every title screen starts them.
+void ResetTitleControls(Form1& form);
 // Runs the title screen; on Play the game screen is set up and the mode stored, ready for
 // StartGame. BackToTitle follows the how-to-play page, which ends in a restart.
 TitleChoice TitleScreen(Form1& form);

@@ -30,7 +30,7 @@ double FittedScale(int width, int height) {
 
 struct ScreenSize {
   const char* name;
-  const char* spec;
+  const char* xvfbScreen;  // as Xvfb -screen takes it
   int width;
   int height;
 };
@@ -129,7 +129,7 @@ TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBack
   const ScreenSize& screen = GetParam();
   ScratchFolder folder;
   DesktopOptions options;
-  options.screen = screen.spec;
+  options.screen = screen.xvfbScreen;
   DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
@@ -163,7 +163,7 @@ TEST_P(DesktopFill, AResizedWindowShowsTheWholeGameAtTheLargestScaleThatFits) {
   const ScreenSize& screen = GetParam();
   ScratchFolder folder;
   DesktopOptions options;
-  options.screen = screen.spec;
+  options.screen = screen.xvfbScreen;
   DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
@@ -189,7 +189,7 @@ TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
   const ScreenSize& screen = GetParam();
   ScratchFolder folder;
   DesktopOptions options;
-  options.screen = screen.spec;
+  options.screen = screen.xvfbScreen;
   DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";
@@ -233,7 +233,7 @@ TEST(DesktopScaleFactor, AFractionalDesktopScaleShowsTheGameAtThatScale) {
   const ScreenSize screen{"FullHd", "1920x1080x24", 1920, 1080};
   ScratchFolder folder;
   DesktopOptions options;
-  options.screen = screen.spec;
+  options.screen = screen.xvfbScreen;
   DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run", {"QT_SCALE_FACTOR=1.5"});
@@ -264,7 +264,7 @@ TEST(DesktopSharpness, TheLogoAtTwiceTheSizeIsDrawnNotBlownUp) {
   const ScreenSize screen{"Uhd", "3840x2160x24", 3840, 2160};
   ScratchFolder folder;
   DesktopOptions options;
-  options.screen = screen.spec;
+  options.screen = screen.xvfbScreen;
   DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";
