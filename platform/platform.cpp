@@ -15,6 +15,7 @@ void Platform::PumpUntil(std::uint32_t tick) {
 }
 
 void Platform::PumpQuietlyUntil(std::uint32_t tick, std::uint32_t wake) {
+  RunPumpHooks();
   ProcessEventsQuietlyUntil(tick, wake);
   RaisePending();
 }
