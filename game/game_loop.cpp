@@ -100,18 +100,34 @@ void UpdateScrollLabel(Form1& f) {
                               : std::to_string(s.ScrollCount);
 }
 
-// The next pass starts when the first of the timed steps falls due, and one pass period after
-// this one at the latest; a key wakes it sooner still (the pump returns for it).
-std::uint32_t NextPassTick(std::uint32_t passStart, const GameClock& clock,
-                           const InputLocals& input) {
+// The tick at which the first of the timed steps falls due, `longest` after this pass at the
+// latest.
+std::uint32_t NextDueTick(std::uint32_t passStart, const GameClock& clock, const InputLocals& input,
+                          std::int32_t longest) {
   auto ticksUntil = [passStart](std::uint32_t start, std::int32_t delay) {
     return static_cast<std::int32_t>(start + static_cast<std::uint32_t>(delay) - passStart);
   };
-  std::int32_t wait = static_cast<std::int32_t>(PassPeriod);
+  std::int32_t wait = longest;
   wait = std::min(wait, ticksUntil(clock.RiseStart, clock.RiseInterval));
   wait = std::min(wait, ticksUntil(clock.BlinkStart, AnimationStepMs));
   if (input.RepeatWaiting) wait = std::min(wait, ticksUntil(input.RepeatStart, input.RepeatDelay));
   return passStart + static_cast<std::uint32_t>(std::max(wait, 0));
+}
+
+// The next pass starts when the first of the timed steps falls due, and one pass period after
+// this one at the latest; a key wakes it sooner still (the pump returns for it). After a pass
+// that changed nothing, the passes before the next timed step would change nothing either: the
+// pass's rules depend only on the game, the keys and the clock's timed steps, so the pump may
+// sleep through them.
+void PumpToNextPass(Platform& sys, std::uint32_t passStart, const GameClock& clock,
+                    const InputLocals& input, bool quiet) {
+  const std::uint32_t next =
+      NextDueTick(passStart, clock, input, static_cast<std::int32_t>(PassPeriod));
+  if (!quiet) {
+    sys.PumpUntil(next);
+    return;
+  }
+  sys.PumpQuietlyUntil(next, NextDueTick(passStart, clock, input, AnimationStepMs));
 }
 
 void PollStaleKeys(Platform& sys) {
@@ -188,8 +204,9 @@ GameEnd RunGame(Form1& f) {
   GameState passFound;
   std::uint32_t passStart = sys.GetTickCount();
   sys.NoteDeadline(TimedStep::Loop, 0, passStart);
+  bool quiet = false;
   for (;;) {
-    sys.PumpUntil(NextPassTick(passStart, clock, input));
+    PumpToNextPass(sys, passStart, clock, input, quiet);
     passStart = sys.GetTickCount();
     if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) {
       sys.NoteDeadline(TimedStep::Creep, clock.RiseInterval, clock.RiseStart + clock.RiseInterval);
@@ -200,6 +217,8 @@ GameEnd RunGame(Form1& f) {
       AnimationStep(f, clock);
     }
     if (GameHasEnded(s)) break;
+    const GameState beforeRules = s;
+    const InputLocals inputBefore = input;
     InputStep(f, input);
     s.PushScratch.fill(0);
     s.PushBlocked = false;
@@ -218,6 +237,7 @@ GameEnd RunGame(Form1& f) {
     UpdateScrollLabel(f);
     pass.Draw(f, passFound, s);
     if (s.QuitRequested) break;
+    quiet = s == beforeRules && input == inputBefore;
   }
 
   if (s.QuitRequested) {

@@ -13,6 +13,7 @@ struct InputLocals {
   std::int16_t RepeatDelay = 80;
   bool RepeatWaiting = false;
   DirectionSet HeldDirs;
+  bool operator==(const InputLocals&) const = default;
 };
 
 void InputStep(Form1& form, InputLocals& locals);

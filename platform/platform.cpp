@@ -14,6 +14,12 @@ void Platform::PumpUntil(std::uint32_t tick) {
   RaisePending();
 }
 
+void Platform::PumpQuietlyUntil(std::uint32_t tick, std::uint32_t wake) {
+  RunPumpHooks();
+  ProcessEventsQuietlyUntil(tick, wake);
+  RaisePending();
+}
+
 void Platform::RaisePending() {
   if (quitPending_) {
     quitPending_ = false;

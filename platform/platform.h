@@ -50,6 +50,10 @@ class Platform {
   // goes down or up, the keyboard is lost or a menu command comes: the main loop's pacing, which
   // answers the player at once.
   void PumpUntil(std::uint32_t tick);
+  // The same, after a pass that changed nothing: until `wake` (the next timed step) every pass
+  // would change nothing either, unless the player or the window does something, so a window
+  // build may sleep until then. The passes are due at `tick` all the same where they are counted.
+  void PumpQuietlyUntil(std::uint32_t tick, std::uint32_t wake);
 
   virtual void SeedRandomFromClock() = 0;
   // A random double in [0, 1).
@@ -96,6 +100,10 @@ class Platform {
  protected:
   virtual void ProcessEvents() = 0;
   virtual void ProcessEventsUntil(std::uint32_t tick) = 0;
+  // Keeps every pass unless a build overrides it.
+  virtual void ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t /*wake*/) {
+    ProcessEventsUntil(tick);
+  }
   // Something that PumpUntil returns for at once, besides the keys.
   bool WakeRequested() const { return restartPending_ || quitPending_ || focusLost_; }
   void Dispatch(MenuCommand command) {

@@ -111,6 +111,10 @@ void SeamPlatform::ProcessEventsUntil(std::uint32_t tick) {
   LivePump([this, tick] { live_.PumpUntil(tick); });
 }
 
+void SeamPlatform::ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t wake) {
+  LivePump([this, tick, wake] { live_.PumpQuietlyUntil(tick, wake); });
+}
+
 void SeamPlatform::LivePump(const std::function<void()>& pump) {
   if (replay_ != nullptr) {
     ReplayPump();

@@ -74,6 +74,7 @@ class SeamPlatform : public Platform {
  protected:
   void ProcessEvents() override;
   void ProcessEventsUntil(std::uint32_t tick) override;
+  void ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t wake) override;
 
  private:
   // What a kept game has used of its replay so far.

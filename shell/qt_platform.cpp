@@ -183,10 +183,11 @@ void QtPlatform::ProcessEvents() {
 
 void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
   const std::uint64_t keyChanges = keys_.Changes();
+  const std::uint64_t commands = commands_;
   if (refresh_) refresh_();
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
   FlushDisplay();
-  while (!InputSince(keyChanges) && !IsDue(GetTickCount(), tick, 0)) {
+  while (!InputSince(keyChanges, commands) && !IsDue(GetTickCount(), tick, 0)) {
     if (!PumpHooksPollDuringWaits()) {
       WaitForEvents(MomentOf(tick));
       continue;

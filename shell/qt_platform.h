@@ -32,7 +32,10 @@ class QtPlatform : public Platform {
   }
   KeyState& Keys() { return keys_; }
   // The window's menu hands its commands over here.
-  void Command(MenuCommand command) { Dispatch(command); }
+  void Command(MenuCommand command) {
+    ++commands_;
+    Dispatch(command);
+  }
 
   std::uint32_t GetTickCount() override;
   std::int16_t GetAsyncKeyState(int vk) override { return keys_.Poll(vk); }
@@ -49,14 +52,19 @@ class QtPlatform : public Platform {
  protected:
   void ProcessEvents() override;
   void ProcessEventsUntil(std::uint32_t tick) override;
+  // Sleeps through the passes that would change nothing, to the next timed step.
+  void ProcessEventsQuietlyUntil(std::uint32_t /*tick*/, std::uint32_t wake) override {
+    ProcessEventsUntil(wake);
+  }
 
  private:
   // Sleeps until an event comes or the clock reaches `until`, and processes what came.
   void WaitForEvents(std::chrono::steady_clock::time_point until);
   std::chrono::steady_clock::time_point MomentOf(std::uint32_t tick) const;
   void FlushDisplay();
-  bool InputSince(std::uint64_t keyChanges) const {
-    return keys_.Changes() != keyChanges || WakeRequested();
+  // A key went down or up, a menu command came, or the game must unwind or pause.
+  bool InputSince(std::uint64_t keyChanges, std::uint64_t commands) const {
+    return keys_.Changes() != keyChanges || commands_ != commands || WakeRequested();
   }
   std::chrono::steady_clock::duration SinceStart() const;
   void PaintNow();
@@ -64,6 +72,7 @@ class QtPlatform : public Platform {
   std::string title_;
   std::function<void()> refresh_;
   KeyState keys_;
+  std::uint64_t commands_ = 0;  // menu commands so far
   std::chrono::steady_clock::time_point clockStart_;
   // A timer file that the event loop watches: arming it is one system call, and it fires on
   // the microsecond rather than on the next whole millisecond.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "frontend/title_screen.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
@@ -329,4 +331,66 @@ TEST(Pacing, APassThatFindsTheFieldAsItWasDrawnLeavesItAndEveryPictureStaysTheSa
   for (std::size_t i = 0; i < full.size(); ++i)
     ASSERT_EQ(skipping[i], full[i]) << "pass " << i << " at " << full[i].tick - Start;
   EXPECT_LT(drawnWhenChanged, drawnEveryPass / 2) << "a still field is left as it is";
+}
+
+TEST(Pacing, SleepingThroughThePassesThatChangeNothingKeepsEveryPictureAndEveryTimedStep) {
+  // A lump pops at the first rise (fades, pop texts), a lump is carried about, the field creeps
+  // and rises; between them the field stands still with the cursor pulsing.
+  const std::vector<std::string> field = {"#####...", "#####...", "........", "........",
+                                          "........", "........", "........", "........",
+                                          "........", "........", "........", "........",
+                                          "........", "........", "......##", "#..#..##"};
+  struct Seen {
+    std::size_t picture;
+    GameState state;
+  };
+  struct Played {
+    std::map<std::uint32_t, Seen> seen;  // by the tick of each pump
+    std::vector<ScriptedPlatform::Deadline> deadlines;
+  };
+  auto play = [&field](bool skipQuietPasses) {
+    PacedRun run(field, 3, 15);
+    run.sys.SkipQuietPasses = skipQuietPasses;
+    const std::uint32_t at = PacedRun::PlayStart;
+    run.sys.TapAt(at + 20, VK_DOWN, 40);
+    run.sys.PressAt(at + 600, VK_Z);
+    run.sys.TapAt(at + 700, VK_RIGHT, 300);
+    run.sys.ReleaseAt(at + 1200, VK_Z);
+    run.sys.TapAt(at + 1733, VK_LEFT, 500);   // held on past its repeat
+    run.sys.TapAt(at + 4001, VK_RETURN, 30);  // the pause menu, and Enter again leaves it
+    run.sys.TapAt(at + 4500, VK_RETURN, 30);
+    Played played;
+    run.sys.OnPump = [&] {
+      const QImage& image = run.form.FIELD.Image();
+      played.seen[run.sys.Now()] = {qHashBits(image.constBits(), image.sizeInBytes()), run.s()};
+    };
+    run.Play(6000);
+    played.deadlines = run.sys.deadlines;
+    return played;
+  };
+  play(false);  // the first game of a run shows its intro in bold
+  const Played every = play(false);
+  const Played sleeping = play(true);
+  for (const auto& [tick, seen] : sleeping.seen) {
+    // The pass before this pump is the last one that changed anything, in both games.
+    auto shown = every.seen.upper_bound(tick);
+    ASSERT_NE(shown, every.seen.begin());
+    --shown;
+    EXPECT_EQ(seen.picture, shown->second.picture) << "at " << tick - Start;
+    EXPECT_TRUE(seen.state == shown->second.state) << "at " << tick - Start;
+  }
+  ASSERT_EQ(sleeping.deadlines.size(), every.deadlines.size());
+  for (std::size_t i = 0; i < every.deadlines.size(); ++i) {
+    EXPECT_EQ(sleeping.deadlines[i].what, every.deadlines[i].what) << i;
+    EXPECT_EQ(sleeping.deadlines[i].started, every.deadlines[i].started) << i;
+  }
+  // From the last key to the pause menu the field stands still: one wake per 50-ms step, and
+  // one for the creep.
+  auto stillPumps = [](const Played& played) {
+    const std::uint32_t from = PacedRun::PlayStart + 2300;
+    const std::uint32_t to = PacedRun::PlayStart + 4000;
+    return std::distance(played.seen.lower_bound(from), played.seen.lower_bound(to));
+  };
+  EXPECT_GE(stillPumps(every), 1700 / 10);
+  EXPECT_LE(stillPumps(sleeping), 1700 / 50 + 2) << "a still field wakes only for its timed steps";
 }

@@ -46,6 +46,9 @@ class ScriptedPlatform : public Platform {
 
   // Every pump ends here, after the clock has moved; a test may look at the game from it.
   std::function<void()> OnPump;
+  // Sleeps through the passes that the game says would change nothing, as the window build
+  // does; otherwise every pass runs, one pass period apart at most.
+  bool SkipQuietPasses = false;
   // The game is ended (as if the window closed) once the clock passes this tick.
   std::uint32_t StopAt = UINT32_MAX;
   // How far one plain pump moves the clock.
@@ -70,6 +73,9 @@ class ScriptedPlatform : public Platform {
  protected:
   void ProcessEvents() override;
   void ProcessEventsUntil(std::uint32_t tick) override;
+  void ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t wake) override {
+    ProcessEventsUntil(SkipQuietPasses ? wake : tick);
+  }
 
  private:
   void RunDue(std::uint32_t upTo);

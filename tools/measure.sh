@@ -8,7 +8,8 @@
 #            Settings of the environment may come first, in the same word, to try one build under
 #            several: 'QT_XCB_NO_MIT_SHM=1 build/poromuni'
 #   -r       rounds (default 5); each round measures every program once under every load
-#   -s       view sizes of this game, comma-separated (default 1,2,3): 1 2 3 are 等倍 2倍 3倍
+#   -s       view sizes of this game, comma-separated (default 1,2,3): 1 2 3 are 等倍 2倍 3倍, full
+#            is 全画面 on a 1920 x 1080 screen with a window manager (openbox)
 #   -l       loads, comma-separated (default free,busy): free = the machine as it is; busy = each
 #            program and its X server on two cores of their own, shared with two busy loops
 #   -t       seconds of the idle part and of the tapped part (default 20)
@@ -27,7 +28,7 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-install_packages xvfb xdotool util-linux procps
+install_packages xvfb xdotool util-linux procps openbox
 ROUNDS=5
 OUT=""
 SIZES=1,2,3
@@ -63,8 +64,9 @@ mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 IFS=, read -r -a SIZE_LIST <<<"$SIZES"
 IFS=, read -r -a LOAD_LIST <<<"$LOADS"
-# Large enough for the window at 3倍 with its menu bar.
+# Large enough for the window at 3倍 with its menu bar; full screen is measured on a common one.
 SCREEN=2048x1800x24
+FULL_SCREEN=1920x1080x24
 
 # view_settings SIZE FOLDER: writes the game's settings file for view size SIZE into FOLDER (the
 # game's XDG_CONFIG_HOME). New sizes (full screen, a free size) get a case of their own here.
@@ -72,6 +74,7 @@ view_settings() {
   mkdir -p "$2/poromuni"
   case $1 in
     1 | 2 | 3) printf '[General]\nViewScale=%s\n' "$1" >"$2/poromuni/poromuni.conf" ;;
+    full) printf '[General]\nViewScale=1\nFullScreen=true\n' >"$2/poromuni/poromuni.conf" ;;
     *) echo "measure: no view size $1" >&2; return 1 ;;
   esac
 }
@@ -186,6 +189,8 @@ held_keys() {
 # kblocks), pinned to CORES with two busy loops there unless CORES is empty; figures go to RESULT.
 session() {
   local kind=$1 program settings size=$3 cores=$4 result=$5 work xvfb loops=() taps pid window
+  local screen=$SCREEN wm=""
+  if [ "$size" = full ]; then screen=$FULL_SCREEN; fi
   program=$(program_of "$2")
   settings=$(settings_of "$2")
   : >"$result"
@@ -197,10 +202,16 @@ session() {
     mapfile -t loops < <(busy_loops "$cores")
   fi
   if [ "$kind" = poromuni ]; then cp "$program" "$work/poromuni"; fi
-  $PIN Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  $PIN Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   export DISPLAY=:$(head -n1 "$work/display")
+  # Full screen is the window manager's to grant.
+  if [ "$size" = full ]; then
+    $PIN openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+  fi
   (
     trap 'kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
     cd "$work"
@@ -219,8 +230,8 @@ session() {
     if [ -n "${SHOT:-}" ]; then import -window root "$SHOT-$(basename "$result" .txt).png"; fi
     if [ "$kind" = poromuni ]; then "$PROBE" deadlines "$work/trace" >>"$result"; fi
   )
-  kill "$xvfb" "${loops[@]}" 2>/dev/null || true
-  wait "$xvfb" "${loops[@]}" 2>/dev/null || true
+  kill $wm "$xvfb" "${loops[@]}" 2>/dev/null || true
+  wait $wm "$xvfb" "${loops[@]}" 2>/dev/null || true
   rm -rf "$work"
 }
 
@@ -295,7 +306,9 @@ print_table() {
           a=$(awk -v f="$figure" '$1 == f { $1 = ""; print substr($0, 2) }' <<<"$mine")
           b=$(awk -v f="$figure" '$1 == f { $1 = ""; print substr($0, 2) }' <<<"$other")
           [ -z "$a$b" ] && continue
-          printf "| %s, %s×, %s%s | %s | %s |\n" "$figure" "$size" "$load" "$label" "${a:--}" "${b:--}"
+          local shown=$size×
+          [ "$size" = full ] && shown="full screen"
+          printf "| %s, %s, %s%s | %s | %s |\n" "$figure" "$shown" "$load" "$label" "${a:--}" "${b:--}"
         done
       done
     done
