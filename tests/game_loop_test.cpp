@@ -189,16 +189,8 @@ namespace {
 // Pushes leave the field where it is (the MoveDan rule), so that a held push keeps pushing.
 struct PacedRun : GameRun {
   PacedRun(const std::vector<std::string>& field, int col, int row) : GameRun(1) {
-    std::vector<std::string> rows = field;
-    rows.insert(rows.begin(), FieldRows - rows.size(), "........");
-    GameState fresh = FieldFromPicture(rows);
-    fresh.Mode = GameMode::FixedFree;
-    s() = fresh;
-    s().CursorCol = static_cast<std::int16_t>(col);
-    s().CursorRow = static_cast<std::int16_t>(row);
+    s() = PushableField(field, col, row);
     s().CursorTint = TintRed;
-    s().ShiftChanceCaption = "3";
-    s().Rules.MoveDan = true;
   }
   static constexpr std::uint32_t PlayStart = Start + IntroMs;
   void Play(std::uint32_t playMs) {

@@ -89,15 +89,7 @@ struct PadGame : QtAndSdl {
     sys.AddPumpHook(pads);
     form.State.Mode = GameMode::FixedFree;
     SetUpGameScreen(form);
-    std::vector<std::string> rows = field;
-    rows.insert(rows.begin(), FieldRows - rows.size(), "........");
-    GameState fresh = FieldFromPicture(rows);
-    fresh.Mode = GameMode::FixedFree;
-    fresh.CursorCol = static_cast<std::int16_t>(col);
-    fresh.CursorRow = static_cast<std::int16_t>(row);
-    fresh.ShiftChanceCaption = "3";
-    fresh.Rules.MoveDan = true;
-    s() = fresh;
+    s() = PushableField(field, col, row);
     sys.StopAt = Start + 600'000;
   }
   ~PadGame() { sys.RemovePumpHook(pads); }

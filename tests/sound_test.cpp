@@ -113,15 +113,7 @@ class SoundGame : public ::testing::Test {
   void Field(const std::vector<std::string>& field, int col, int row) {
     form.State.Mode = GameMode::FixedFree;
     SetUpGameScreen(form);
-    std::vector<std::string> rows = field;
-    rows.insert(rows.begin(), FieldRows - rows.size(), "........");
-    GameState fresh = FieldFromPicture(rows);
-    fresh.Mode = GameMode::FixedFree;
-    fresh.CursorCol = static_cast<std::int16_t>(col);
-    fresh.CursorRow = static_cast<std::int16_t>(row);
-    fresh.ShiftChanceCaption = "3";
-    fresh.Rules.MoveDan = true;
-    form.State = fresh;
+    form.State = PushableField(field, col, row);
   }
 
   // Plays until `playMs` after the intro and returns the stream that was written.

@@ -23,6 +23,16 @@ void EnsureQtApp() {
   static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
 }
 
+GameState PushableField(const std::vector<std::string>& field, int col, int row) {
+  GameState fresh = FieldFromPicture(field);
+  fresh.Mode = GameMode::FixedFree;
+  fresh.CursorCol = static_cast<std::int16_t>(col);
+  fresh.CursorRow = static_cast<std::int16_t>(row);
+  fresh.ShiftChanceCaption = "3";
+  fresh.Rules.MoveDan = true;
+  return fresh;
+}
+
 GameState FieldFromPicture(const std::vector<std::string>& rows) {
   GameState s;
   const int first = FieldRows - static_cast<int>(rows.size());

@@ -15,6 +15,9 @@ void EnsureQtApp();
 // bottom-aligned so a picture can show just the lowest rows. Every group of touching blocks,
 // the bottom row's included, carries one label (1, 2, ... in scan order) and its size.
 GameState FieldFromPicture(const std::vector<std::string>& rows);
+// A fixed-rows game over `field` (its bottom rows) with the cursor at (col, row) and three Shift
+// Chances; pushes leave the field where it is (the MoveDan rule), so a held push keeps pushing.
+GameState PushableField(const std::vector<std::string>& field, int col, int row);
 // A field of a fixed-rows game with three Shift Chances and the cursor at (cursorCol, cursorRow).
 GameState FixedRowsField(const std::vector<std::string>& rows, int cursorCol = 0,
                          int cursorRow = 0);
