@@ -107,6 +107,34 @@ void BM_DrawingPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawingPass)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
+// The passes of a player at work on a full field, with the fades and pop texts gone: the cursor
+// pulses every pass, and every other pass it steps sideways, as the keys move it.
+void BM_PlayingPass(benchmark::State& state) {
+  ScriptedPlatform sys;
+  Form1 form(sys);
+  GameState& s = form.State;
+  BusyScene(form);
+  for (auto& v : s.Cell) v = v == CellBlock ? CellBlock : CellEmpty;
+  for (auto& text : s.PopScoreText) text.Active = false;
+  s.NoticeShown = false;
+  s.CarryCount = 0;
+  form.FIELD.SetViewScale(static_cast<double>(state.range(0)), false);
+  FieldPass pass;
+  pass.Draw(form, s, s);
+  int passes = 0;
+  for (auto _ : state) {
+    s.BlinkPhase = static_cast<std::int16_t>((s.BlinkPhase + 1) % 20);
+    if (++passes % 2 == 0) {
+      RedrawCursorCell(form);
+      s.CursorCol = static_cast<std::int16_t>(s.CursorCol == 3 ? 4 : 3);
+      DrawCursor(form);
+    }
+    pass.Draw(form, s, s);
+    benchmark::DoNotOptimize(form.FIELD.ViewImage().constBits());
+  }
+}
+BENCHMARK(BM_PlayingPass)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
 // The parts of the pass, to see where its time goes.
 enum Part { FieldPart, NoticePart, PopTextPart, CarriedPart, PanelPart };
 void BM_DrawingPart(benchmark::State& state) {

@@ -1,6 +1,9 @@
 #include "presentation/field_pass.h"
 
+#include <QRegion>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "presentation/field_drawing.h"
 #include "presentation/form.h"
@@ -24,31 +27,9 @@ void DrawCountdown(Surface& field, const GameState& s) {
                 CountdownOutline, Black);
 }
 
-// The cursor's cell with a margin, where the cursor's frame pulses.
-QRect CursorCell(const GameState& s) {
-  constexpr int Margin = 2;
-  return QRect(s.CellWidth * s.CursorCol, s.CellHeight * s.CursorRow, s.CellWidth, s.CellHeight)
-      .adjusted(-Margin, -Margin, Margin, Margin);
-}
-
-// True when the two differ in the cursor's pulse alone. The pulse changes nothing that the rules
-// of a pass read, so neither does what they leave.
-bool OnlyThePulseDiffers(const GameState& a, const GameState& b) {
-  if (a.BlinkPhase == b.BlinkPhase) return false;
-  GameState pulsed = a;
-  pulsed.BlinkPhase = b.BlinkPhase;
-  return pulsed == b;
-}
-
-}  // namespace
-
-void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
+// Draws the whole picture of the pass (each part only where the field's clip lets it).
+void DrawPicture(Form1& f, const GameState& found, const GameState& left) {
   Surface& field = f.FIELD;
-  const bool asLeft = drawn_ && field.Touched(Surface::Looker::FieldPass).isEmpty();
-  if (asLeft && found == shown_) return;
-  // Where the picture can change, it is drawn anew: only in the cursor's cell while it pulses on
-  // a still field, else everywhere.
-  if (asLeft && OnlyThePulseDiffers(found, shown_)) field.SetClip(CursorCell(found));
   const FieldCanvas canvas = CanvasOf(f);
   DrawFieldOn(canvas, found);
   // The texts over the field are set in the plain black pen.
@@ -58,8 +39,86 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   DrawPopTexts(field, found);
   DrawCarried(canvas, left);
   DrawCountdown(field, left);
+}
+
+// The boxes where two pictures drawn part by part can differ: those of the parts that either has
+// and the other lacks. A pixel outside them is drawn by the same parts in the same order in both.
+// Passes mostly repeat the parts of the last one in the same order, so only what lies between
+// the parts they begin and end with alike is compared as a whole.
+std::vector<QRect> WhereTheyDiffer(DrawnParts& a, DrawnParts& b) {
+  const auto same = [](const DrawnPart& x, const DrawnPart& y) {
+    return x.Fingerprint == y.Fingerprint;
+  };
+  auto [aFrom, bFrom] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(), same);
+  auto [aTo, bTo] = std::mismatch(a.rbegin(), std::make_reverse_iterator(aFrom), b.rbegin(),
+                                  std::make_reverse_iterator(bFrom), same);
+  const auto byFingerprint = [](const DrawnPart& x, const DrawnPart& y) {
+    return x.Fingerprint < y.Fingerprint;
+  };
+  std::sort(aFrom, aTo.base(), byFingerprint);
+  std::sort(bFrom, bTo.base(), byFingerprint);
+  std::vector<QRect> boxes;
+  const auto add = [&](const QRect& box) {
+    if (!box.isEmpty()) boxes.push_back(box);
+  };
+  auto i = aFrom;
+  auto j = bFrom;
+  while (i != aTo.base() || j != bTo.base()) {
+    if (j == bTo.base() || (i != aTo.base() && i->Fingerprint < j->Fingerprint)) {
+      add((i++)->Box);
+    } else if (i == aTo.base() || j->Fingerprint < i->Fingerprint) {
+      add((j++)->Box);
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  return boxes;
+}
+
+// A few boxes are drawn one by one; beyond that, the box around them all at once.
+constexpr int MostBoxesApart = 8;
+
+// The boxes to draw anew, few enough that drawing the picture once for each costs little.
+std::vector<QRect> FewBoxes(const std::vector<QRect>& boxes) {
+  if (boxes.size() <= 1) return boxes;
+  QRect around;
+  for (const QRect& box : boxes) around |= box;
+  if (boxes.size() > 4 * MostBoxesApart) return {around};
+  QRegion region;
+  for (const QRect& box : boxes) region += box;
+  if (region.rectCount() > MostBoxesApart) return {around};
+  return {region.begin(), region.end()};
+}
+
+}  // namespace
+
+void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
+  Surface& field = f.FIELD;
+  const QRect touched = field.Touched(Surface::Looker::FieldPass);
+  if (drawn_ && touched.isEmpty() && found == shown_) return;
+  // The parts of the picture are noted first, without drawing; each box where it can differ
+  // from what the field shows is then drawn anew, starting from the same pen.
+  const Surface::Pen pen = field.SavedPen();
+  parts_.clear();
+  field.NoteInto(&parts_);
+  DrawPicture(f, found, left);
+  field.NoteInto(nullptr);
+  std::vector<QRect> stale;
+  if (drawn_) {
+    stale = WhereTheyDiffer(shownParts_, parts_);
+    if (!touched.isEmpty()) stale.push_back(touched);
+  } else {
+    stale.push_back(field.Image().rect());
+  }
+  for (const QRect& box : FewBoxes(stale)) {
+    field.RestorePen(pen);
+    field.SetClip(box);
+    DrawPicture(f, found, left);
+  }
   field.ClearClip();
   field.TakeTouched(Surface::Looker::FieldPass);
+  std::swap(shownParts_, parts_);
   shown_ = found;
   drawn_ = true;
 }

@@ -1,8 +1,10 @@
-// The field as one pass of the game shows it. The pass keeps what it last drew the field from,
-// and leaves alone a field that already shows it and that nothing touched since.
+// The field as one pass of the game shows it. The pass keeps what it last drew the field from
+// and the parts it drew it with, and draws anew only where the picture can have changed: where
+// the parts differ and where something else drew on the field since.
 #pragma once
 
 #include "playfield/game_state.h"
+#include "presentation/surface.h"
 
 class Form1;
 
@@ -15,5 +17,7 @@ class FieldPass {
 
  private:
   bool drawn_ = false;
-  GameState shown_;  // what the pass found when it last drew
+  GameState shown_;        // what the pass found when it last drew
+  DrawnParts shownParts_;  // the parts it drew it with, by fingerprint
+  DrawnParts parts_;       // the parts of this pass, kept to spare an allocation a pass
 };

@@ -2,8 +2,10 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "presentation/fonts.h"
@@ -212,7 +214,64 @@ int AdvanceOf(PrintCache& cache, const SurfaceFont& font, const std::string& tex
   return cache.Advances.emplace(key, advance).first->second;
 }
 
+// The kinds of display operation, the first word of every fingerprint.
+enum class Operation : unsigned { Fill, Frame, Print, Tile, Clear };
+
+// The box of the game's pixels that printing the text at the pen changes, on every image the
+// surface draws on.
+QRect PrintedBox(Surface& s, const std::string& text, Rgb ink) {
+  PrintCache& cache = s.Prints();
+  QRect box;
+  const auto addAt = [&](double scale) {
+    const PrintCache::Font& font = FontFor(cache, s.Font, scale);
+    const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, ink);
+    if (print.Ink.isNull()) return;
+    const QPoint at(Round(s.CurrentX * scale) + print.Offset.x(),
+                    Round(s.CurrentY * scale) + print.Offset.y());
+    box |= Surface::InGamePixels(QRect(at, print.Ink.size()), scale);
+  };
+  addAt(s.ViewScale());
+  if (s.Enlarged() && s.KeepsGamePicture()) addAt(1.0);
+  return box;
+}
+
 }  // namespace
+
+// The finishing mix of SplitMix64 moves about half the bits of the result for every bit of the
+// words, so fingerprints of parts that differ in one value collide no more often than chance.
+Fingerprint::operator std::uint64_t() const {
+  std::uint64_t z = value_;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+void Fingerprint::Add(double v) {
+  Add(std::bit_cast<std::uint64_t>(v));
+}
+
+void Fingerprint::Add(const QRect& box) {
+  Add(box.x());
+  Add(box.y());
+  Add(box.width());
+  Add(box.height());
+}
+
+void Fingerprint::Add(const std::string& text) {
+  Add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)));
+  Add(static_cast<std::uint64_t>(text.size()));
+}
+
+void Surface::RestorePen(const Pen& pen) {
+  ForeColor = pen.ForeColor;
+  FillColor = pen.FillColor;
+  Fill = pen.Fill;
+  DrawWidth = pen.DrawWidth;
+  Mode = pen.Mode;
+  Font = pen.Font;
+  CurrentX = pen.CurrentX;
+  CurrentY = pen.CurrentY;
+}
 
 int PointsToPixels(double points) {
   return Round(points * 4.0 / 3.0);
@@ -332,7 +391,10 @@ Rgb Surface::PixelAt(int x, int y) const {
 }
 
 void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
-  FillPixels(s, BoxPixels(s, x, y, width, height), InkOf(s, colour));
+  const QRect box = BoxPixels(s, x, y, width, height);
+  const Rgb ink = InkOf(s, colour);
+  if (!s.Draws(box, [&] { return Fingerprint(Operation::Fill, box, ink); })) return;
+  FillPixels(s, box, ink);
 }
 
 void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb colour) {
@@ -342,8 +404,12 @@ void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb col
 void FrameBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
   const QRect outer = BoxPixels(s, x, y, width, height);
   const int pen = std::max(1, s.DrawWidth);
-  if (s.Fill == FillStyle::Solid) FillPixels(s, outer, InkOf(s, s.FillColor));
+  const bool solid = s.Fill == FillStyle::Solid;
   const Rgb ink = InkOf(s, colour);
+  const Rgb fill = InkOf(s, s.FillColor);
+  if (!s.Draws(outer, [&] { return Fingerprint(Operation::Frame, outer, pen, solid, fill, ink); }))
+    return;
+  if (solid) FillPixels(s, outer, fill);
   FillPixels(s, QRect(outer.left(), outer.top(), outer.width(), pen), ink);
   FillPixels(s, QRect(outer.left(), outer.bottom() - pen + 1, outer.width(), pen), ink);
   FillPixels(s, QRect(outer.left(), outer.top(), pen, outer.height()), ink);
@@ -353,6 +419,14 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
 void PrintAt(Surface& s, const std::string& text) {
   PrintCache& cache = s.Prints();
   const Rgb ink = InkOf(s, s.ForeColor);
+  const auto fingerprint = [&] {
+    return Fingerprint(Operation::Print, s.CurrentX, s.CurrentY, s.Font.Size, s.Font.Bold,
+                       s.Font.Italic, s.Font.Stretch, ink, text);
+  };
+  if (!s.Draws(PrintedBox(s, text, ink), fingerprint)) {
+    s.CurrentX += AdvanceOf(cache, s.Font, text);
+    return;
+  }
   // The view's text is laid out anew at its own size, so it is as sharp as the game's; the pen
   // moves by the game's advance.
   s.DrawOnEveryImage([&](QImage& image, double scale) {
@@ -374,10 +448,20 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
   PaintTile(s, picture, x, y, width, height, 0, 0, picture.width(), picture.height());
 }
 
-void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
-               double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
-  const QRect target(Round(x), Round(y), Round(width), Round(height));
-  const QRect source(Round(sourceX), Round(sourceY), Round(sourceWidth), Round(sourceHeight));
+namespace {
+
+QRect TileBox(double x, double y, double width, double height) {
+  return QRect(Round(x), Round(y), Round(width), Round(height));
+}
+
+bool DrawsTile(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
+  const bool invert = s.Mode == DrawMode::Invert;
+  return s.Draws(target, [&] {
+    return Fingerprint(Operation::Tile, picture.cacheKey(), target, source, invert);
+  });
+}
+
+void PaintImageTile(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
   if (target.size() == source.size() && picture.format() == QImage::Format_RGB32 &&
       WritesDirectly(s.Image())) {
     CopyPixels(s, picture, target, source);
@@ -402,6 +486,15 @@ void PaintTile(Surface& s, const QImage& picture, double x, double y, double wid
   });
 }
 
+}  // namespace
+
+void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
+               double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
+  const QRect target = TileBox(x, y, width, height);
+  const QRect source = TileBox(sourceX, sourceY, sourceWidth, sourceHeight);
+  if (DrawsTile(s, picture, target, source)) PaintImageTile(s, picture, target, source);
+}
+
 void PaintTile(Surface& s, const Picture& picture, double x, double y, double width,
                double height) {
   PaintTile(s, picture, x, y, width, height, 0, 0, picture.Width(), picture.Height());
@@ -409,12 +502,13 @@ void PaintTile(Surface& s, const Picture& picture, double x, double y, double wi
 
 void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height,
                double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
+  const QRect target = TileBox(x, y, width, height);
+  const QRect source = TileBox(sourceX, sourceY, sourceWidth, sourceHeight);
+  if (!DrawsTile(s, picture.Image, target, source)) return;
   if (!s.Enlarged()) {
-    PaintTile(s, picture.Image, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight);
+    PaintImageTile(s, picture.Image, target, source);
     return;
   }
-  const QRect target(Round(x), Round(y), Round(width), Round(height));
-  const QRect source(Round(sourceX), Round(sourceY), Round(sourceWidth), Round(sourceHeight));
   const bool invert = s.Mode == DrawMode::Invert;
   s.DrawOnEveryImage([&](QImage& image, double scale) {
     const int drawnScale = picture.DrawnScaleFor(scale);
@@ -435,6 +529,11 @@ void PaintTile(Surface& s, const Picture& picture, double x, double y, double wi
 
 void ClearSurface(Surface& s) {
   const Rgb ink = InkOf(s, s.BackColor());
+  if (!s.Draws(s.Image().rect(), [&] { return Fingerprint(Operation::Clear, ink); })) {
+    s.CurrentX = 0;
+    s.CurrentY = 0;
+    return;
+  }
   s.DrawOnEveryImage([&](QImage& image, double scale) {
     if (s.Clipped()) return FillImage(image, s.ClipAt(scale), ink);
     image.fill(ToQColor(ink));

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <vector>
 
 #include "presentation/colours.h"
 #include "presentation/controls.h"
@@ -45,6 +47,36 @@ struct PrintCache {
   std::map<std::tuple<double, bool, bool, int, std::string>, int> Advances;
   // The pictures enlarged to the view scale, pixel for pixel, by the picture's cache key.
   std::map<qint64, QImage> ScaledPictures;
+};
+
+// One display operation as a pass drew it: a fingerprint of all that decides its pixels, and the
+// box of the surface's pixels that it may change. Two pictures drawn part by part differ only
+// inside the boxes of the parts that one of them has and the other lacks.
+struct DrawnPart {
+  std::uint64_t Fingerprint = 0;
+  QRect Box;
+};
+using DrawnParts = std::vector<DrawnPart>;
+
+// Folds the values that decide a drawing into one 64-bit fingerprint.
+class Fingerprint {
+ public:
+  template <typename... Values>
+  explicit Fingerprint(const Values&... values) {
+    (Add(values), ...);
+  }
+  operator std::uint64_t() const;
+
+ private:
+  // Each word is folded in by a rotation and one multiplication; the finish mixes them well.
+  void Add(std::uint64_t v) { value_ = ((value_ << 5 | value_ >> 59) ^ v) * 0x9E3779B97F4A7C15ull; }
+  template <typename Whole>
+  requires std::is_integral_v<Whole> || std::is_enum_v<Whole>
+  void Add(Whole v) { Add(static_cast<std::uint64_t>(v)); }
+  void Add(double v);
+  void Add(const QRect& box);
+  void Add(const std::string& text);
+  std::uint64_t value_ = 0;
 };
 
 class Surface {
@@ -122,10 +154,41 @@ class Surface {
   // The part of an image at the scale that the drawings may change.
   QRect ClipAt(double scale) const;
 
+  // While a list is given, the display operations note in it what they would draw and where,
+  // and draw nothing.
+  void NoteInto(DrawnParts* parts) { noting_ = parts; }
+  // Asked by each display operation with the box it may change: false when it is to draw
+  // nothing, since it is only noted or lies wholly outside the clip.
+  template <typename MakeFingerprint>
+  bool Draws(const QRect& box, MakeFingerprint fingerprint) {
+    if (noting_ != nullptr) {
+      noting_->push_back({fingerprint(), box});
+      return false;
+    }
+    return !Clipped() || clip_.intersects(box);
+  }
+
+  // The pen, fill, font and mode, as one piece.
+  struct Pen {
+    Rgb ForeColor, FillColor;
+    FillStyle Fill;
+    int DrawWidth;
+    DrawMode Mode;
+    SurfaceFont Font;
+    double CurrentX, CurrentY;
+  };
+  Pen SavedPen() const {
+    return {ForeColor, FillColor, Fill, DrawWidth, Mode, Font, CurrentX, CurrentY};
+  }
+  void RestorePen(const Pen& pen);
+
+  bool KeepsGamePicture() const { return keepsGamePicture_ || !Enlarged(); }
   PrintCache& Prints() { return prints_; }
 
- private:
+  // The game's pixels that a box of an image at the scale lies on.
   static QRect InGamePixels(const QRect& box, double scale);
+
+ private:
   void TouchAll() { Touch(image_.rect()); }
 
   std::array<QRect, 2> touched_;
@@ -137,6 +200,7 @@ class Surface {
   bool gamePictureCurrent_ = true;  // the game's picture shows all that was drawn
   Rgb back_;
   PrintCache prints_;
+  DrawnParts* noting_ = nullptr;
 };
 
 // The six display operations. All honour the surface's draw mode.

@@ -275,40 +275,52 @@ TEST(Pacing, AKeyWakesTheLoopAndItsPassMovesTheCursorAtOnce) {
   }
 }
 
-TEST(Pacing, APassThatFindsTheFieldAsItWasDrawnLeavesItAndEveryPictureStaysTheSame) {
+// The view scales the window may show the field at: its own size, a fractional desktop scale and
+// the largest drawn size.
+class PacingAtScale : public testing::TestWithParam<double> {};
+
+TEST_P(PacingAtScale, APassDrawsAnewOnlyWhereThePictureChangesAndEveryPictureStaysTheSame) {
   // A lump of ten at the top pops at the first rise: fading cells and pop texts, then a lump
-  // carried about, then a still field.
+  // carried about, the cursor stepping and pulsing, a push, a refused push's notice, creeps.
   const std::vector<std::string> field = {"#####...", "#####...", "........", "........",
                                           "........", "........", "........", "........",
                                           "........", "........", "........", "........",
                                           "........", "........", "......##", "#..#..##"};
+  const double scale = GetParam();
   struct Frame {
     std::uint32_t tick;
     std::size_t picture;
     bool operator==(const Frame&) const = default;
   };
-  auto play = [&field](bool drawEveryPass, int& drawingPasses, bool& faded) {
+  auto play = [&](bool drawEveryPass, int& drawingPasses, bool& faded) {
     PacedRun run(field, 3, 15);
+    run.form.FIELD.SetViewScale(scale, false);
     const std::uint32_t at = PacedRun::PlayStart;
     run.sys.TapAt(at + 20, VK_DOWN, 40);
     run.sys.PressAt(at + 600, VK_Z);
     run.sys.TapAt(at + 700, VK_RIGHT, 300);
     run.sys.ReleaseAt(at + 1200, VK_Z);
+    run.sys.TapAt(at + 1500, VK_UP, 30);
+    run.sys.TapAt(at + 1700, VK_LEFT, 30);
+    run.sys.PressAt(at + 2000, VK_SPACE);
+    run.sys.TapAt(at + 2100, VK_RIGHT, 30);
+    run.sys.TapAt(at + 2400, VK_DOWN, 30);
+    run.sys.ReleaseAt(at + 2600, VK_SPACE);
     std::vector<Frame> frames;
     run.sys.OnPump = [&] {
       Surface& f = run.form.FIELD;
-      const QImage& image = f.Image();
+      const QImage& image = f.ViewImage();
       if (run.sys.Now() > PacedRun::PlayStart)
         frames.push_back({run.sys.Now(), qHashBits(image.constBits(), image.sizeInBytes())});
       drawingPasses += !f.TakeTouched(Surface::Looker::Window).isEmpty();
       for (std::uint8_t v : run.s().Cell) faded |= v >= 3;
       if (drawEveryPass) {
         // As if something else drew: the next pass draws it all.
-        f.Touch(image.rect());
+        f.Touch(f.Image().rect());
         f.TakeTouched(Surface::Looker::Window);
       }
     };
-    run.Play(2500);
+    run.Play(6000);
     return frames;
   };
   int drawnEveryPass = 0;
@@ -324,6 +336,11 @@ TEST(Pacing, APassThatFindsTheFieldAsItWasDrawnLeavesItAndEveryPictureStaysTheSa
     ASSERT_EQ(skipping[i], full[i]) << "pass " << i << " at " << full[i].tick - Start;
   EXPECT_LT(drawnWhenChanged, drawnEveryPass / 2) << "a still field is left as it is";
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, PacingAtScale, testing::Values(1.0, 1.5, 3.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return "Scale" + std::to_string(static_cast<int>(info.param * 10));
+                         });
 
 TEST(Pacing, SleepingThroughThePassesThatChangeNothingKeepsEveryPictureAndEveryTimedStep) {
   // A lump pops at the first rise (fades, pop texts), a lump is carried about, the field creeps
