@@ -84,6 +84,11 @@ Seen SeenOf(const Button* b) {
   return {NoText, 0, 0, 0, 0, b->Visible};
 }
 
+bool OnlyItsHeightChanged(const Seen& now, const ControlLook& shown) {
+  return now.Visible && shown.Visible && now.Top != shown.Top && now.Left == shown.Left &&
+         now.Width == shown.Width;
+}
+
 // Where a visible control shows, in the game's pixels.
 QRect BoxOf(const Label* l) {
   return LabelRect(*l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin);
@@ -165,9 +170,13 @@ ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
           const Seen seen = SeenOf(c);
           if (seen.Matches(shown)) return;
           const QRect box = seen.Visible ? BoxOf(c) : QRect();
-          QRegion& area = i < Form1::BackdropControls ? changes.Backdrop : changes.Over;
-          area += shown.Box;
-          area += box;
+          if (c == static_cast<const void*>(&form_.FIELD) && OnlyItsHeightChanged(seen, shown)) {
+            changes.FieldMovedFrom = shown.Box;
+          } else {
+            QRegion& area = i < Form1::BackdropControls ? changes.Backdrop : changes.Over;
+            area += shown.Box;
+            area += box;
+          }
           shown = {seen.Visible ? seen.Text : std::string(),
                    seen.Fore,
                    seen.Left,
@@ -213,13 +222,36 @@ void ScreenWidget::RefreshIfChanged() {
     return;
   }
   staleBackdrop_ += OnDevice(controls.Backdrop);
-  const QRegion changedPlaces =
+  QRegion changedPlaces =
       OnDevice(controls.Backdrop + controls.Over + QRegion(field) + QRegion(records));
+  if (controls.FieldMovedFrom) changedPlaces += MoveField(*controls.FieldMovedFrom);
   if (!changedPlaces.isEmpty()) repaint(OnWidget(changedPlaces));
 }
 
-// The window's own image with the pictures and labels over it changes seldom; it is composed
-// once and reused until it does.
+QRegion ScreenWidget::MoveField(const QRect& from) {
+  const Surface& field = form_.FIELD;
+  const QRect to(field.Left, field.Top, field.ScaleWidth(), field.ScaleHeight());
+  const QRegion wholly = OnDevice(QRegion(from & ClientArea) + QRegion(to & ClientArea));
+  // The field's column of the game's picture, which the field fills before and after; nothing
+  // else shows over it while the banner and the records are hidden.
+  const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
+  const QRect before = ScaledBox(from, fit_.Scale).translated(fit_.Offset);
+  const QRect after = ScaledBox(to, fit_.Scale).translated(fit_.Offset);
+  const QRect column =
+      QRect(after.left(), picture.top(), field.ViewImage().width(), picture.height()) & picture;
+  const bool alone = !form_.OVERWORK.Visible && !form_.KIROKU.Visible;
+  const bool inPlace = !backdropStale_ && staleBackdrop_.isEmpty() && isVisible();
+  // In the widget's own pixels only where those are the screen's.
+  if (!alone || !inPlace || devicePixelRatioF() != 1.0 || !before.contains(column) ||
+      !after.contains(column) || before.left() != after.left())
+    return wholly;
+  const int dy = after.top() - before.top();
+  scroll(0, dy, column);
+  // The strip that the move uncovered.
+  return dy < 0 ? QRect(column.left(), column.bottom() + 1 + dy, column.width(), -dy)
+                : QRect(column.left(), column.top(), column.width(), dy);
+}
+
 // The window's own image with the pictures and labels over it changes seldom; it is composed
 // once, in the screen's pixels, and reused until it does. Around the game's picture, where the
 // window is wider or taller than the picture, it shows the window's back colour.

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,15 @@ class ScreenWidget : public QWidget {
   struct ControlChanges {
     QRegion Backdrop;
     QRegion Over;
+    // The field, when all that changed of it is its height on the window (it creeps up): where
+    // it stood, in the game's pixels.
+    std::optional<QRect> FieldMovedFrom;
   };
   ControlChanges ChangedControls();
+  // Moves the pixels of a field that crept from where it stood to where it stands, on the screen
+  // itself where it can, and gives the part of the widget, in the screen's pixels, that is left
+  // to paint anew: none of the field where the pixels moved, else where it stood and stands.
+  QRegion MoveField(const QRect& from);
   // A region of the game's pixels in the screen's pixels, and one of those in the widget's.
   QRegion OnDevice(const QRegion& area) const;
   QRegion OnWidget(const QRegion& device) const;

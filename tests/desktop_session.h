@@ -72,6 +72,8 @@ class DesktopSession {
   // Empty when the session is up, else what went wrong.
   const std::string& Fault() const { return fault_; }
   Display* X() const { return display_; }
+  // The X display's name, as DISPLAY takes it.
+  const std::string& DisplayName() const { return displayName_; }
 
   // Runs a tool of the X desktop against this display and waits for it; true when it succeeded.
   bool RunTool(const std::vector<std::string>& argv);

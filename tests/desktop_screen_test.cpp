@@ -1,0 +1,143 @@
+// The game's window on a real X server: a field that creeps up shows on the screen exactly as the
+// field's picture at its new height, while only the strip that the move uncovers is painted.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QScreen>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "presentation/form.h"
+#include "presentation/surface.h"
+#include "shell/screen_widget.h"
+#include "tests/desktop_session.h"
+#include "tests/scripted_platform.h"
+
+namespace {
+
+DesktopOptions Options() {
+  DesktopOptions options;
+  options.windowManager = false;
+  options.screen = "2048x1800x24";  // holds the window at 3×
+  return options;
+}
+
+// One X server and one application for the whole run; the window's pixels go to the server
+// inside the requests, as the game sends them.
+struct XApplication {
+  XApplication() : session(Options()) {
+    if (!session.Fault().empty()) return;
+    setenv("DISPLAY", session.DisplayName().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_XCB_NO_MIT_SHM", "1", 1);
+    static int argc = 1;
+    static char name[] = "desktop_screen_test";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  DesktopSession session;
+  std::unique_ptr<QApplication> app;
+};
+
+XApplication& X() {
+  static XApplication x;
+  return x;
+}
+
+// Counts the pixels that the widget's paint events cover.
+class PaintedArea : public QObject {
+ public:
+  long long pixels = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      for (const QRect& box : static_cast<QPaintEvent*>(event)->region())
+        pixels += static_cast<long long>(box.width()) * box.height();
+    }
+    return false;
+  }
+};
+
+int Round(double v) {
+  return static_cast<int>(std::lround(v));
+}
+
+// Rows of different colours, so that a picture shifted by a pixel shows it everywhere.
+void StripedField(Surface& field) {
+  for (int y = 0; y < field.ScaleHeight(); y += 4) {
+    const Rgb colour = static_cast<Rgb>((y * 2654435761u) >> 8) & 0xFFFFFF;
+    FillBox(field, 0, y, field.ScaleWidth(), 4, colour);
+  }
+}
+
+// How many of the pixels of the field's column on the screen differ from the field's picture
+// at its height.
+int FieldMismatches(ScreenWidget& widget, const Form1& form, double scale) {
+  const QImage shown =
+      widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage& view = form.FIELD.ViewImage();
+  const int left = Round(form.FIELD.Left * scale);
+  const int top = Round(form.FIELD.Top * scale);
+  const int bottom = Round(ClientHeight * scale);
+  int count = 0;
+  for (int y = 0; y < bottom; ++y) {
+    for (int x = 0; x < view.width(); ++x)
+      count += (shown.pixel(left + x, y) & 0xFFFFFF) != (view.pixel(x, y - top) & 0xFFFFFF);
+  }
+  return count;
+}
+
+class CreepOnX : public testing::TestWithParam<int> {};
+
+TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredStrip) {
+  XApplication& x = X();
+  ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
+  const int scale = GetParam();
+  ScriptedPlatform sys{0};
+  Form1 form{sys};
+  form.FIELD.Visible = true;
+  StripedField(form.FIELD);
+  ScreenWidget widget(form);
+  widget.resize(QSize(ClientWidth, ClientHeight) * scale);
+  widget.show();
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::processEvents();
+    return widget.isVisible() && widget.Fit().Scale == scale;
+  }));
+  PaintedArea painted;
+  widget.installEventFilter(&painted);
+  const auto settle = [&] {
+    widget.RefreshIfChanged();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  };
+  settle();
+  ASSERT_EQ(FieldMismatches(widget, form, scale), 0) << "before the creep";
+
+  // Nine creeps of 4 px, drawing in the field now and then, and the drop back with a new row.
+  for (int step = 1; step <= 10; ++step) {
+    const bool drawsToo = step % 3 == 0;
+    if (drawsToo) FillBox(form.FIELD, 120, 200 + 40 * step, 40, 40, 0x0000FF);
+    if (step == 10) StripedField(form.FIELD);
+    form.FIELD.Top = step == 10 ? 0 : -4 * step;
+    painted.pixels = 0;
+    settle();
+    EXPECT_EQ(FieldMismatches(widget, form, scale), 0) << "after creep " << step;
+    if (!drawsToo && step != 10) {
+      EXPECT_LE(painted.pixels, 4LL * scale * form.FIELD.ViewImage().width())
+          << "creep " << step << " paints more than the strip it uncovers";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CreepOnX, testing::Values(1, 2, 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "x";
+                         });
+
+}  // namespace
