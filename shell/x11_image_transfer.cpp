@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 namespace {
-constexpr char NoSharedMemoryVariable[] = "QT_XCB_NO_MIT_SHM";
+constexpr char NoSharedMemoryVariable[] = "QT_XCB_NO_MITSHM";
 }  // namespace
 
 void PreferImagesInRequests() {

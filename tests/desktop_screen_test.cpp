@@ -1,5 +1,6 @@
 // The game's window on a real X server: a field that creeps up shows on the screen exactly as the
-// field's picture at its new height, while only the strip that the move uncovers is painted.
+// field's picture at its new height, while only the strip that the move uncovers is painted; the
+// pictures go to the server inside the requests.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,12 +9,14 @@
 #include <QScreen>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "presentation/form.h"
 #include "presentation/surface.h"
 #include "shell/screen_widget.h"
+#include "shell/x11_image_transfer.h"
 #include "tests/desktop_session.h"
 #include "tests/scripted_platform.h"
 
@@ -33,7 +36,7 @@ struct XApplication {
     if (!session.Fault().empty()) return;
     setenv("DISPLAY", session.DisplayName().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_XCB_NO_MIT_SHM", "1", 1);
+    PreferImagesInRequests();
     static int argc = 1;
     static char name[] = "desktop_screen_test";
     static char* argv[] = {name, nullptr};
@@ -133,6 +136,35 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
           << "creep " << step << " paints more than the strip it uncovers";
     }
   }
+}
+
+// Shared memory with the server shows in the process as mappings that the server made.
+bool SharesMemoryWithTheServer() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("memfd:xorg") != std::string::npos || line.find("SYSV") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+TEST(PicturesOnX, TravelInsideTheRequestsWithoutSharedMemory) {
+  XApplication& x = X();
+  ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
+  ScriptedPlatform sys{0};
+  Form1 form{sys};
+  form.FIELD.Visible = true;
+  ScreenWidget widget(form);
+  widget.show();
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::processEvents();
+    return widget.isVisible();
+  }));
+  FillBox(form.FIELD, 0, 0, 40, 40, 0x0000FF);
+  widget.RefreshIfChanged();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(SharesMemoryWithTheServer());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CreepOnX, testing::Values(1, 2, 3),

@@ -6,7 +6,7 @@
 # Usage: tools/measure.sh [-r ROUNDS] [-o DIR] [-s SIZES] [-l LOADS] [-t SECONDS] [-k] [GAME ...]
 #   GAME     a build of this game (default build/poromuni); several are measured side by side.
 #            Settings of the environment may come first, in the same word, to try one build under
-#            several: 'QT_XCB_NO_MIT_SHM=1 build/poromuni'
+#            several: 'QT_XCB_NO_MITSHM=1 build/poromuni'
 #   -r       rounds (default 5); each round measures every program once under every load
 #   -s       view sizes of this game, comma-separated (default 1,2,3): 1 2 3 are 等倍 2倍 3倍, full
 #            is 全画面 on a 1920 x 1080 screen with a window manager (openbox)
