@@ -17,10 +17,17 @@ constexpr QRect ClientArea(0, 0, ClientWidth, ClientHeight);
 // Glyphs may reach a little past the box that the caption's metrics give.
 constexpr int InkMargin = 8;
 
+// What the controls are painted with: the game and the scale.
+struct Painting {
+  const Form1& Form;
+  double Scale;
+};
+
 // The pictures are drawn at each whole view scale; another scale takes the next larger drawn
 // size, reduced smoothly.
-void PaintControl(QPainter& p, const Picture* picture, const Form1&, double scale) {
+void PaintControl(QPainter& p, const Picture* picture, const Painting& with) {
   if (!picture->Visible) return;
+  const double scale = with.Scale;
   const int drawnScale = picture->DrawnScaleFor(scale);
   p.setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
   p.drawImage(
@@ -28,17 +35,19 @@ void PaintControl(QPainter& p, const Picture* picture, const Form1&, double scal
       picture->DrawnAt(drawnScale));
 }
 
-void PaintControl(QPainter& p, const Label* label, const Form1&, double scale) {
-  PaintLabel(p, *label, scale);
+void PaintControl(QPainter& p, const Label* label, const Painting& with) {
+  PaintLabel(p, *label, with.Scale);
 }
 
-void PaintControl(QPainter& p, const Surface* s, const Form1&, double scale) {
+void PaintControl(QPainter& p, const Surface* s, const Painting& with) {
   if (s->Visible)
-    p.drawImage(ScaledBox(QRect(s->Left, s->Top, 0, 0), scale).topLeft(), s->ViewImage());
+    p.drawImage(ScaledBox(QRect(s->Left, s->Top, 0, 0), with.Scale).topLeft(), s->ViewImage());
 }
 
 // The button sits on the records panel and shows with it.
-void PaintControl(QPainter& p, const Button* b, const Form1& form, double scale) {
+void PaintControl(QPainter& p, const Button* b, const Painting& with) {
+  const Form1& form = with.Form;
+  const double scale = with.Scale;
   if (!b->Visible || !form.KIROKU.Visible) return;
   const QRect rect = ScaledBox(
       QRect(form.KIROKU.Left + b->Left, form.KIROKU.Top + b->Top, b->Width, b->Height), scale);
@@ -50,8 +59,8 @@ void PaintControl(QPainter& p, const Button* b, const Form1& form, double scale)
   p.drawText(rect, Qt::AlignCenter, QString::fromStdString(b->Caption));
 }
 
-void Paint(QPainter& p, const Control& control, const Form1& form, double scale) {
-  std::visit([&](const auto* c) { PaintControl(p, c, form, scale); }, control);
+void Paint(QPainter& p, const Control& control, const Painting& with) {
+  std::visit([&](const auto* c) { PaintControl(p, c, with); }, control);
 }
 
 // What the window compares of a control, read in place: the caption, colour, place, width and
@@ -269,8 +278,16 @@ void ScreenWidget::ComposeBackdrop() {
   }
   p.translate(fit_.Offset);
   p.drawImage(0, 0, form_.Window.ViewImage());
-  for (std::size_t i = 0; i < Form1::BackdropControls; ++i)
-    Paint(p, form_.Controls[i], form_, fit_.Scale);
+  // Only the controls that show in the stale part are painted.
+  const Painting with{form_, fit_.Scale};
+  const bool looked = shownControls_.size() == form_.Controls.size();
+  for (std::size_t i = 0; i < Form1::BackdropControls; ++i) {
+    if (looked && !backdropStale_ &&
+        !staleBackdrop_.intersects(
+            ScaledBox(shownControls_[i].Box, fit_.Scale).translated(fit_.Offset)))
+      continue;
+    Paint(p, form_.Controls[i], with);
+  }
   backdropStale_ = false;
   staleBackdrop_ = QRegion();
 }
@@ -295,6 +312,7 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
   p.drawImage(0, 0, backdrop_);
   p.setClipRegion(area & QRegion(QRect(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size())));
   p.translate(fit_.Offset);
+  const Painting with{form_, fit_.Scale};
   for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i)
-    Paint(p, form_.Controls[i], form_, fit_.Scale);
+    Paint(p, form_.Controls[i], with);
 }
