@@ -1,7 +1,8 @@
 // Drives and watches the game on an X display for the measuring scripts (see measure.sh):
 //   xprobe taps SECONDS PER_SECOND        taps Right and Left in turn, evenly spaced
 //   xprobe hold MS KEY...                 holds the keys (X key names) together for MS
-//   xprobe latency WINDOW COUNT           key press to the first changed pixel of WINDOW
+//   xprobe latency WINDOW COUNT           key press to the first changed pixel of WINDOW, looking
+//                                         only where the first presses showed first
 //   xprobe deadlines TRACE                how late the game's timed steps started (from its trace)
 // Keys go in through the XTest extension, as a real keyboard's would; pixels are read back with
 // MIT-SHM so that one look at the window costs little.
@@ -18,7 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -101,15 +105,27 @@ int Hold(int argc, char** argv) {
   return 0;
 }
 
-// One shared-memory picture of a window, grabbed again on every Look().
+// A part of a window, in its pixels.
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Box WholeOf(Display* display, Window window) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  return {0, 0, attributes.width, attributes.height};
+}
+
+// One shared-memory picture of a window, or of a part of it, grabbed again on every Look().
 class WindowPicture {
  public:
-  WindowPicture(Display* display, Window window) : display_(display), window_(window) {
+  WindowPicture(Display* display, Window window, Box part)
+      : display_(display), window_(window), part_(part) {
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     image_ = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
-                             ZPixmap, nullptr, &shm_, static_cast<unsigned>(attributes.width),
-                             static_cast<unsigned>(attributes.height));
+                             ZPixmap, nullptr, &shm_, static_cast<unsigned>(part.width),
+                             static_cast<unsigned>(part.height));
     shm_.shmid =
         shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height,
                IPC_CREAT | 0600);
@@ -129,7 +145,7 @@ class WindowPicture {
   // that a look shows happened before then (and after the previous look was asked for).
   Clock::time_point Look(std::vector<std::uint32_t>& pixels) {
     const auto asked = Clock::now();
-    XShmGetImage(display_, window_, image_, 0, 0, AllPlanes);
+    XShmGetImage(display_, window_, image_, part_.x, part_.y, AllPlanes);
     const auto width = static_cast<std::size_t>(image_->width);
     pixels.resize(width * static_cast<std::size_t>(image_->height));
     for (int y = 0; y < image_->height; ++y)
@@ -138,9 +154,14 @@ class WindowPicture {
     return asked;
   }
 
+ public:
+  int Width() const { return part_.width; }
+  const Box& Part() const { return part_; }
+
  private:
   Display* display_;
   Window window_;
+  Box part_;
   XImage* image_ = nullptr;
   XShmSegmentInfo shm_{};
 };
@@ -161,12 +182,51 @@ std::vector<std::uint8_t> RestlessPixels(WindowPicture& picture, std::vector<std
   return restless;
 }
 
-bool ChangedWhereStill(const std::vector<std::uint32_t>& now,
-                       const std::vector<std::uint32_t>& last,
-                       const std::vector<std::uint8_t>& restless) {
-  for (std::size_t p = 0; p < now.size(); ++p)
-    if (restless[p] == 0 && now[p] != last[p]) return true;
-  return false;
+// The squares of this size that a press changed.
+constexpr int TileSize = 32;
+using Tiles = std::set<std::pair<int, int>>;
+
+// The tiles of the window in which pixels changed where the window holds still; empty when none
+// did.
+Tiles ChangedWhereStill(const WindowPicture& picture, const std::vector<std::uint32_t>& now,
+                        const std::vector<std::uint32_t>& last,
+                        const std::vector<std::uint8_t>& restless) {
+  const auto width = static_cast<std::size_t>(picture.Width());
+  Tiles changed;
+  for (std::size_t p = 0; p < now.size(); ++p) {
+    if (restless[p] != 0 || now[p] == last[p]) continue;
+    changed.emplace((picture.Part().x + static_cast<int>(p % width)) / TileSize,
+                    (picture.Part().y + static_cast<int>(p / width)) / TileSize);
+  }
+  return changed;
+}
+
+// Presses the key and looks until the window changes where it held still (for up to 200 ms);
+// gives the delay from the press to the look that saw it (negative when none did) and the box
+// of what that look saw changed.
+double PressAndSee(Display* display, WindowPicture& picture, const char* key,
+                   std::vector<double>& looks, Tiles& seen) {
+  std::vector<std::uint32_t> last, now;
+  picture.Look(last);
+  const std::vector<std::uint8_t> restless = RestlessPixels(picture, last, 120);
+  const auto pressed = Clock::now();
+  SendKey(display, key, true);
+  double delay = -1;
+  while (MsSince(pressed) < 200) {
+    const auto asked = picture.Look(now);
+    looks.push_back(MsSince(asked));
+    seen = ChangedWhereStill(picture, now, last, restless);
+    if (!seen.empty()) {
+      delay = std::max(0.0, std::chrono::duration<double, std::milli>(asked - pressed).count());
+      break;
+    }
+    // A breath between looks, so that the server is not kept from the game's drawing.
+    SleepMs(0.2);
+  }
+  SleepMs(30);
+  SendKey(display, key, false);
+  SleepMs(60);
+  return delay;
 }
 
 int Latency(int argc, char** argv) {
@@ -174,31 +234,38 @@ int Latency(int argc, char** argv) {
   const Window window = std::strtoul(argv[2], nullptr, 0);
   const int count = std::atoi(argv[3]);
   Display* display = OpenDisplay();
-  std::vector<double> delays, looks;
+  std::vector<double> delays, looks, learningLooks;
   {
-    WindowPicture picture(display, window);
-    std::vector<std::uint32_t> last, now;
-    picture.Look(last);
-    for (int i = 0; i < count; ++i) {
-      const char* key = i % 2 == 0 ? "Right" : "Left";
-      const std::vector<std::uint8_t> restless = RestlessPixels(picture, last, 120);
-      const auto pressed = Clock::now();
-      SendKey(display, key, true);
-      double delay = -1;
-      while (MsSince(pressed) < 200) {
-        const auto asked = picture.Look(now);
-        looks.push_back(MsSince(asked));
-        if (ChangedWhereStill(now, last, restless)) {
-          delay = std::max(0.0, std::chrono::duration<double, std::milli>(asked - pressed).count());
-          break;
-        }
-        // A breath between looks, so that the server is not kept from the game's drawing.
-        SleepMs(0.2);
+    // A look at a large window takes milliseconds, which bounds how finely a delay is known. So
+    // the first presses, looking at the whole window, find a square that every press changes
+    // in the first look that sees it change at all; the presses that count look only there.
+    constexpr int LearningPresses = 4;
+    const Box whole = WholeOf(display, window);
+    std::optional<Tiles> always;
+    {
+      WindowPicture picture(display, window, whole);
+      for (int i = 0; i < LearningPresses; ++i) {
+        Tiles seen;
+        if (PressAndSee(display, picture, i % 2 == 0 ? "Right" : "Left", learningLooks, seen) < 0)
+          continue;
+        if (!always) always = seen;
+        Tiles both;
+        std::set_intersection(always->begin(), always->end(), seen.begin(), seen.end(),
+                              std::inserter(both, both.begin()));
+        always = both;
       }
-      SleepMs(30);
-      SendKey(display, key, false);
-      SleepMs(60);
-      picture.Look(last);
+    }
+    Box watched = whole;
+    if (always && !always->empty()) {
+      const auto [col, row] = *always->begin();
+      watched = {col * TileSize, row * TileSize, std::min(TileSize, whole.width - col * TileSize),
+                 std::min(TileSize, whole.height - row * TileSize)};
+    }
+    WindowPicture picture(display, window, watched);
+    for (int i = 0; i < count; ++i) {
+      Tiles seen;
+      const double delay =
+          PressAndSee(display, picture, i % 2 == 0 ? "Right" : "Left", looks, seen);
       if (delay >= 0) delays.push_back(delay);
     }
   }
