@@ -4,8 +4,8 @@
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;  // pauses a game (a pad's Back too), leaves a replay
 constexpr int VK_SPACE = 0x20;
-constexpr int VK_END = 0x23;     // a replay's end
-constexpr int VK_HOME = 0x24;    // a replay's start
+constexpr int VK_END = 0x23;   // a replay's end
+constexpr int VK_HOME = 0x24;  // a replay's start
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;

@@ -53,3 +53,8 @@ bool Platform::PumpHooksPollDuringWaits() const {
   return std::any_of(pumpHooks_.begin(), pumpHooks_.end(),
                      [](const PumpHook* hook) { return hook->PollsDuringWaits(); });
 }
+
+bool Platform::PumpHooksHaveNews() const {
+  return std::any_of(pumpHooks_.begin(), pumpHooks_.end(),
+                     [](const PumpHook* hook) { return hook->HasNews(); });
+}

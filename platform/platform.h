@@ -112,6 +112,7 @@ class Platform {
   void RunPumpHooks();
   // True while a hook asks to look in every PumpHookPollMs of a wait.
   bool PumpHooksPollDuringWaits() const;
+  bool PumpHooksHaveNews() const;
 
  private:
   void RaisePending();

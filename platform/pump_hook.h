@@ -12,6 +12,8 @@ class PumpHook {
   // True while the hook must also look in during a long wait (a pad is plugged in: its buttons
   // come from no file the pump could sleep on). It then runs every PumpHookPollMs.
   virtual bool PollsDuringWaits() const { return false; }
+  // True when something the hook watches woke the wait and the hook is to look in at once.
+  virtual bool HasNews() const { return false; }
 };
 
 constexpr std::uint32_t PumpHookPollMs = 4;

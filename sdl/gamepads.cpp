@@ -66,6 +66,13 @@ Gamepads::~Gamepads() {
 
 void Gamepads::AtPump() {
   if (!started_) return;
+  // Without a pad, SDL is asked only now and then whether one came: pumping its events costs
+  // more than the rest of a quiet pass.
+  const std::uint32_t now = sys_.GetTickCount();
+  if (pads_.empty() && asked_ && now - lastAsked_ < PluggedInLookMs) return;
+  asked_ = true;
+  lastAsked_ = now;
+  news_ = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event);
 }
@@ -110,7 +117,16 @@ void Gamepads::Open(int deviceIndex) {
     SDL_GameControllerClose(controller);
     return;
   }
-  pads_.push_back({controller, id, slot, {}});
+  pads_.push_back(
+      {controller,
+       id,
+       slot,
+       {},
+       std::make_unique<DeviceWake>(SDL_GameControllerPath(controller), [this] { news_ = true; })});
+}
+
+bool Gamepads::PollsDuringWaits() const {
+  return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return !p.Wake->Watching(); });
 }
 
 // A pad pulled out lets go of everything it held, and a running game pauses.

@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/pump_hook.h"
+#include "sdl/device_wake.h"
 
 class KeyState;
 class Platform;
@@ -50,7 +52,9 @@ class Gamepads : public PumpHook {
 
   // Reads what the pads did: SDL's events are pumped here, from the game's own pump.
   void AtPump() override;
-  bool PollsDuringWaits() const override { return !pads_.empty(); }
+  // A pad whose device file the game cannot watch is read every few milliseconds of a wait.
+  bool PollsDuringWaits() const override;
+  bool HasNews() const override { return news_; }
   int Count() const { return static_cast<int>(pads_.size()); }
   // Shakes every pad that can, `strength` from 0 to 1, for `ms` milliseconds.
   void Rumble(float strength, std::uint32_t ms);
@@ -61,6 +65,7 @@ class Gamepads : public PumpHook {
     SDL_JoystickID Id = -1;
     int Slot = 0;  // numbers the pad's physical keys
     std::array<bool, PadControlCount> Held{};
+    std::unique_ptr<DeviceWake> Wake;  // wakes the game's wait when the pad sends something
   };
   void Handle(const SDL_Event& event);
   void Open(int deviceIndex);
@@ -71,8 +76,14 @@ class Gamepads : public PumpHook {
   void Axis(Pad& pad, std::uint8_t axis, std::int16_t value);
   int FreeSlot() const;
 
+  // How often SDL is asked about a pad plugged in while none is.
+  static constexpr std::uint32_t PluggedInLookMs = 50;
+
   Platform& sys_;
   KeyState& keys_;
   bool started_ = false;
+  bool asked_ = false;
+  bool news_ = false;  // a pad's device file woke the wait since the last pump
+  std::uint32_t lastAsked_ = 0;
   std::vector<Pad> pads_;
 };

@@ -190,6 +190,8 @@ void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
   while (!InputSince(keyChanges, commands) && !IsDue(GetTickCount(), tick, 0)) {
     if (!PumpHooksPollDuringWaits()) {
       WaitForEvents(MomentOf(tick));
+      // A pad's device woke the wait: its news go to the key poll now.
+      if (PumpHooksHaveNews()) RunPumpHooks();
       continue;
     }
     // A plugged-in pad is read every few milliseconds of the wait, so that its buttons wake the

@@ -1,8 +1,12 @@
 // Games played with a game controller: SDL's virtual pads, plugged in and pulled out while the
 // title and the game run in virtual time, press the game's own keys.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +17,7 @@
 #include "game/game_loop.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
+#include "sdl/device_wake.h"
 #include "sdl/game_sounds.h"
 #include "sdl/gamepads.h"
 #include "sdl/sdl_session.h"
@@ -255,6 +260,61 @@ TEST(PadHotPlug, APadPluggedInDuringTheGameSteersAndOnePluggedInAgainSteersOnce)
   game.Play(900);
   EXPECT_EQ(game.s().CursorCol, 2);
   EXPECT_EQ(game.pads.Count(), 1);
+}
+
+// Without a pad, SDL is asked about one only now and then; one plugged in at any moment is still
+// taken up within a twentieth of a second.
+TEST(PadHotPlug, APadPluggedInWhileNoneIsIsTakenUpWithinFiftyMilliseconds) {
+  QtAndSdl ready;
+  for (const std::uint32_t plugAfter : {0u, 1u, 17u, 49u, 50u, 73u}) {
+    ScriptedPlatform sys(Start);
+    SdlSession sdl;
+    Gamepads pads(sys, sys.Keys());
+    std::unique_ptr<VirtualPad> pad;
+    std::uint32_t takenUpAt = 0;
+    for (std::uint32_t tick = Start; tick < Start + 300 && takenUpAt == 0; ++tick) {
+      sys.PumpUntil(tick);
+      if (tick == Start + plugAfter) pad = std::make_unique<VirtualPad>();
+      pads.AtPump();
+      if (pads.Count() == 1) takenUpAt = tick;
+    }
+    ASSERT_NE(takenUpAt, 0u) << "plugged in after " << plugAfter << " ms";
+    EXPECT_LE(takenUpAt - (Start + plugAfter), 50u) << "plugged in after " << plugAfter << " ms";
+  }
+}
+
+// A pad's device file wakes the wait once for what it sent, not again until it sends more, and
+// no more once it is gone; a pad without a file the game can open is read during waits instead.
+TEST(PadWake, ADeviceWakesTheWaitForWhatItSendsAndNotOnceItIsGone) {
+  QtAndSdl ready;
+  const auto folder = FreshTempFolder("pad-wake");
+  const std::string device = (folder / "event0").string();
+  ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+  // The pad's end: held open for writing and reading, so that the game's end sees no hang-up.
+  const int pad = ::open(device.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(pad, 0);
+  int wakes = 0;
+  DeviceWake wake(device.c_str(), [&] { ++wakes; });
+  ASSERT_TRUE(wake.Watching());
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  settle();
+  EXPECT_EQ(wakes, 0) << "a quiet device wakes nothing";
+  const char event[24] = {1};  // the size of one input event
+  ASSERT_EQ(::write(pad, event, sizeof event), 24);
+  ASSERT_EQ(::write(pad, event, sizeof event), 24);
+  settle();
+  EXPECT_EQ(wakes, 1) << "what was sent wakes the wait once";
+  ::close(pad);
+  settle();
+  EXPECT_FALSE(wake.Watching()) << "a device that went away";
+  const int afterGone = wakes;
+  settle();
+  EXPECT_EQ(wakes, afterGone) << "a device that went away wakes nothing more";
+  EXPECT_FALSE(DeviceWake((folder / "none").c_str(), [] {}).Watching());
+  EXPECT_FALSE(DeviceWake(nullptr, [] {}).Watching());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PadHotPlug, APadPluggedInOnTheTitleChoosesWithSouthAndStartsTheGame) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -130,5 +131,43 @@ TEST(PumpHooks, APadIsReadEveryFewMillisecondsOfAWaitAndItsPressEndsTheWait) {
   pad.looks = 10;
   platform.PumpUntil(platform.GetTickCount() + 50);
   EXPECT_EQ(pad.looks, 11);
+  platform.RemovePumpHook(pad);
+}
+
+namespace {
+
+// Stands for a pad whose device file wakes the wait: it has news once something woke the wait,
+// and its look then presses Space.
+class WakingPad : public PumpHook {
+ public:
+  explicit WakingPad(KeyState& keys) : keys_(keys) {}
+  void AtPump() override {
+    ++looks;
+    if (news) keys_.Press(VK_SPACE);
+    news = false;
+  }
+  bool HasNews() const override { return news; }
+  int looks = 0;
+  bool news = false;
+
+ private:
+  KeyState& keys_;
+};
+
+}  // namespace
+
+TEST(PumpHooks, APadWhoseDeviceWokeTheWaitIsReadAtOnceAndItsPressEndsTheWait) {
+  WidgetApp app;
+  QtPlatform platform;
+  WakingPad pad(platform.Keys());
+  platform.AddPumpHook(pad);
+  QTimer::singleShot(30, [&pad] { pad.news = true; });
+  const std::uint32_t start = platform.GetTickCount();
+  platform.PumpUntil(start + 2000);
+  const std::uint32_t waited = platform.GetTickCount() - start;
+  EXPECT_GE(waited, 29u);
+  EXPECT_LE(waited, 30u + 20u) << "the press ended the wait";
+  EXPECT_EQ(pad.looks, 2) << "one look as the pump starts, one when the device woke it";
+  EXPECT_NE(platform.GetAsyncKeyState(VK_SPACE), 0);
   platform.RemovePumpHook(pad);
 }
