@@ -1,8 +1,11 @@
-// The play keys on a real X desktop with the server's key auto-repeat on: a held key repeats at
-// the game's own pace, a released key is up, and the lift keys go by their place on the keyboard.
+// The play keys on a real X desktop with the server's key auto-repeat on, and on a Wayland
+// compositor, whose own repeat the game meets there: a held key repeats at the game's own pace,
+// a released key is up, and the lift keys go by their place on the keyboard.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "tests/desktop_session.h"
@@ -14,7 +17,7 @@ constexpr std::int64_t CursorRepeatMs = 80;
 struct Desk {
   explicit Desk(DesktopOptions options = {})
       : session(options), game(session, folder.Path() + "/game", folder.Path() + "/run") {}
-  GameView View() { return GameView(TakeShot(session.X(), game.Window())); }
+  GameView View() { return GameView(GameShot(session, game)); }
   // Taps a key until the cursor has reached the column, one step at a time.
   bool StepTo(int col, int row) {
     for (int steps = 0; steps < 30; ++steps) {
@@ -52,10 +55,26 @@ bool Green(std::uint32_t p) {
   return ((p >> 8) & 0xFF) >= 90 && (p >> 16) < 30 && (p & 0xFF) < 30;
 }
 
+// The display server the game runs on.
+enum class Server { X11, Wayland };
+
+DesktopOptions On(Server server, const std::string& layout = {}) {
+  DesktopOptions options;
+  options.wayland = server == Server::Wayland;
+  options.layout = layout;
+  return options;
+}
+
+void PrintTo(Server server, std::ostream* os) {
+  *os << (server == Server::X11 ? "X11" : "Wayland");
+}
+
+class DesktopKeys : public ::testing::TestWithParam<Server> {};
+
 }  // namespace
 
-TEST(DesktopKeys, AHeldArrowStepsTheCursorNoFasterThanTheGamesRepeatAndReleasesCleanly) {
-  Desk desk;
+TEST_P(DesktopKeys, AHeldArrowStepsTheCursorNoFasterThanTheGamesRepeatAndReleasesCleanly) {
+  Desk desk(On(GetParam()));
   ASSERT_EQ(desk.session.Fault(), "");
   ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
   const int row = desk.View().cursorRow;
@@ -92,8 +111,8 @@ TEST(DesktopKeys, AHeldArrowStepsTheCursorNoFasterThanTheGamesRepeatAndReleasesC
   }
 }
 
-TEST(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {
-  Desk desk;
+TEST_P(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {
+  Desk desk(On(GetParam()));
   ASSERT_EQ(desk.session.Fault(), "");
   ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
   const unsigned left = desk.session.KeycodeOf("Left");
@@ -115,8 +134,8 @@ TEST(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {
   EXPECT_FALSE(moved) << "the cursor moved with no key held";
 }
 
-TEST(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
-  Desk desk({.windowManager = true, .layout = "ru"});
+TEST_P(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
+  Desk desk(On(GetParam(), "ru"));
   ASSERT_EQ(desk.session.Fault(), "");
   ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
   // Key code 52 is Z on a Latin layout and Я on the Russian one. The cursor goes over the
@@ -141,3 +160,8 @@ TEST(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
       std::chrono::seconds(5)))
       << "releasing it puts the lump down";
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, DesktopKeys, ::testing::Values(Server::X11, Server::Wayland),
+                         [](const ::testing::TestParamInfo<Server>& info) {
+                           return info.param == Server::X11 ? "X11" : "Wayland";
+                         });

@@ -517,13 +517,60 @@ bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
   return WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; });
 }
 
+namespace {
+
+constexpr std::uint32_t PlayBack = 0x0000C0;
+constexpr std::uint32_t TitleWhite = 0xFFFFFF;
+
+// The box of the play screen's back colour, which fills the side panel and the strip left of
+// the field. Empty when no game shows.
+Shot PlayArea(const Shot& output) {
+  int left = output.width, top = output.height, right = -1, bottom = -1, count = 0;
+  for (int y = 0; y < output.height; ++y)
+    for (int x = 0; x < output.width; ++x) {
+      if (output.At(x, y) != PlayBack) continue;
+      ++count;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  Shot area;
+  constexpr int FewestPanelPixels = 20000;
+  if (count < FewestPanelPixels) return area;
+  area.width = right - left + 1;
+  area.height = bottom - top + 1;
+  area.rootX = output.rootX + left;
+  area.rootY = output.rootY + top;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) area.pixels.push_back(output.At(x, y));
+  return area;
+}
+
+// On Wayland the game's windows are the compositor's: the title shows when its white fills
+// much of the output, and the first start's box is answered by Enter until a game shows.
+bool TitleShows(DesktopSession& session) {
+  const Shot output = TakeShot(session.X(), DefaultRootWindowOf(session.X()));
+  constexpr long ManyWhitePixels = 100000;
+  return std::count(output.pixels.begin(), output.pixels.end(), TitleWhite) > ManyWhitePixels;
+}
+
+}  // namespace
+
+Shot GameShot(DesktopSession& session, GameCopy& game) {
+  if (!session.Wayland()) return TakeShot(session.X(), game.Window());
+  return PlayArea(TakeShot(session.X(), DefaultRootWindowOf(session.X())));
+}
+
 bool StartFreeGame(DesktopSession& session, GameCopy& game) {
-  Display* d = session.X();
-  if (!ReachTitleMenu(session, game)) return false;
+  if (session.Wayland() ? !WaitFor([&] { return TitleShows(session); })
+                        : !ReachTitleMenu(session, game))
+    return false;
   const unsigned enter = session.KeycodeOf("Return");
   // Enter on the title menu starts a free game; a press while the menu was not yet polling is
-  // lost, so it is given again until the game's screen shows.
-  auto playing = [&] { return GameView(TakeShot(d, game.Window())).Playing(); };
+  // lost, so it is given again until the game's screen shows. On Wayland the first of them
+  // answers the first start's box.
+  auto playing = [&] { return GameView(GameShot(session, game)).Playing(); };
   bool shown = false;
   for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -533,7 +580,7 @@ bool StartFreeGame(DesktopSession& session, GameCopy& game) {
   // The intro's texts take 2.3 s; the game's keys count only after them.
   std::this_thread::sleep_for(std::chrono::milliseconds(2300));
   return shown && WaitFor([&] {
-           const GameView view(TakeShot(d, game.Window()));
+           const GameView view(GameShot(session, game));
            return view.cursorCol >= 0 && !view.intro;
          });
 }

@@ -72,6 +72,8 @@ class DesktopSession {
   // Empty when the session is up, else what went wrong.
   const std::string& Fault() const { return fault_; }
   Display* X() const { return display_; }
+  // True when the game runs on the Wayland compositor, whose output is an X window here.
+  bool Wayland() const { return !waylandSocket_.empty(); }
   // The X display's name, as DISPLAY takes it.
   const std::string& DisplayName() const { return displayName_; }
 
@@ -188,3 +190,6 @@ int ManagedWindows(Display* display, pid_t pid);
 bool ReachTitleMenu(DesktopSession& session, GameCopy& game);
 // Reaches the title menu and starts a free game; true once the field with its cursor shows.
 bool StartFreeGame(DesktopSession& session, GameCopy& game);
+// The game's screen as the player sees it: its window on X11; on Wayland the part of the
+// compositor's output that the play screen fills (empty when no game shows there).
+Shot GameShot(DesktopSession& session, GameCopy& game);

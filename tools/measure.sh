@@ -6,7 +6,8 @@
 # Usage: tools/measure.sh [-r ROUNDS] [-o DIR] [-s SIZES] [-l LOADS] [-t SECONDS] [-k] [GAME ...]
 #   GAME     a build of this game (default build/poromuni); several are measured side by side.
 #            Settings of the environment may come first, in the same word, to try one build under
-#            several: 'QT_XCB_NO_MITSHM=1 build/poromuni'
+#            several: 'QT_XCB_NO_MITSHM=1 build/poromuni'; words conf:KEY=VALUE go to its
+#            settings file instead: 'conf:SoundOn=false build/poromuni'
 #   -r       rounds (default 5); each round measures every program once under every load
 #   -s       view sizes of this game, comma-separated (default 1,2,3): 1 2 3 are 等倍 2倍 3倍, full
 #            is 全画面 on a 1920 x 1080 screen with a window manager (openbox)
@@ -129,10 +130,16 @@ wait_for_window() {
 # start_poromuni WORK SIZE SETTINGS: starts this game in WORK at SIZE with the environment
 # SETTINGS, and its first game; sets pid, window.
 start_poromuni() {
-  local work=$1
+  local work=$1 word environment=()
   view_settings "$2" "$work/config"
-  # shellcheck disable=SC2086
-  env $3 XDG_CONFIG_HOME="$work/config" POROMUNI_DEADLINE_TRACE="$work/trace" \
+  # Words conf:KEY=VALUE of the settings go to the settings file, the others to the environment.
+  for word in $3; do
+    case $word in
+      conf:*) echo "${word#conf:}" >>"$work/config/poromuni/poromuni.conf" ;;
+      *) environment+=("$word") ;;
+    esac
+  done
+  env "${environment[@]}" XDG_CONFIG_HOME="$work/config" POROMUNI_DEADLINE_TRACE="$work/trace" \
     $PIN ./poromuni >"$work/game.log" 2>&1 &
   pid=$!
   window=$(wait_for_window "$pid")
@@ -244,9 +251,11 @@ programs() {
   if [ -n "$KBLOCKS" ]; then echo "kblocks kblocks - -"; fi
 }
 
-# Two cores per program for the busy load, from the machine's last cores down.
+# Two cores per program for the busy load, from the machine's last cores down; when there are
+# more programs than pairs of cores, the busy load runs them in turns of as many as there are.
+PAIRS=$(($(nproc) / 2))
 cores_for() {
-  local last=$(($(nproc) - 1 - 2 * $1))
+  local last=$(($(nproc) - 1 - 2 * ($1 % PAIRS)))
   echo "$((last - 1)),$last"
 }
 
@@ -258,7 +267,10 @@ for round in $(seq "$ROUNDS"); do
     for line in "${PROGRAMS[@]}"; do
       read -r name kind game size <<<"$line"
       cores=""
-      if [ "$load" = busy ]; then cores=$(cores_for "$i"); fi
+      if [ "$load" = busy ]; then
+        if [ "$i" -gt 0 ] && [ $((i % PAIRS)) -eq 0 ]; then wait; fi
+        cores=$(cores_for "$i")
+      fi
       if [ "$kind" = kblocks ]; then game=$KBLOCKS; else game=${GAMES[$game]}; fi
       session "$kind" "$game" "$size" "$cores" "$OUT/$load-$name-$round.txt" &
       i=$((i + 1))
