@@ -519,8 +519,13 @@ TEST(RuntimeFolder, CopiesMeetInAPrivateFolderWhenAnotherUserTookTheUsualOne) {
   ASSERT_TRUE(first.Plays()) << first.Errors();
   EXPECT_TRUE(fs::is_empty(taken)) << "nothing of the game's in the other user's folder";
   const fs::path own = taken.native() + "-1";
+  // A copy that plays makes its meeting place soon, not at once: on a loaded machine it may
+  // still be starting when the settle time is over.
+  const fs::path meeting = MeetingPlace(own, fs::canonical(game.parent_path()));
+  for (int tries = 0; tries < 100 && !fs::is_socket(meeting); ++tries)
+    std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(PrivateFolder(own, ::getuid()));
-  EXPECT_TRUE(fs::is_socket(MeetingPlace(own, fs::canonical(game.parent_path()))));
+  EXPECT_TRUE(fs::is_socket(meeting));
   Copy second(game, env);
   EXPECT_EQ(second.EndsWithin(3s), 0);
 }
