@@ -239,14 +239,16 @@ TEST(SingleInstance, ASecondCopyEndsAtOnceAndAKilledCopyLeavesNoLockBehind) {
   ASSERT_TRUE(first.Plays()) << first.Errors();
 
   Copy second(game, sandbox.Environment());
-  EXPECT_EQ(second.EndsWithin(3s), 0) << "the second copy brings the first forward and ends";
+  EXPECT_EQ(second.EndsWithin(AskingTimeLimit()), 0)
+      << "the second copy brings the first forward and ends";
   EXPECT_EQ(second.Errors(), "");
 
   first.Kill();  // as in a crash: the program releases nothing itself
   Copy third(game, sandbox.Environment());
   EXPECT_TRUE(third.Plays()) << "a crashed copy does not lock the player out";
   Copy fourth(game, sandbox.Environment());
-  EXPECT_EQ(fourth.EndsWithin(3s), 0) << "the socket the crashed copy left is taken over";
+  EXPECT_EQ(fourth.EndsWithin(AskingTimeLimit()), 0)
+      << "the socket the crashed copy left is taken over";
 }
 
 // The lock belongs to the record file's folder: two installs of the game play side by side,
@@ -258,7 +260,7 @@ TEST(SingleInstance, CopiesBlockEachOtherOnlyWhenTheyShareTheirFolder) {
   Copy other(sandbox.Program("two"), sandbox.Environment());
   EXPECT_TRUE(other.Plays()) << "a folder of its own";
   Copy later(sandbox.Program("one"), sandbox.Environment());
-  EXPECT_EQ(later.EndsWithin(3s), 0) << "the same folder";
+  EXPECT_EQ(later.EndsWithin(AskingTimeLimit()), 0) << "the same folder";
 }
 
 // What a kill or another program may leave where older copies kept their lock and socket.
@@ -292,7 +294,7 @@ TEST(SingleInstance, NothingLeftOrPlantedInTheFoldersLocksThePlayerOut) {
     Copy first(game, sandbox.Environment());
     EXPECT_TRUE(first.Plays()) << first.Errors();
     Copy second(game, sandbox.Environment());
-    EXPECT_EQ(second.EndsWithin(3s), 0) << second.Errors();
+    EXPECT_EQ(second.EndsWithin(AskingTimeLimit()), 0) << second.Errors();
   }
 }
 
@@ -416,7 +418,7 @@ TEST(SingleInstance, FoldersNamedInNoKnownEncodingKeepTheirOwnLocksAndRecords) {
     Copy two(sandbox.Program("a\xfe"), sandbox.Environment());
     EXPECT_TRUE(two.Plays()) << two.Errors();
     Copy again(sandbox.Program("a\xfe"), sandbox.Environment());
-    EXPECT_EQ(again.EndsWithin(3s), 0);
+    EXPECT_EQ(again.EndsWithin(AskingTimeLimit()), 0);
     // Nothing besides the sandbox's own folders and the two program folders.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(sandbox.root))
@@ -527,5 +529,5 @@ TEST(RuntimeFolder, CopiesMeetInAPrivateFolderWhenAnotherUserTookTheUsualOne) {
   EXPECT_TRUE(PrivateFolder(own, ::getuid()));
   EXPECT_TRUE(fs::is_socket(meeting));
   Copy second(game, env);
-  EXPECT_EQ(second.EndsWithin(3s), 0);
+  EXPECT_EQ(second.EndsWithin(AskingTimeLimit()), 0);
 }
