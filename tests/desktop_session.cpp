@@ -519,7 +519,6 @@ bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
 
 namespace {
 
-constexpr std::uint32_t PlayBack = 0x0000C0;
 constexpr std::uint32_t TitleWhite = 0xFFFFFF;
 
 // The box of the play screen's back colour, which fills the side panel and the strip left of
@@ -528,7 +527,7 @@ Shot PlayArea(const Shot& output) {
   int left = output.width, top = output.height, right = -1, bottom = -1, count = 0;
   for (int y = 0; y < output.height; ++y)
     for (int x = 0; x < output.width; ++x) {
-      if (output.At(x, y) != PlayBack) continue;
+      if (output.At(x, y) != PlayBackColour) continue;
       ++count;
       left = std::min(left, x);
       right = std::max(right, x);
