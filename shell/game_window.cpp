@@ -87,9 +87,24 @@ void GameWindow::ShowFullScreen(bool on) {
     showFullScreen();
   } else {
     showNormal();
+    restoringSize_ = true;
+    QTimer::singleShot(RestoreSettleMs, this, [this] { restoringSize_ = false; });
     ApplyViewScale(chosenScale_);
     CentreOnScreen(*this);
   }
+}
+
+void GameWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // A Wayland compositor sends the window back from full screen with a size of its own a moment
+  // after the game asked for the view size's, at times the size less the frame: the window takes
+  // the view size again rather than showing the game a little smaller.
+  if (!restoringSize_ || isFullScreen() || isMaximized()) return;
+  if (size() == sizeHint()) {
+    restoringSize_ = false;
+    return;
+  }
+  resize(sizeHint());
 }
 
 void GameWindow::showEvent(QShowEvent* event) {

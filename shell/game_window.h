@@ -29,6 +29,7 @@ class GameWindow : public QMainWindow {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void SyncMenu();
@@ -52,5 +53,9 @@ class GameWindow : public QMainWindow {
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
   QAction* fullScreen_ = nullptr;    // 全画面
   bool screenWatched_ = false;
+  // Set while the window comes back from full screen, until it shows at its view size.
+  bool restoringSize_ = false;
+  // How long the window waits for the desktop's own size for it after full screen.
+  static constexpr int RestoreSettleMs = 2000;
   int chosenScale_ = 1;  // the player's 表示サイズ, which a smaller screen may not hold
 };

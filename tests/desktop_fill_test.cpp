@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/desktop_session.h"
 
@@ -99,12 +100,12 @@ int AreaTop(const Shot& shot, std::uint32_t back) {
 
 // Waits until the window shows the game at the scale that fits the area (a busy machine repaints
 // late), and gives the last picture taken.
-Shot ShotOnceFitted(DesktopSession& session, XWindowId window, std::uint32_t back, int width,
+Shot ShotOnceFitted(DesktopSession& session, GameCopy& game, std::uint32_t back, int width,
                     int height) {
   Shot shot;
   WaitFor(
       [&] {
-        shot = TakeShot(session.X(), window);
+        shot = WindowShot(session, game);
         const int top = back == 0 ? 0 : AreaTop(shot, back);
         if (top < 0) return false;
         const double shown = FindPicture(shot, top).scale;
@@ -123,25 +124,26 @@ std::string ShotPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("poromuni-" + name + ".ppm")).string();
 }
 
-class DesktopFill : public ::testing::TestWithParam<ScreenSize> {};
+class DesktopFill : public ::testing::TestWithParam<std::tuple<ScreenSize, Server>> {
+ protected:
+  const ScreenSize& screen = std::get<0>(GetParam());
+  DesktopSession session{On(std::get<1>(GetParam()), WithScreen(screen.xvfbScreen))};
+  std::string ShotName(const std::string& what) const {
+    return what + "-" + screen.name + "-" + NameOf(std::get<1>(GetParam()));
+  }
+};
 
 TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBackColour) {
-  const ScreenSize& screen = GetParam();
   ScratchFolder folder;
-  DesktopOptions options;
-  options.screen = screen.xvfbScreen;
-  DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
   ASSERT_TRUE(StartFreeGame(session, game));
 
   session.TapKey(session.KeycodeOf("F11"));
-  ASSERT_TRUE(WaitFor([&] {
-    const WindowBox box = BoxOf(session.X(), game.FindWindow());
-    return box.width == screen.width && box.height == screen.height;
-  })) << "the window fills the screen";
-  const Shot shot = ShotOnceFitted(session, game.Window(), 0, screen.width, screen.height);
-  SaveShot(shot, ShotPath(std::string("fullscreen-") + screen.name));
+  ASSERT_TRUE(WaitFor([&] { return GameFillsScreen(session, game); }))
+      << "the window fills the screen";
+  const Shot shot = ShotOnceFitted(session, game, 0, screen.width, screen.height);
+  SaveShot(shot, ShotPath(ShotName("fullscreen")));
   const Placed placed = FindPicture(shot, 0);
   ExpectFitted(placed, screen.width, screen.height);
   // Beside the picture the window's back colour.
@@ -153,53 +155,47 @@ TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBack
 
   // F11 again: the window as it was, wholly on the screen.
   session.TapKey(session.KeycodeOf("F11"));
+  WindowBox box;
   EXPECT_TRUE(WaitFor([&] {
-    const WindowBox box = BoxOf(session.X(), game.FindWindow());
+    box = GameBox(session, game);
     return box.width == ClientWidth && WholeOnScreen(box, screen);
-  })) << "the window comes back at 等倍";
+  })) << "the window comes back at 等倍, not at "
+      << box.x << ", " << box.y << " " << box.width << " x " << box.height;
+  SaveShot(WindowShot(session, game), ShotPath(ShotName("after-fullscreen")));
 }
 
 TEST_P(DesktopFill, AResizedWindowShowsTheWholeGameAtTheLargestScaleThatFits) {
-  const ScreenSize& screen = GetParam();
   ScratchFolder folder;
-  DesktopOptions options;
-  options.screen = screen.xvfbScreen;
-  DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
   ASSERT_TRUE(StartFreeGame(session, game));
   const int width = screen.width * 3 / 4;
   const int height = screen.height * 3 / 4;
-  MoveAndResize(session.X(), game.Window(), 10, 10, width, height);
+  ResizeGame(session, game, width, height);
+  WindowBox box;
   ASSERT_TRUE(WaitFor([&] {
-    const WindowBox box = BoxOf(session.X(), game.Window());
+    box = GameBox(session, game);
     return box.width == width && box.height == height;
-  })) << "the window takes the new size";
-  const Shot shot = ShotOnceFitted(session, game.Window(), PlayBack, width, height);
-  SaveShot(shot, ShotPath(std::string("resized-") + screen.name));
+  })) << "the window takes the new size, not "
+      << box.width << " x " << box.height;
+  const Shot shot = ShotOnceFitted(session, game, PlayBack, width, height);
+  SaveShot(shot, ShotPath(ShotName("resized")));
   const int top = AreaTop(shot, PlayBack);
   ASSERT_GT(top, 0) << "the menu bar shows above the game";
   ExpectFitted(FindPicture(shot, top), width, height - top);
-  EXPECT_TRUE(WholeOnScreen(BoxOf(session.X(), game.Window()), screen));
+  EXPECT_TRUE(WholeOnScreen(GameBox(session, game), screen));
 }
 
 // Full screen is kept for the next start, as the view size is; F11 leaves it, and the next start
 // opens as a window again.
 TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
-  const ScreenSize& screen = GetParam();
   ScratchFolder folder;
-  DesktopOptions options;
-  options.screen = screen.xvfbScreen;
-  DesktopSession session(options);
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";
   std::filesystem::create_directories(runtime / "config/poromuni");
   std::ofstream(runtime / "config/poromuni/poromuni.conf")
       << "[General]\nViewScale=3\nFullScreen=true\n";
-  auto fills = [&](GameCopy& game) {
-    const WindowBox box = BoxOf(session.X(), game.FindWindow());
-    return box.width == screen.width && box.height == screen.height;
-  };
+  auto fills = [&](GameCopy& game) { return GameFillsScreen(session, game); };
   {
     GameCopy game(session, folder.Path() + "/game", runtime.string());
     ASSERT_TRUE(ReachTitleMenu(session, game));
@@ -210,8 +206,8 @@ TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
       session.TapKey(session.KeycodeOf("F11"));
       left = WaitFor(
           [&] {
-            const WindowBox box = BoxOf(session.X(), game.FindWindow());
-            return box.width < screen.width && WholeOnScreen(box, screen);
+            const WindowBox box = GameBox(session, game);
+            return box.width > 0 && box.width < screen.width && WholeOnScreen(box, screen);
           },
           std::chrono::seconds(4));
     }
@@ -224,17 +220,22 @@ TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
   EXPECT_NE(settings.find("FullScreen=false"), std::string::npos) << settings;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DesktopFill, ::testing::ValuesIn(Screens),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopFill,
+                         ::testing::Combine(::testing::ValuesIn(Screens),
+                                            ::testing::Values(Server::X11, Server::Wayland)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "On" +
+                                  NameOf(std::get<1>(info.param));
+                         });
 
 // A desktop scaled by a fraction: the window at 等倍 counts 1.5 screen pixels for each of the
 // game's, texts and boxes drawn at the screen's own pixels, and stays wholly on the screen.
-TEST(DesktopScaleFactor, AFractionalDesktopScaleShowsTheGameAtThatScale) {
+class DesktopScaleFactor : public ::testing::TestWithParam<Server> {};
+
+TEST_P(DesktopScaleFactor, AFractionalDesktopScaleShowsTheGameAtThatScale) {
   const ScreenSize screen{"FullHd", "1920x1080x24", 1920, 1080};
   ScratchFolder folder;
-  DesktopOptions options;
-  options.screen = screen.xvfbScreen;
-  DesktopSession session(options);
+  DesktopSession session(On(GetParam(), WithScreen(screen.xvfbScreen)));
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run", {"QT_SCALE_FACTOR=1.5"});
   ASSERT_TRUE(ReachTitleMenu(session, game));
@@ -243,29 +244,29 @@ TEST(DesktopScaleFactor, AFractionalDesktopScaleShowsTheGameAtThatScale) {
   for (int attempt = 0; attempt < 10 && !playing; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     session.TapKey(session.KeycodeOf("Return"));
-    playing = WaitFor([&] { return AreaTop(TakeShot(session.X(), game.Window()), PlayBack) > 0; },
+    playing = WaitFor([&] { return AreaTop(WindowShot(session, game), PlayBack) > 0; },
                       std::chrono::seconds(5));
   }
   ASSERT_TRUE(playing);
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // past READY? and GO!!
-  const Shot shot = TakeShot(session.X(), game.Window());
-  SaveShot(shot, ShotPath("scale-factor-1.5"));
+  const Shot shot = WindowShot(session, game);
+  SaveShot(shot, ShotPath(std::string("scale-factor-1.5-") + NameOf(GetParam())));
   const int top = AreaTop(shot, PlayBack);
   ASSERT_GT(top, 0);
   const Placed placed = FindPicture(shot, top);
   EXPECT_NEAR(placed.scale, 1.5, 2.0 / FieldWidth);
   ExpectFitted(placed, shot.width, shot.height - top);
-  EXPECT_TRUE(WholeOnScreen(BoxOf(session.X(), game.Window()), screen));
+  EXPECT_TRUE(WholeOnScreen(GameBox(session, game), screen));
 }
 
 // At 2倍 every edge of the title logo is drawn at the screen's pixels: a picture enlarged pixel
 // for pixel would show its edges as blocks of 2 × 2 equal pixels.
-TEST(DesktopSharpness, TheLogoAtTwiceTheSizeIsDrawnNotBlownUp) {
+class DesktopSharpness : public ::testing::TestWithParam<Server> {};
+
+TEST_P(DesktopSharpness, TheLogoAtTwiceTheSizeIsDrawnNotBlownUp) {
   const ScreenSize screen{"Uhd", "3840x2160x24", 3840, 2160};
   ScratchFolder folder;
-  DesktopOptions options;
-  options.screen = screen.xvfbScreen;
-  DesktopSession session(options);
+  DesktopSession session(On(GetParam(), WithScreen(screen.xvfbScreen)));
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";
   std::filesystem::create_directories(runtime / "config/poromuni");
@@ -273,8 +274,8 @@ TEST(DesktopSharpness, TheLogoAtTwiceTheSizeIsDrawnNotBlownUp) {
   GameCopy game(session, folder.Path() + "/game", runtime.string());
   ASSERT_TRUE(ReachTitleMenu(session, game));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the logo settles
-  const Shot shot = TakeShot(session.X(), game.Window());
-  SaveShot(shot, ShotPath("logo-2x"));
+  const Shot shot = WindowShot(session, game);
+  SaveShot(shot, ShotPath(std::string("logo-2x-") + NameOf(GetParam())));
   ASSERT_EQ(shot.width, 2 * ClientWidth);
   const int top = AreaTop(shot, White);
   ASSERT_GT(top, 0);
@@ -302,5 +303,10 @@ TEST(DesktopSharpness, TheLogoAtTwiceTheSizeIsDrawnNotBlownUp) {
   EXPECT_LT(blocks, edges / 4) << blocks << " of " << edges << " blocks along the edges are 2 x 2 "
                                << "of one colour";
 }
+
+const auto BothServers = ::testing::Values(Server::X11, Server::Wayland);
+const auto ServerName = [](const auto& info) { return NameOf(info.param); };
+INSTANTIATE_TEST_SUITE_P(Servers, DesktopScaleFactor, BothServers, ServerName);
+INSTANTIATE_TEST_SUITE_P(Servers, DesktopSharpness, BothServers, ServerName);
 
 }  // namespace

@@ -55,20 +55,6 @@ bool Green(std::uint32_t p) {
   return ((p >> 8) & 0xFF) >= 90 && (p >> 16) < 30 && (p & 0xFF) < 30;
 }
 
-// The display server the game runs on.
-enum class Server { X11, Wayland };
-
-DesktopOptions On(Server server, const std::string& layout = {}) {
-  DesktopOptions options;
-  options.wayland = server == Server::Wayland;
-  options.layout = layout;
-  return options;
-}
-
-void PrintTo(Server server, std::ostream* os) {
-  *os << (server == Server::X11 ? "X11" : "Wayland");
-}
-
 class DesktopKeys : public ::testing::TestWithParam<Server> {};
 
 }  // namespace
@@ -135,7 +121,7 @@ TEST_P(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {
 }
 
 TEST_P(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
-  Desk desk(On(GetParam(), "ru"));
+  Desk desk(On(GetParam(), WithLayout("ru")));
   ASSERT_EQ(desk.session.Fault(), "");
   ASSERT_TRUE(StartFreeGame(desk.session, desk.game));
   // Key code 52 is Z on a Latin layout and Я on the Russian one. The cursor goes over the
@@ -162,6 +148,4 @@ TEST_P(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DesktopKeys, ::testing::Values(Server::X11, Server::Wayland),
-                         [](const ::testing::TestParamInfo<Server>& info) {
-                           return info.param == Server::X11 ? "X11" : "Wayland";
-                         });
+                         [](const auto& info) { return NameOf(info.param); });

@@ -1,5 +1,6 @@
-// The menu bar of the real window during a game: while it is open the game stands still in its
-// pause menu, and closing it gives the keyboard back to the game.
+// The menu bar of the real window during a game, on X11 and on Wayland: while it is open the game
+// stands still in its pause menu, and closing it gives the keyboard back to the game; when another
+// program takes the keyboard the game pauses too.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -14,24 +15,26 @@ constexpr int MenuTitleY = 8;
 
 }  // namespace
 
-TEST(DesktopMenu, AnOpenedMenuPausesTheGameAndClosingItGivesTheKeysBackToTheGame) {
+class DesktopMenu : public ::testing::TestWithParam<Server> {};
+
+TEST_P(DesktopMenu, AnOpenedMenuPausesTheGameAndClosingItGivesTheKeysBackToTheGame) {
   ScratchFolder folder;
-  DesktopSession session;
+  DesktopSession session(On(GetParam()));
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
   ASSERT_TRUE(StartFreeGame(session, game));
-  auto view = [&] { return GameView(TakeShot(session.X(), game.Window())); };
-  auto popups = [&] { return OpenPopups(session.X(), game.Pid()); };
+  auto view = [&] { return GameView(GameShot(session, game)); };
+  auto menuShows = [&] { return MenuShows(session, game); };
 
-  const Shot before = TakeShot(session.X(), game.Window());
-  session.ClickAt(before.rootX + MenuTitleX, before.rootY + MenuTitleY);
-  ASSERT_TRUE(WaitFor([&] { return popups() > 0; })) << "the menu opens";
+  ASSERT_FALSE(menuShows()) << "no menu shows during the game";
+  ClickInGame(session, game, MenuTitleX, MenuTitleY);
+  ASSERT_TRUE(WaitFor(menuShows)) << "the menu opens";
   EXPECT_TRUE(WaitFor([&] { return view().pauseMenu; }, std::chrono::seconds(10)))
       << "the game pauses while the menu is open";
 
   const unsigned escape = session.KeycodeOf("Escape");
   session.TapKey(escape);
-  ASSERT_TRUE(WaitFor([&] { return popups() == 0; })) << "Escape closes the menu";
+  ASSERT_TRUE(WaitFor([&] { return !menuShows(); })) << "Escape closes the menu";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   session.TapKey(escape);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -46,6 +49,23 @@ TEST(DesktopMenu, AnOpenedMenuPausesTheGameAndClosingItGivesTheKeysBackToTheGame
       },
       std::chrono::seconds(10)))
       << "Space resumes the game";
-  EXPECT_FALSE(WaitFor([&] { return popups() > 0; }, std::chrono::milliseconds(1500)))
+  EXPECT_FALSE(WaitFor(menuShows, std::chrono::milliseconds(1500)))
       << "Space must not open the menu again";
 }
+
+TEST_P(DesktopMenu, AnotherProgramTakingTheKeyboardPausesTheGame) {
+  ScratchFolder folder;
+  DesktopSession session(On(GetParam()));
+  ASSERT_EQ(session.Fault(), "");
+  GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
+  ASSERT_TRUE(StartFreeGame(session, game));
+  ASSERT_FALSE(GameView(GameShot(session, game)).pauseMenu);
+  TurnAwayAndBack(session, folder.Path() + "/other");
+  EXPECT_TRUE(WaitFor([&] { return GameView(GameShot(session, game)).pauseMenu; },
+                      std::chrono::seconds(10)))
+      << "the game paused when it lost the keyboard";
+  EXPECT_TRUE(game.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DesktopMenu, ::testing::Values(Server::X11, Server::Wayland),
+                         [](const auto& info) { return NameOf(info.param); });

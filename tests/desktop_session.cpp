@@ -131,6 +131,31 @@ std::int64_t NowMs() {
       .count();
 }
 
+DesktopOptions On(Server server, DesktopOptions options) {
+  options.wayland = server == Server::Wayland;
+  return options;
+}
+
+DesktopOptions WithScreen(const std::string& screen) {
+  DesktopOptions options;
+  options.screen = screen;
+  return options;
+}
+
+DesktopOptions WithLayout(const std::string& layout) {
+  DesktopOptions options;
+  options.layout = layout;
+  return options;
+}
+
+const char* NameOf(Server server) {
+  return server == Server::X11 ? "X11" : "Wayland";
+}
+
+void PrintTo(Server server, std::ostream* os) {
+  *os << NameOf(server);
+}
+
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -211,7 +236,7 @@ DesktopSession::DesktopSession(DesktopOptions options) {
     return;
   }
   if (options.wayland) {
-    StartCompositor(options.screen);
+    StartCompositor(options.screen, options.layout);
     return;
   }
   if (options.windowManager) {
@@ -234,13 +259,18 @@ DesktopSession::~DesktopSession() {
   if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
 }
 
-void DesktopSession::StartCompositor(const std::string& screen) {
+void DesktopSession::StartCompositor(const std::string& screen, const std::string& layout) {
   const std::string runtime = scratch_ + "/wayland";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
   const std::string config = scratch_ + "/weston.ini";
+  // No fading in or out: a window shows and goes at once, as the tests read them.
   std::ofstream(config) << "[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
-                        << "background-color=0xff202020\n";
+                        << "background-color=0xff202020\nanimation=none\nclose-animation=none\n"
+                        << "startup-animation=none\nfocus-animation=none\n";
+  // The compositor keeps a keyboard layout of its own, which it gives its clients.
+  if (!layout.empty())
+    std::ofstream(config, std::ios::app) << "[keyboard]\nkeymap_layout=" << layout << "\n";
   const std::string width = screen.substr(0, screen.find('x'));
   const std::string rest = screen.substr(screen.find('x') + 1);
   const std::string height = rest.substr(0, rest.find('x'));
@@ -257,10 +287,10 @@ void DesktopSession::StartCompositor(const std::string& screen) {
              return Viewable(display_, w);
            });
   });
+  // Its output window, under the X pointer from the start, takes the keys that XTest sends. The
+  // pointer is not moved before the compositor has taken it up: a motion that comes first leaves
+  // the compositor's pointer stuck in the output's corner for good.
   if (!up) fault_ = "weston did not start";
-  // Its output window takes the keys that XTest sends.
-  XTestFakeMotionEvent(display_, -1, 10, 10, CurrentTime);
-  XFlush(display_);
 }
 
 bool DesktopSession::RunTool(const std::vector<std::string>& argv) {
@@ -313,6 +343,24 @@ void DesktopSession::TapKey(unsigned keycode) {
   PressKey(keycode);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   ReleaseKey(keycode);
+}
+
+void DesktopSession::DragFrom(int rootX, int rootY, int toX, int toY) {
+  XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XFlush(display_);
+  constexpr int Steps = 10;
+  for (int step = 1; step <= Steps; ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    XTestFakeMotionEvent(display_, -1, rootX + (toX - rootX) * step / Steps,
+                         rootY + (toY - rootY) * step / Steps, CurrentTime);
+    XFlush(display_);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
 }
 
 void DesktopSession::ClickAt(int rootX, int rootY) {
@@ -472,8 +520,9 @@ GameView::GameView(Shot picture) : shot(std::move(picture)) {
       break;
     }
   if (screenTop < 0) return;
+  // The field's top-right corner, clear of the menus that hang from the menu bar, is black.
   pauseMenu = shot.At(FieldLeft + 240, screenTop + 400) == PausePanelColour &&
-              shot.At(FieldLeft + 10, screenTop + 10) == 0x000000;
+              shot.At(FieldLeft + FieldWidth - 20, screenTop + 10) == 0x000000;
   // The cursor is the only square of pure red or pure green on the field.
   int left = 1 << 20;
   int right = -1;
@@ -508,18 +557,89 @@ GameView::GameView(Shot picture) : shot(std::move(picture)) {
   cellUnderCursor = shot.At(left - 4, (top + bottom) / 2);
 }
 
-bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
-  Display* d = session.X();
-  if (!WaitFor([&] { return game.FindWindow() != 0; })) return false;
-  // The first start of a copy creates its record file and says so in a box; Enter answers it.
-  if (!WaitFor([&] { return ManagedWindows(d, game.Pid()) >= 2; })) return false;
-  session.TapKey(session.KeycodeOf("Return"));
-  return WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; });
-}
-
 namespace {
 
 constexpr std::uint32_t TitleWhite = 0xFFFFFF;
+
+// What the compositor shows: the background of its settings where no window is, and around each
+// window of the game the frame that the toolkit draws: 3 px at the sides and the bottom and a
+// 30-px title bar, whose close box's centre stands 13 px below the frame's top and 16 px left of
+// its right edge.
+constexpr std::uint32_t CompositorBackground = 0x202020;
+constexpr int FrameSide = 3;
+constexpr int FrameTitle = 30;
+constexpr int FrameBoxesY = 13;
+constexpr int FrameCloseFromRight = 16;
+// Rows and columns crossing a window hold hundreds of its pixels; the pointer's picture a few.
+constexpr int FewestWindowPixels = 100;
+// The menu bar above the game's screen is less high than this.
+constexpr int MenuBarAtMost = 40;
+
+Shot OutputShot(DesktopSession& session) {
+  return TakeShot(session.X(), DefaultRootWindowOf(session.X()));
+}
+
+// The box of the compositor's output that its windows cover, or an empty box when none shows.
+// A window covering it all leaves no background.
+WindowBox CoveredBox(const Shot& output) {
+  std::vector<int> rows(output.height), cols(output.width);
+  for (int y = 0; y < output.height; ++y)
+    for (int x = 0; x < output.width; ++x)
+      if (output.At(x, y) != CompositorBackground) {
+        ++rows[y];
+        ++cols[x];
+      }
+  auto first = [](const std::vector<int>& counts) {
+    const auto at =
+        std::find_if(counts.begin(), counts.end(), [](int n) { return n >= FewestWindowPixels; });
+    return static_cast<int>(at - counts.begin());
+  };
+  auto last = [](const std::vector<int>& counts) {
+    const auto at =
+        std::find_if(counts.rbegin(), counts.rend(), [](int n) { return n >= FewestWindowPixels; });
+    return static_cast<int>(counts.rend() - at) - 1;
+  };
+  WindowBox box;
+  box.x = first(cols);
+  box.y = first(rows);
+  box.width = std::max(0, last(cols) - box.x + 1);
+  box.height = std::max(0, last(rows) - box.y + 1);
+  return box;
+}
+
+// A window covers all when no more than a few of its pixels have the background's colour, as
+// the edges of some letters do.
+bool CoversAll(const Shot& output) {
+  constexpr long FewPixels = 1000;
+  return std::count(output.pixels.begin(), output.pixels.end(), CompositorBackground) < FewPixels;
+}
+
+// The window's inside on the compositor's output: within its frame, or all of the output when
+// it shows full screen.
+WindowBox InsideOnOutput(const Shot& output) {
+  if (CoversAll(output)) return {0, 0, output.width, output.height};
+  const WindowBox frame = CoveredBox(output);
+  if (frame.width <= 2 * FrameSide) return {};
+  return {frame.x + FrameSide, frame.y + FrameTitle, frame.width - 2 * FrameSide,
+          frame.height - FrameTitle - FrameSide};
+}
+
+// The first start's message box, drawn in the toolkit's window grey over the game's screen.
+bool MessageBoxShows(const Shot& output) {
+  constexpr std::uint32_t WindowGrey = 0xEFEFEF;
+  constexpr int ManyGreyPixels = 5000;
+  const WindowBox inside = InsideOnOutput(output);
+  int grey = 0;
+  for (int y = inside.y + MenuBarAtMost; y < inside.y + inside.height; ++y)
+    for (int x = inside.x; x < inside.x + inside.width; ++x) grey += output.At(x, y) == WindowGrey;
+  return grey >= ManyGreyPixels;
+}
+
+// The title shows when its white fills much of the output.
+bool TitleShows(const Shot& output) {
+  constexpr long ManyWhitePixels = 100000;
+  return std::count(output.pixels.begin(), output.pixels.end(), TitleWhite) > ManyWhitePixels;
+}
 
 // The box of the play screen's back colour, which fills the side panel and the strip left of
 // the field. Empty when no game shows.
@@ -546,29 +666,141 @@ Shot PlayArea(const Shot& output) {
   return area;
 }
 
-// On Wayland the game's windows are the compositor's: the title shows when its white fills
-// much of the output, and the first start's box is answered by Enter until a game shows.
-bool TitleShows(DesktopSession& session) {
-  const Shot output = TakeShot(session.X(), DefaultRootWindowOf(session.X()));
-  constexpr long ManyWhitePixels = 100000;
-  return std::count(output.pixels.begin(), output.pixels.end(), TitleWhite) > ManyWhitePixels;
-}
-
 }  // namespace
+
+bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
+  Display* d = session.X();
+  const unsigned enter = session.KeycodeOf("Return");
+  if (session.Wayland()) {
+    // The first start of a copy creates its record file and says so in a box; Enter answers it.
+    if (!WaitFor([&] {
+          const Shot output = OutputShot(session);
+          return TitleShows(output) && MessageBoxShows(output);
+        }))
+      return false;
+    // The box takes the keyboard a moment after it shows; Enter is given again until it goes.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      session.TapKey(enter);
+      if (WaitFor([&] { return !MessageBoxShows(OutputShot(session)); }, std::chrono::seconds(2)))
+        return true;
+    }
+    return false;
+  }
+  if (!WaitFor([&] { return game.FindWindow() != 0; })) return false;
+  if (!WaitFor([&] { return ManagedWindows(d, game.Pid()) >= 2; })) return false;
+  session.TapKey(enter);
+  return WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; });
+}
 
 Shot GameShot(DesktopSession& session, GameCopy& game) {
   if (!session.Wayland()) return TakeShot(session.X(), game.Window());
-  return PlayArea(TakeShot(session.X(), DefaultRootWindowOf(session.X())));
+  return PlayArea(OutputShot(session));
+}
+
+WindowBox GameBox(DesktopSession& session, GameCopy& game) {
+  if (!session.Wayland()) return BoxOf(session.X(), game.FindWindow());
+  return InsideOnOutput(OutputShot(session));
+}
+
+Shot WindowShot(DesktopSession& session, GameCopy& game) {
+  if (!session.Wayland()) return TakeShot(session.X(), game.FindWindow());
+  const Shot output = OutputShot(session);
+  const WindowBox inside = InsideOnOutput(output);
+  Shot shot;
+  shot.width = inside.width;
+  shot.height = inside.height;
+  shot.rootX = inside.x;
+  shot.rootY = inside.y;
+  for (int y = inside.y; y < inside.y + inside.height; ++y)
+    for (int x = inside.x; x < inside.x + inside.width; ++x) shot.pixels.push_back(output.At(x, y));
+  return shot;
+}
+
+bool GameFillsScreen(DesktopSession& session, GameCopy& game) {
+  if (session.Wayland()) return CoversAll(OutputShot(session));
+  const WindowBox box = BoxOf(session.X(), game.FindWindow());
+  const Screen* screen = DefaultScreenOfDisplay(session.X());
+  return box.width == WidthOfScreen(screen) && box.height == HeightOfScreen(screen);
+}
+
+void CloseGame(DesktopSession& session, GameCopy& game) {
+  if (!session.Wayland()) {
+    AskToClose(session.X(), game.Window());
+    return;
+  }
+  const WindowBox inside = GameBox(session, game);
+  session.ClickAt(inside.x + inside.width + FrameSide - FrameCloseFromRight,
+                  inside.y - FrameTitle + FrameBoxesY);
+}
+
+void ResizeGame(DesktopSession& session, GameCopy& game, int width, int height) {
+  constexpr int Corner = 10;
+  if (!session.Wayland()) {
+    MoveAndResize(session.X(), game.Window(), Corner, Corner, width, height);
+    return;
+  }
+  // The title bar moves the window, the frame's bottom-right corner sizes it.
+  const WindowBox before = GameBox(session, game);
+  const int grabX = before.x + before.width / 2;
+  const int grabY = before.y - FrameTitle + FrameBoxesY;
+  session.DragFrom(grabX, grabY, grabX - before.x + Corner, grabY - before.y + Corner);
+  WaitFor([&] { return GameBox(session, game).x == Corner; }, std::chrono::seconds(5));
+  const WindowBox moved = GameBox(session, game);
+  const int cornerX = moved.x + moved.width + FrameSide / 2;
+  const int cornerY = moved.y + moved.height + FrameSide / 2;
+  session.DragFrom(cornerX, cornerY, cornerX + width - moved.width,
+                   cornerY + height - moved.height);
+}
+
+bool MenuShows(DesktopSession& session, GameCopy& game) {
+  if (!session.Wayland()) return OpenPopups(session.X(), game.Pid()) > 0;
+  // An open menu hangs below the menu bar at the window's left: the only neutral greys there are
+  // its frame, its separators and the edges of its items' letters.
+  const Shot output = OutputShot(session);
+  const Shot area = PlayArea(output);
+  constexpr int MenuWidth = 200;
+  constexpr int MenuHeight = 160;
+  constexpr int ManyGreyPixels = 150;
+  int grey = 0;
+  for (int y = area.rootY; y < area.rootY + MenuHeight; ++y)
+    for (int x = area.rootX; x < area.rootX + MenuWidth; ++x) {
+      const std::uint32_t p = output.At(x, y);
+      const std::uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      grey += r == g && g == b && r >= 60 && r <= 235;
+    }
+  return grey >= ManyGreyPixels;
+}
+
+void ClickInGame(DesktopSession& session, GameCopy& game, int x, int y) {
+  const WindowBox inside = GameBox(session, game);
+  session.ClickAt(inside.x + x, inside.y + y);
+}
+
+void TurnAwayAndBack(DesktopSession& session, const std::string& runtimeDir) {
+  // Longer than the toolkit waits on X11 for the keyboard to come back before it tells the window
+  // it lost it: a glance away and back within that wait is no loss.
+  constexpr std::chrono::milliseconds AwayFor(1000);
+  if (!session.Wayland()) {
+    const XWindowId other = ShowOtherWindow(session.X());
+    std::this_thread::sleep_for(AwayFor);
+    XDestroyWindow(session.X(), other);
+    XFlush(session.X());
+    return;
+  }
+  // The compositor gives the keyboard to a window that newly shows, and back to the one below
+  // when it goes.
+  fs::create_directories(runtimeDir);
+  const pid_t other = session.Start("weston-simple-shm", runtimeDir);
+  std::this_thread::sleep_for(AwayFor);
+  ::kill(other, SIGTERM);
+  ::waitpid(other, nullptr, 0);
 }
 
 bool StartFreeGame(DesktopSession& session, GameCopy& game) {
-  if (session.Wayland() ? !WaitFor([&] { return TitleShows(session); })
-                        : !ReachTitleMenu(session, game))
-    return false;
+  if (!ReachTitleMenu(session, game)) return false;
   const unsigned enter = session.KeycodeOf("Return");
   // Enter on the title menu starts a free game; a press while the menu was not yet polling is
-  // lost, so it is given again until the game's screen shows. On Wayland the first of them
-  // answers the first start's box.
+  // lost, so it is given again until the game's screen shows.
   auto playing = [&] { return GameView(GameShot(session, game)).Playing(); };
   bool shown = false;
   for (int attempt = 0; attempt < 10 && !shown; ++attempt) {

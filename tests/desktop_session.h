@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,17 @@ struct DesktopOptions {
   std::string layout;  // an xkb layout such as "ru"; empty keeps the server's default
   std::string screen = "1024x768x24";  // the X screen's width, height and depth
 };
+
+// The display server the game runs on, for the tests that run on both.
+enum class Server { X11, Wayland };
+// The options with the game on that server.
+DesktopOptions On(Server server, DesktopOptions options = {});
+// The default options but for the X screen's size, or for the keyboard layout.
+DesktopOptions WithScreen(const std::string& screen);
+DesktopOptions WithLayout(const std::string& layout);
+void PrintTo(Server server, std::ostream* os);
+// A test's name part for the server.
+const char* NameOf(Server server);
 
 // Polls `done` until it holds or `timeout` passes; true when it held. Every check of these tests
 // waits this way, so a slow machine only makes them slower.
@@ -90,9 +102,11 @@ class DesktopSession {
   void TapKey(unsigned keycode);
   unsigned KeycodeOf(const char* keysymName) const;
   void ClickAt(int rootX, int rootY);
+  // Presses the pointer's button at one place and lets it go at another, moving in steps.
+  void DragFrom(int rootX, int rootY, int toX, int toY);
 
  private:
-  void StartCompositor(const std::string& screen);
+  void StartCompositor(const std::string& screen, const std::string& layout);
   pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
               int displayFd = -1);
   std::string scratch_;
@@ -186,8 +200,32 @@ struct GameView {
 
 // Managed top-level windows of the process that show (its window, a message box).
 int ManagedWindows(Display* display, pid_t pid);
-// Waits for the game's window and answers the first-start message; true once it is answered.
+// Waits for the game's title and answers the first-start message; true once it is answered.
 bool ReachTitleMenu(DesktopSession& session, GameCopy& game);
+// The rest speaks of the game's window alike on both servers: on X11 through the window's own
+// properties and the window manager, on Wayland (where a client's windows are the compositor's)
+// from the compositor's output and the frame that the toolkit draws around the window.
+
+// Where the game's window inside (menu bar and game) is on the screen: the whole screen when it
+// shows full screen. On Wayland the game's window must be the only one shown.
+WindowBox GameBox(DesktopSession& session, GameCopy& game);
+// The picture of the game's window inside, placed where GameBox says.
+Shot WindowShot(DesktopSession& session, GameCopy& game);
+// True when the game's window covers the whole screen.
+bool GameFillsScreen(DesktopSession& session, GameCopy& game);
+// Closes the game's window as its close box does.
+void CloseGame(DesktopSession& session, GameCopy& game);
+// Moves the game's window near the screen's top-left corner and gives its inside the size, as
+// the player dragging its frame does.
+void ResizeGame(DesktopSession& session, GameCopy& game, int width, int height);
+// True while a menu of the window's menu bar is open.
+bool MenuShows(DesktopSession& session, GameCopy& game);
+// Clicks at a place of the game's window inside.
+void ClickInGame(DesktopSession& session, GameCopy& game, int x, int y);
+// The player turns to another program: its window comes to the front over the game's and takes
+// the keyboard; then it closes, and the game's window shows again.
+void TurnAwayAndBack(DesktopSession& session, const std::string& runtimeDir);
+
 // Reaches the title menu and starts a free game; true once the field with its cursor shows.
 bool StartFreeGame(DesktopSession& session, GameCopy& game);
 // The game's screen as the player sees it: its window on X11; on Wayland the part of the

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string>
+#include <tuple>
 
 #include "tests/desktop_session.h"
-#include "tests/test_support.h"
 
 namespace {
 
@@ -24,26 +25,24 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class DesktopView : public ::testing::TestWithParam<ScreenCase> {};
+class DesktopView : public ::testing::TestWithParam<std::tuple<ScreenCase, Server>> {};
 
 TEST_P(DesktopView, AKeptThreefoldSizeGivesWayToTheLargestThatTheScreenHolds) {
-  const ScreenCase& c = GetParam();
+  const auto& [c, server] = GetParam();
   ScratchFolder folder;
-  DesktopOptions options;
-  options.screen = c.screen;
-  DesktopSession session(options);
+  DesktopSession session(On(server, WithScreen(c.screen)));
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";
   std::filesystem::create_directories(runtime / "config/poromuni");
   std::ofstream(runtime / "config/poromuni/poromuni.conf") << "[General]\nViewScale=3\n";
 
   GameCopy game(session, folder.Path() + "/game", runtime.string());
-  ASSERT_TRUE(WaitFor([&] { return game.FindWindow() != 0; })) << "the window shows";
+  ASSERT_TRUE(ReachTitleMenu(session, game)) << "the window shows";
   // The window manager frames the window and the game centres it again; then it stands still.
   WindowBox box;
   const bool sized = WaitFor(
       [&] {
-        box = BoxOf(session.X(), game.Window());
+        box = GameBox(session, game);
         return box.width == ClientWidth * c.expectedScale;
       },
       std::chrono::seconds(10));
@@ -62,6 +61,12 @@ const ScreenCase ScreenCases[] = {
     {"Uhd", "3840x2160x24", 2160, 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, DesktopView, ::testing::ValuesIn(ScreenCases), ParamName());
+INSTANTIATE_TEST_SUITE_P(Window, DesktopView,
+                         ::testing::Combine(::testing::ValuesIn(ScreenCases),
+                                            ::testing::Values(Server::X11, Server::Wayland)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "On" +
+                                  NameOf(std::get<1>(info.param));
+                         });
 
 }  // namespace

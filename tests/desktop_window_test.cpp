@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/desktop_session.h"
 
@@ -32,42 +33,46 @@ constexpr int EndsWithinMs = 200;
 // Where the player is when closing the window.
 enum class Closing { AtTheTitleMenu, DuringAGame, InThePauseMenu };
 
-class DesktopClose : public ::testing::TestWithParam<Closing> {};
+class DesktopClose : public ::testing::TestWithParam<std::tuple<Server, Closing>> {};
 
 TEST_P(DesktopClose, EndsTheGameWithin200msAndKeepsTheRecords) {
+  const auto [server, closing] = GetParam();
   ScratchFolder folder;
-  DesktopSession session;
+  DesktopSession session(On(server));
   ASSERT_EQ(session.Fault(), "");
   const std::string gameFolder = folder.Path() + "/game";
   GameCopy game(session, gameFolder, folder.Path() + "/run");
-  if (GetParam() == Closing::AtTheTitleMenu) {
+  if (closing == Closing::AtTheTitleMenu) {
     ASSERT_TRUE(ReachTitleMenu(session, game));
   } else {
     ASSERT_TRUE(StartFreeGame(session, game));
   }
-  if (GetParam() == Closing::InThePauseMenu) {
+  if (closing == Closing::InThePauseMenu) {
     session.TapKey(session.KeycodeOf("Escape"));
-    ASSERT_TRUE(WaitFor([&] { return GameView(TakeShot(session.X(), game.Window())).pauseMenu; }));
+    ASSERT_TRUE(WaitFor([&] { return GameView(GameShot(session, game)).pauseMenu; }));
   }
   const std::string records = Contents(gameFolder + "/" + RecordFile);
   ASSERT_EQ(records.size(), 158u) << "the first start made the record file";
 
   const std::int64_t asked = NowMs();
-  AskToClose(session.X(), game.Window());
+  CloseGame(session, game);
   ASSERT_TRUE(game.Ended(std::chrono::seconds(10)));
   const std::int64_t took = NowMs() - asked;
   EXPECT_LE(took, EndsWithinMs) << "the game ended " << took << " ms after its window was closed";
   EXPECT_EQ(Contents(gameFolder + "/" + RecordFile), records);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Closing>& info) {
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Server, Closing>>& info) {
   constexpr const char* Names[] = {"AtTheTitleMenu", "DuringAGame", "InThePauseMenu"};
-  return Names[static_cast<int>(info.param)];
+  return std::string(Names[static_cast<int>(std::get<1>(info.param))]) + "On" +
+         NameOf(std::get<0>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, DesktopClose,
-                         ::testing::Values(Closing::AtTheTitleMenu, Closing::DuringAGame,
-                                           Closing::InThePauseMenu),
+                         ::testing::Combine(::testing::Values(Server::X11, Server::Wayland),
+                                            ::testing::Values(Closing::AtTheTitleMenu,
+                                                              Closing::DuringAGame,
+                                                              Closing::InThePauseMenu)),
                          CaseName);
 
 TEST(DesktopWindow, ACopyFromAnotherFolderOpensBesideTheRunningOne) {
