@@ -236,7 +236,7 @@ DesktopSession::DesktopSession(DesktopOptions options) {
     return;
   }
   if (options.wayland) {
-    StartCompositor(options.screen, options.layout);
+    StartCompositor(options.screen);
     return;
   }
   if (options.windowManager) {
@@ -259,7 +259,7 @@ DesktopSession::~DesktopSession() {
   if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
 }
 
-void DesktopSession::StartCompositor(const std::string& screen, const std::string& layout) {
+void DesktopSession::StartCompositor(const std::string& screen) {
   const std::string runtime = scratch_ + "/wayland";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
@@ -268,9 +268,8 @@ void DesktopSession::StartCompositor(const std::string& screen, const std::strin
   std::ofstream(config) << "[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n"
                         << "background-color=0xff202020\nanimation=none\nclose-animation=none\n"
                         << "startup-animation=none\nfocus-animation=none\n";
-  // The compositor keeps a keyboard layout of its own, which it gives its clients.
-  if (!layout.empty())
-    std::ofstream(config, std::ios::app) << "[keyboard]\nkeymap_layout=" << layout << "\n";
+  // On its X11 backend the compositor takes the X server's keyboard layout (setxkbmap above) and
+  // gives it to its clients.
   const std::string width = screen.substr(0, screen.find('x'));
   const std::string rest = screen.substr(screen.find('x') + 1);
   const std::string height = rest.substr(0, rest.find('x'));

@@ -106,7 +106,7 @@ class DesktopSession {
   void DragFrom(int rootX, int rootY, int toX, int toY);
 
  private:
-  void StartCompositor(const std::string& screen, const std::string& layout);
+  void StartCompositor(const std::string& screen);
   pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
               int displayFd = -1);
   std::string scratch_;
