@@ -56,6 +56,6 @@ class GameWindow : public QMainWindow {
   // Set while the window comes back from full screen, until it shows at its view size.
   bool restoringSize_ = false;
   // How long the window waits for the desktop's own size for it after full screen.
-  static constexpr int RestoreSettleMs = 2000;
+  static constexpr int RestoreSettleMs = 5000;
   int chosenScale_ = 1;  // the player's 表示サイズ, which a smaller screen may not hold
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -32,6 +33,12 @@ constexpr int EndsWithinMs = 200;
 
 // Where the player is when closing the window.
 enum class Closing { AtTheTitleMenu, DuringAGame, InThePauseMenu };
+
+constexpr const char* ClosingNames[] = {"AtTheTitleMenu", "DuringAGame", "InThePauseMenu"};
+
+void PrintTo(Closing closing, std::ostream* os) {
+  *os << ClosingNames[static_cast<int>(closing)];
+}
 
 class DesktopClose : public ::testing::TestWithParam<std::tuple<Server, Closing>> {};
 
@@ -63,8 +70,7 @@ TEST_P(DesktopClose, EndsTheGameWithin200msAndKeepsTheRecords) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Server, Closing>>& info) {
-  constexpr const char* Names[] = {"AtTheTitleMenu", "DuringAGame", "InThePauseMenu"};
-  return std::string(Names[static_cast<int>(std::get<1>(info.param))]) + "On" +
+  return std::string(ClosingNames[static_cast<int>(std::get<1>(info.param))]) + "On" +
          NameOf(std::get<0>(info.param));
 }
 
