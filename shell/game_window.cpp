@@ -87,8 +87,7 @@ void GameWindow::ShowFullScreen(bool on) {
     showFullScreen();
   } else {
     showNormal();
-    restoringSize_ = true;
-    QTimer::singleShot(RestoreSettleMs, this, [this] { restoringSize_ = false; });
+    restoringSize_.setRemainingTime(RestoreSettleMs);
     ApplyViewScale(chosenScale_);
     CentreOnScreen(*this);
   }
@@ -96,15 +95,11 @@ void GameWindow::ShowFullScreen(bool on) {
 
 void GameWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  // A Wayland compositor sends the window back from full screen with a size of its own a moment
-  // after the game asked for the view size's, at times the size less the frame: the window takes
-  // the view size again rather than showing the game a little smaller.
-  if (!restoringSize_ || isFullScreen() || isMaximized()) return;
-  if (size() == sizeHint()) {
-    restoringSize_ = false;
-    return;
-  }
-  resize(sizeHint());
+  // A Wayland compositor may send the window back from full screen with a size of its own after
+  // the window has taken the view size's, at times that size less the frame: for a while after
+  // full screen the window takes the view size again rather than show the game cut short.
+  if (restoringSize_.hasExpired() || isFullScreen() || isMaximized()) return;
+  if (size() != sizeHint()) resize(sizeHint());
 }
 
 void GameWindow::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <functional>
@@ -53,8 +54,8 @@ class GameWindow : public QMainWindow {
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
   QAction* fullScreen_ = nullptr;    // 全画面
   bool screenWatched_ = false;
-  // Set while the window comes back from full screen, until it shows at its view size.
-  bool restoringSize_ = false;
+  // Running for a while after the window comes back from full screen.
+  QDeadlineTimer restoringSize_;
   // How long the window waits for the desktop's own size for it after full screen.
   static constexpr int RestoreSettleMs = 5000;
   int chosenScale_ = 1;  // the player's 表示サイズ, which a smaller screen may not hold
