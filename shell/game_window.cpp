@@ -88,6 +88,7 @@ void GameWindow::ShowFullScreen(bool on) {
   } else {
     showNormal();
     restoringSize_.setRemainingTime(RestoreSettleMs);
+    restoringTimesLeft_ = RestoreTimes;
     ApplyViewScale(chosenScale_);
     CentreOnScreen(*this);
   }
@@ -98,8 +99,12 @@ void GameWindow::resizeEvent(QResizeEvent* event) {
   // A Wayland compositor may send the window back from full screen with a size of its own after
   // the window has taken the view size's, at times that size less the frame: for a while after
   // full screen the window takes the view size again rather than show the game cut short.
-  if (restoringSize_.hasExpired() || isFullScreen() || isMaximized()) return;
-  if (size() != sizeHint()) resize(sizeHint());
+  // A desktop that insists on a size of its own (a tiling window manager) has it after a few.
+  if (restoringSize_.hasExpired() || restoringTimesLeft_ == 0 || isFullScreen() || isMaximized())
+    return;
+  if (size() == sizeHint()) return;
+  --restoringTimesLeft_;
+  resize(sizeHint());
 }
 
 void GameWindow::showEvent(QShowEvent* event) {

@@ -58,5 +58,8 @@ class GameWindow : public QMainWindow {
   QDeadlineTimer restoringSize_;
   // How long the window waits for the desktop's own size for it after full screen.
   static constexpr int RestoreSettleMs = 5000;
+  // How many times at most the window takes its view size again in that while.
+  static constexpr int RestoreTimes = 3;
+  int restoringTimesLeft_ = 0;
   int chosenScale_ = 1;  // the player's 表示サイズ, which a smaller screen may not hold
 };
