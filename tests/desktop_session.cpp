@@ -677,10 +677,12 @@ bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
           return TitleShows(output) && MessageBoxShows(output);
         }))
       return false;
-    // The box takes the keyboard a moment after it shows; Enter is given again until it goes.
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    // The box takes the keyboard a moment after it shows; Enter is given again while it stays,
+    // not so soon that a slow build's box, answered but not yet gone, passes it to the title
+    // menu, which would start a game.
+    for (int attempt = 0; attempt < 4; ++attempt) {
       session.TapKey(enter);
-      if (WaitFor([&] { return !MessageBoxShows(OutputShot(session)); }, std::chrono::seconds(2)))
+      if (WaitFor([&] { return !MessageBoxShows(OutputShot(session)); }, std::chrono::seconds(6)))
         return true;
     }
     return false;
