@@ -7,12 +7,14 @@
 
 #include "playfield/carrying.h"
 #include "playfield/pop_texts.h"
+#include "playfield/rising.h"
 #include "presentation/field_drawing.h"
 #include "presentation/field_pass.h"
 #include "presentation/form.h"
 #include "presentation/lump_panel.h"
 #include "presentation/overlays.h"
 #include "tests/scripted_platform.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -134,6 +136,30 @@ void BM_PlayingPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayingPass)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
+// The pass after a row rose in a game in play: ten rows of small lumps below six empty ones,
+// the cursor among them. The picture moves up a row where the view's pixels allow it, and the
+// new row is drawn.
+void BM_RisingPass(benchmark::State& state) {
+  ScriptedPlatform sys;
+  Form1 form(sys);
+  const GameState start =
+      FixedRowsField({"..#.....", ".##..#..", "..#..##.", "#....#..", "##.#...#", ".#.##..#",
+                      "...#.###", "#.....#.", "##.##...", "#..#..##"},
+                     3, 9);
+  form.FIELD.SetViewScale(static_cast<double>(state.range(0)), false);
+  FieldPass pass;
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.State = start;
+    pass.Draw(form, form.State, form.State);
+    state.ResumeTiming();
+    RiseOneRow(form.State);
+    pass.Draw(form, form.State, form.State);
+    benchmark::DoNotOptimize(form.FIELD.ViewImage().constBits());
+  }
+}
+BENCHMARK(BM_RisingPass)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 // The parts of the pass, to see where its time goes.
 enum Part { FieldPart, NoticePart, PopTextPart, CarriedPart, PanelPart };

@@ -63,15 +63,27 @@ void PlayIntro(Form1& f) {
   field.Font.Italic = false;
 }
 
+bool GameHasEnded(const GameState& s) {
+  if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal) return true;
+  return s.GameOver && !s.Rules.NonGameOver;
+}
+
 // The field creeps up 4 px; on the tenth step a row rises and the field drops back into place.
+// The pass that follows shows the risen field, moving the picture up with it; a rise that ends
+// the game has no pass after it, so the field shows it at once.
 void SmoothScrollStep(Form1& f, GameClock& clock) {
   f.FIELD.Top -= f.State.CellHeight / ScrollSteps;
   if (f.FIELD.Top <= -f.State.CellHeight) {
     RiseOneRow(f.State);
-    RedrawField(f);
+    const bool last = GameHasEnded(f.State);
+    if (last) {
+      RedrawField(f);
+    } else {
+      AgeFadingCells(f.State);
+    }
     f.FIELD.Top = 0;
     JudgeCarriedLump(f.State);
-    DrawCarried(f);
+    if (last) DrawCarried(f);
     UpdateLumpPanel(f);
   }
   clock.RiseStart = f.Sys.GetTickCount();
@@ -82,11 +94,6 @@ void AnimationStep(Form1& f, GameClock& clock) {
   s.BlinkPhase = (s.BlinkPhase + 1) % BlinkPeriod;
   clock.BlinkStart = f.Sys.GetTickCount();
   RaisePopTexts(s);
-}
-
-bool GameHasEnded(const GameState& s) {
-  if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal) return true;
-  return s.GameOver && !s.Rules.NonGameOver;
 }
 
 void UpdatePlayLabels(Form1& f) {

@@ -93,20 +93,32 @@ std::vector<QRect> FewBoxes(const std::vector<QRect>& boxes) {
 
 }  // namespace
 
+// The rows the field rose since the picture was drawn, while its picture can move with them.
+int RowsRisen(const GameState& shown, const GameState& found) {
+  const std::int32_t rows = found.ScrollCount - shown.ScrollCount;
+  return rows > 0 && rows < FieldRows ? rows : 0;
+}
+
 void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   Surface& field = f.FIELD;
+  if (drawn_ && field.Touched(Surface::Looker::FieldPass).isEmpty() && found == shown_) return;
+  // A field that rose moves its picture up with it, so that the parts of the picture are
+  // compared with those drawn a few rows lower before: only what the rise changed is drawn anew.
+  const int risenPixels = drawn_ ? RowsRisen(shown_, found) * found.CellHeight : 0;
+  const int scrolled = risenPixels > 0 && field.ScrollsExactly(risenPixels) ? risenPixels : 0;
+  field.ScrollUp(scrolled);
   const QRect touched = field.Touched(Surface::Looker::FieldPass);
-  if (drawn_ && touched.isEmpty() && found == shown_) return;
   // The parts of the picture are noted first, without drawing; each box where it can differ
   // from what the field shows is then drawn anew, starting from the same pen.
   const Surface::Pen pen = field.SavedPen();
   parts_.clear();
-  field.NoteInto(&parts_);
+  field.NoteInto(&parts_, QPoint(0, scrolled));
   DrawPicture(f, found, left);
   field.NoteInto(nullptr);
   std::vector<QRect> stale;
   if (drawn_) {
     stale = WhereTheyDiffer(shownParts_, parts_);
+    for (QRect& box : stale) box.translate(0, -scrolled);
     if (!touched.isEmpty()) stale.push_back(touched);
   } else {
     stale.push_back(field.Image().rect());
@@ -118,6 +130,15 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   }
   field.ClearClip();
   field.TakeTouched(Surface::Looker::FieldPass);
+  field.TakeScrolledUp(Surface::Looker::FieldPass);
+  // The parts are kept as drawn where the field stands now, for the next pass to compare with.
+  if (scrolled != 0) {
+    parts_.clear();
+    field.RestorePen(pen);
+    field.NoteInto(&parts_);
+    DrawPicture(f, found, left);
+    field.NoteInto(nullptr);
+  }
   std::swap(shownParts_, parts_);
   shown_ = found;
   drawn_ = true;

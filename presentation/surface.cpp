@@ -304,7 +304,7 @@ Surface::Surface(int width, int height, Rgb back)
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
-  if (Enlarged()) view_.fill(ToQColor(colour));
+  if (Enlarged()) view_.Image().fill(ToQColor(colour));
   gamePictureCurrent_ = true;
   TouchAll();
 }
@@ -323,6 +323,26 @@ void Surface::Touch(const QRect& box) {
   const QRect inside = box.intersected(Clipped() ? clip_ & image_.rect() : image_.rect());
   if (inside.isEmpty()) return;
   for (QRect& touched : touched_) touched |= inside;
+}
+
+// Every drawing places its pixels by rounding its edges to the nearest pixel, halves to even:
+// a move by an even number of the view's pixels keeps each edge's rounding. The view's scale is
+// held to quarters, at which the drawings' coordinates (whole pixels and quarters) scale
+// exactly.
+bool Surface::ScrollsExactly(int dy) const {
+  const double viewRows = dy * viewScale_;
+  return dy > 0 && dy < image_.height() && viewScale_ * 4 == std::floor(viewScale_ * 4) &&
+         std::fmod(viewRows, 2.0) == 0.0;
+}
+
+void Surface::ScrollUp(int dy) {
+  if (dy <= 0) return;
+  if (!Enlarged() || keepsGamePicture_ || gamePictureCurrent_) MoveRowsUp(image_, dy, back_);
+  if (Enlarged()) view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
+  const QRect all = image_.rect();
+  const QRect uncovered(0, all.height() - dy, all.width(), dy);
+  for (QRect& touched : touched_) touched = (touched.translated(0, -dy) & all) | (uncovered & all);
+  for (int& scrolled : scrolledUp_) scrolled += dy;
 }
 
 // The game's pixels that a box of the view, enlarged by the scale, lies on.
@@ -349,7 +369,8 @@ QImage Regrown(const QImage& image, QSize size, Rgb back) {
 void Surface::Resize(int width, int height) {
   if (width == image_.width() && height == image_.height()) return;
   image_ = Regrown(image_, QSize(width, height), back_);
-  if (Enlarged()) view_ = Regrown(view_, ScaledBox(image_.rect(), viewScale_).size(), back_);
+  if (Enlarged())
+    view_.Adopt(Regrown(view_.Image(), ScaledBox(image_.rect(), viewScale_).size(), back_));
   TouchAll();
 }
 
@@ -367,20 +388,20 @@ void Surface::SetViewScale(double scale, bool alsoGamePicture) {
   // What shows now carries over: the game's own picture enlarged pixel for pixel while it holds
   // everything drawn, else the last view enlarged or reduced smoothly.
   if (scale == 1.0) {
-    if (!gamePictureCurrent_) image_ = ResizedSmoothly(view_, image_.size());
-    view_ = QImage();
+    if (!gamePictureCurrent_) image_ = ResizedSmoothly(view_.Image(), image_.size());
+    view_.Adopt(QImage());
     gamePictureCurrent_ = true;
   } else if (gamePictureCurrent_) {
-    view_ = image_.scaled(ScaledBox(image_.rect(), scale).size(), Qt::IgnoreAspectRatio,
-                          Qt::FastTransformation);
+    view_.Adopt(image_.scaled(ScaledBox(image_.rect(), scale).size(), Qt::IgnoreAspectRatio,
+                              Qt::FastTransformation));
   } else if (scale != viewScale_) {
-    view_ = ResizedSmoothly(view_, ScaledBox(image_.rect(), scale).size());
+    view_.Adopt(ResizedSmoothly(view_.Image(), ScaledBox(image_.rect(), scale).size()));
   }
   viewScale_ = scale;
   keepsGamePicture_ = alsoGamePicture;
   // Kept from now on, the game's picture starts from the view as it is.
   if (alsoGamePicture && !gamePictureCurrent_) {
-    image_ = ResizedSmoothly(view_, image_.size());
+    image_ = ResizedSmoothly(view_.Image(), image_.size());
     gamePictureCurrent_ = true;
   }
   TouchAll();
@@ -393,7 +414,8 @@ Rgb Surface::PixelAt(int x, int y) const {
 void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
   const QRect box = BoxPixels(s, x, y, width, height);
   const Rgb ink = InkOf(s, colour);
-  if (!s.Draws(box, [&] { return Fingerprint(Operation::Fill, box, ink); })) return;
+  if (!s.Draws(box, [&](QPoint d) { return Fingerprint(Operation::Fill, box.translated(d), ink); }))
+    return;
   FillPixels(s, box, ink);
 }
 
@@ -407,7 +429,9 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
   const bool solid = s.Fill == FillStyle::Solid;
   const Rgb ink = InkOf(s, colour);
   const Rgb fill = InkOf(s, s.FillColor);
-  if (!s.Draws(outer, [&] { return Fingerprint(Operation::Frame, outer, pen, solid, fill, ink); }))
+  if (!s.Draws(outer, [&](QPoint d) {
+        return Fingerprint(Operation::Frame, outer.translated(d), pen, solid, fill, ink);
+      }))
     return;
   if (solid) FillPixels(s, outer, fill);
   FillPixels(s, QRect(outer.left(), outer.top(), outer.width(), pen), ink);
@@ -419,9 +443,9 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
 void PrintAt(Surface& s, const std::string& text) {
   PrintCache& cache = s.Prints();
   const Rgb ink = InkOf(s, s.ForeColor);
-  const auto fingerprint = [&] {
-    return Fingerprint(Operation::Print, s.CurrentX, s.CurrentY, s.Font.Size, s.Font.Bold,
-                       s.Font.Italic, s.Font.Stretch, ink, text);
+  const auto fingerprint = [&](QPoint d) {
+    return Fingerprint(Operation::Print, s.CurrentX + d.x(), s.CurrentY + d.y(), s.Font.Size,
+                       s.Font.Bold, s.Font.Italic, s.Font.Stretch, ink, text);
   };
   if (!s.Draws(PrintedBox(s, text, ink), fingerprint)) {
     s.CurrentX += AdvanceOf(cache, s.Font, text);
@@ -456,8 +480,8 @@ QRect TileBox(double x, double y, double width, double height) {
 
 bool DrawsTile(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
   const bool invert = s.Mode == DrawMode::Invert;
-  return s.Draws(target, [&] {
-    return Fingerprint(Operation::Tile, picture.cacheKey(), target, source, invert);
+  return s.Draws(target, [&](QPoint d) {
+    return Fingerprint(Operation::Tile, picture.cacheKey(), target.translated(d), source, invert);
   });
 }
 
@@ -529,7 +553,8 @@ void PaintTile(Surface& s, const Picture& picture, double x, double y, double wi
 
 void ClearSurface(Surface& s) {
   const Rgb ink = InkOf(s, s.BackColor());
-  if (!s.Draws(s.Image().rect(), [&] { return Fingerprint(Operation::Clear, ink); })) {
+  // A clear covers the whole surface wherever it is moved.
+  if (!s.Draws(s.Image().rect(), [&](QPoint) { return Fingerprint(Operation::Clear, ink); })) {
     s.CurrentX = 0;
     s.CurrentY = 0;
     return;

@@ -13,10 +13,12 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "presentation/colours.h"
 #include "presentation/controls.h"
+#include "presentation/rising_image.h"
 
 enum class FillStyle { Solid = 0, Transparent = 1 };
 enum class DrawMode { Normal = 13, Invert = 4 };
@@ -103,7 +105,7 @@ class Surface {
   void SetViewScale(double scale, bool alsoGamePicture = true);
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
-  const QImage& ViewImage() const { return Enlarged() ? view_ : image_; }
+  const QImage& ViewImage() const { return Enlarged() ? view_.Image() : image_; }
   // Runs a drawing on the view image and, where it is kept, on the game's own. The drawing gives
   // back the box it touched, in the pixels of the image it drew on.
   template <typename Draw>
@@ -112,7 +114,7 @@ class Surface {
       Touch(draw(image_, 1.0));
       return;
     }
-    const QRect viewBox = draw(view_, viewScale_);
+    const QRect viewBox = draw(view_.Image(), viewScale_);
     if (keepsGamePicture_) {
       Touch(draw(image_, 1.0));
     } else {
@@ -155,17 +157,35 @@ class Surface {
   QRect ClipAt(double scale) const;
 
   // While a list is given, the display operations note in it what they would draw and where,
-  // and draw nothing.
-  void NoteInto(DrawnParts* parts) { noting_ = parts; }
+  // and draw nothing. They are noted as if drawn `shift` further on (in the surface's own
+  // pixels), so that they compare with the parts of a picture drawn before the surface's pixels
+  // scrolled by that much.
+  void NoteInto(DrawnParts* parts, QPoint shift = {}) {
+    noting_ = parts;
+    noteShift_ = shift;
+  }
   // Asked by each display operation with the box it may change: false when it is to draw
-  // nothing, since it is only noted or lies wholly outside the clip.
+  // nothing, since it is only noted or lies wholly outside the clip. The fingerprint is made for
+  // the operation moved by a shift.
   template <typename MakeFingerprint>
   bool Draws(const QRect& box, MakeFingerprint fingerprint) {
     if (noting_ != nullptr) {
-      noting_->push_back({fingerprint(), box});
+      noting_->push_back({fingerprint(noteShift_), box.translated(noteShift_)});
       return false;
     }
     return !Clipped() || clip_.intersects(box);
+  }
+
+  // Moves every pixel of the surface up by `dy` of its own pixels on every image it keeps, as
+  // its contents move when the field rises. What the lookers had not yet taken moves with the
+  // pixels; the strip uncovered at the bottom, left in the back colour, counts as touched.
+  // Only a move that lands every pixel of the view on a pixel, as `ScrollsExactly` tells, keeps
+  // the view as drawing it there would have made it.
+  bool ScrollsExactly(int dy) const;
+  void ScrollUp(int dy);
+  // How far the pixels moved up since the looker last took it.
+  int TakeScrolledUp(Looker looker) {
+    return std::exchange(scrolledUp_[static_cast<std::size_t>(looker)], 0);
   }
 
   // The pen, fill, font and mode, as one piece.
@@ -192,15 +212,17 @@ class Surface {
   void TouchAll() { Touch(image_.rect()); }
 
   std::array<QRect, 2> touched_;
+  std::array<int, 2> scrolledUp_{};
   QRect clip_;
   QImage image_;
-  QImage view_;  // empty at scale 1, where the view is the image itself
+  RisingImage view_;  // empty at scale 1, where the view is the image itself
   double viewScale_ = 1;
   bool keepsGamePicture_ = true;
   bool gamePictureCurrent_ = true;  // the game's picture shows all that was drawn
   Rgb back_;
   PrintCache prints_;
   DrawnParts* noting_ = nullptr;
+  QPoint noteShift_;
 };
 
 // The six display operations. All honour the surface's draw mode.

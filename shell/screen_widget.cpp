@@ -221,9 +221,11 @@ void ScreenWidget::RefreshIfChanged() {
   // part and the places of the controls that changed are painted anew.
   using Looker = Surface::Looker;
   const bool windowTouched = !form_.Window.TakeTouched(Looker::Window).isEmpty();
-  const QRect field = OnWindow(form_.FIELD, form_.FIELD.TakeTouched(Looker::Window));
+  Surface& fieldSurface = form_.FIELD;
+  const QRect field = OnWindow(fieldSurface, fieldSurface.TakeTouched(Looker::Window));
+  const int fieldScrolled = fieldSurface.TakeScrolledUp(Looker::Window);
   const QRect records = OnWindow(form_.KIROKU, form_.KIROKU.TakeTouched(Looker::Window));
-  const ControlChanges controls = ChangedControls();
+  ControlChanges controls = ChangedControls();
 
   if (windowTouched) {
     backdropStale_ = true;
@@ -233,32 +235,40 @@ void ScreenWidget::RefreshIfChanged() {
   staleBackdrop_ += OnDevice(controls.Backdrop);
   QRegion changedPlaces =
       OnDevice(controls.Backdrop + controls.Over + QRegion(field) + QRegion(records));
-  if (controls.FieldMovedFrom) changedPlaces += MoveField(*controls.FieldMovedFrom);
+  // A field whose pixels moved up within it moves on the screen as if it had stood lower.
+  if (fieldScrolled != 0 && !controls.FieldMovedFrom)
+    controls.FieldMovedFrom = BoxOf(&fieldSurface);
+  if (controls.FieldMovedFrom) changedPlaces += MoveField(*controls.FieldMovedFrom, fieldScrolled);
   if (!changedPlaces.isEmpty()) repaint(OnWidget(changedPlaces));
 }
 
-QRegion ScreenWidget::MoveField(const QRect& from) {
+QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp) {
   const Surface& field = form_.FIELD;
   const QRect to(field.Left, field.Top, field.ScaleWidth(), field.ScaleHeight());
   const QRegion wholly = OnDevice(QRegion(from & ClientArea) + QRegion(to & ClientArea));
   // The field's column of the game's picture, which the field fills before and after; nothing
   // else shows over it while the banner and the records are hidden.
   const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
-  const QRect before = ScaledBox(from, fit_.Scale).translated(fit_.Offset);
+  // Where the field's pixels of now stood on the screen, and where they stand.
+  const int scrolledView = static_cast<int>(std::lround(scrolledUp * fit_.Scale));
+  const QRect before =
+      ScaledBox(from, fit_.Scale).translated(fit_.Offset + QPoint(0, scrolledView));
   const QRect after = ScaledBox(to, fit_.Scale).translated(fit_.Offset);
   const QRect column =
       QRect(after.left(), picture.top(), field.ViewImage().width(), picture.height()) & picture;
-  const bool alone = !form_.OVERWORK.Visible && !form_.KIROKU.Visible;
+  const int dy = after.top() - before.top();
+  // The part of the column that shows pixels already on the screen, and where they show now.
+  const QRect kept = column & column.translated(0, dy);
+  const QRect source = kept.translated(0, -dy);
+  const bool alone = !form_.OVERWORK.Visible && !form_.KIROKU.Visible && field.Visible;
   const bool inPlace = !backdropStale_ && staleBackdrop_.isEmpty() && isVisible();
   // In the widget's own pixels only where those are the screen's.
-  if (!alone || !inPlace || devicePixelRatioF() != 1.0 || !before.contains(column) ||
-      !after.contains(column) || before.left() != after.left())
+  if (!alone || !inPlace || devicePixelRatioF() != 1.0 || kept.isEmpty() ||
+      !before.contains(source) || !after.contains(kept) || before.left() != after.left())
     return wholly;
-  const int dy = after.top() - before.top();
-  scroll(0, dy, column);
+  if (dy != 0) scroll(0, dy, column);
   // The strip that the move uncovered.
-  return dy < 0 ? QRect(column.left(), column.bottom() + 1 + dy, column.width(), -dy)
-                : QRect(column.left(), column.top(), column.width(), dy);
+  return QRegion(column) - QRegion(kept);
 }
 
 // The window's own image with the pictures and labels over it changes seldom; it is composed

@@ -64,10 +64,11 @@ class ScreenWidget : public QWidget {
     std::optional<QRect> FieldMovedFrom;
   };
   ControlChanges ChangedControls();
-  // Moves the pixels of a field that crept from where it stood to where it stands, on the screen
-  // itself where it can, and gives the part of the widget, in the screen's pixels, that is left
-  // to paint anew: none of the field where the pixels moved, else where it stood and stands.
-  QRegion MoveField(const QRect& from);
+  // Moves the pixels of a field that crept from where it stood to where it stands, and by as much
+  // again as its pixels scrolled up within it, on the screen itself where it can, and gives the
+  // part of the widget, in the screen's pixels, that is left to paint anew: none of the field
+  // where the pixels moved, else where it stood and stands.
+  QRegion MoveField(const QRect& from, int scrolledUp);
   // A region of the game's pixels in the screen's pixels, and one of those in the widget's.
   QRegion OnDevice(const QRegion& area) const;
   QRegion OnWidget(const QRegion& device) const;

@@ -71,11 +71,14 @@ int Round(double v) {
 }
 
 // Rows of different colours, so that a picture shifted by a pixel shows it everywhere.
-void StripedField(Surface& field) {
-  for (int y = 0; y < field.ScaleHeight(); y += 4) {
+void StripedRows(Surface& field, int from, int to) {
+  for (int y = from; y < to; y += 4) {
     const Rgb colour = static_cast<Rgb>((y * 2654435761u) >> 8) & 0xFFFFFF;
     FillBox(field, 0, y, field.ScaleWidth(), 4, colour);
   }
+}
+void StripedField(Surface& field) {
+  StripedRows(field, 0, field.ScaleHeight());
 }
 
 // How many of the pixels of the field's column on the screen differ from the field's picture
@@ -135,6 +138,28 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
       EXPECT_LE(painted.pixels, 4LL * scale * form.FIELD.ViewImage().width())
           << "creep " << step << " paints more than the strip it uncovers";
     }
+  }
+
+  // A row rising at once (a push, a fast rise) moves the pixels up within the field, and a rise
+  // at the end of a creep does it as the field drops back: on the screen the picture moves up
+  // by the row, or by the creep's 4 px, and only the strip that uncovers is painted.
+  struct Rise {
+    const char* what;
+    int topBefore, topAfter;
+    int uncovered;  // rows of the game's pixels
+  };
+  for (const Rise& rise :
+       {Rise{"a row at once", -12, -12, 40}, Rise{"a creep's last", -36, 0, 4}}) {
+    form.FIELD.Top = rise.topBefore;
+    settle();
+    form.FIELD.ScrollUp(40);
+    StripedRows(form.FIELD, form.FIELD.ScaleHeight() - 40, form.FIELD.ScaleHeight());
+    form.FIELD.Top = rise.topAfter;
+    painted.pixels = 0;
+    settle();
+    EXPECT_EQ(FieldMismatches(widget, form, scale), 0) << rise.what;
+    EXPECT_LE(painted.pixels, 1LL * rise.uncovered * scale * form.FIELD.ViewImage().width())
+        << rise.what << " paints more than the strip it uncovers";
   }
 }
 
