@@ -91,13 +91,13 @@ std::vector<QRect> FewBoxes(const std::vector<QRect>& boxes) {
   return {region.begin(), region.end()};
 }
 
-}  // namespace
-
 // The rows the field rose since the picture was drawn, while its picture can move with them.
 int RowsRisen(const GameState& shown, const GameState& found) {
   const std::int32_t rows = found.ScrollCount - shown.ScrollCount;
   return rows > 0 && rows < FieldRows ? rows : 0;
 }
+
+}  // namespace
 
 void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   Surface& field = f.FIELD;
@@ -111,10 +111,14 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   // The parts of the picture are noted first, without drawing; each box where it can differ
   // from what the field shows is then drawn anew, starting from the same pen.
   const Surface::Pen pen = field.SavedPen();
-  parts_.clear();
-  field.NoteInto(&parts_, QPoint(0, scrolled));
-  DrawPicture(f, found, left);
-  field.NoteInto(nullptr);
+  const auto noteParts = [&](QPoint shift) {
+    parts_.clear();
+    field.RestorePen(pen);
+    field.NoteInto(&parts_, shift);
+    DrawPicture(f, found, left);
+    field.NoteInto(nullptr);
+  };
+  noteParts(QPoint(0, scrolled));
   std::vector<QRect> stale;
   if (drawn_) {
     stale = WhereTheyDiffer(shownParts_, parts_);
@@ -132,13 +136,7 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   field.TakeTouched(Surface::Looker::FieldPass);
   field.TakeScrolledUp(Surface::Looker::FieldPass);
   // The parts are kept as drawn where the field stands now, for the next pass to compare with.
-  if (scrolled != 0) {
-    parts_.clear();
-    field.RestorePen(pen);
-    field.NoteInto(&parts_);
-    DrawPicture(f, found, left);
-    field.NoteInto(nullptr);
-  }
+  if (scrolled != 0) noteParts(QPoint());
   std::swap(shownParts_, parts_);
   shown_ = found;
   drawn_ = true;

@@ -1,6 +1,7 @@
 // The field as one pass of the game shows it. The pass keeps what it last drew the field from
 // and the parts it drew it with, and draws anew only where the picture can have changed: where
-// the parts differ and where something else drew on the field since.
+// the parts differ and where something else drew on the field since. After the field rose, the
+// picture first moves up with it, and the parts compare with those drawn as many rows lower.
 #pragma once
 
 #include "playfield/game_state.h"
