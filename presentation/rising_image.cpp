@@ -29,14 +29,19 @@ void MoveRowsUp(QImage& image, int rows, Rgb back) {
 }
 
 void RisingImage::Adopt(const QImage& image) {
+  Store(image, 0);
+}
+
+void RisingImage::Store(const QImage& image, int roomBelow) {
   if (image.isNull()) {
     store_.reset();
     image_ = QImage();
     return;
   }
   const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-  store_ = std::make_shared<QImage>(pixels.width(), 2 * pixels.height(), QImage::Format_RGB32);
-  for (int y = 0; y < pixels.height(); ++y) {
+  height_ = pixels.height();
+  store_ = std::make_shared<QImage>(pixels.width(), height_ + roomBelow, QImage::Format_RGB32);
+  for (int y = 0; y < height_; ++y) {
     std::memcpy(store_->scanLine(y), pixels.constScanLine(y),
                 static_cast<std::size_t>(pixels.bytesPerLine()));
   }
@@ -45,8 +50,7 @@ void RisingImage::Adopt(const QImage& image) {
 
 void RisingImage::ShowFrom(int firstRow) {
   firstRow_ = firstRow;
-  const int height = store_->height() / 2;
-  image_ = QImage(store_->scanLine(firstRow), store_->width(), height, store_->bytesPerLine(),
+  image_ = QImage(store_->scanLine(firstRow), store_->width(), height_, store_->bytesPerLine(),
                   QImage::Format_RGB32, ReleaseStore, new std::shared_ptr<QImage>(store_));
 }
 
@@ -57,7 +61,8 @@ bool RisingImage::ShowsTheStore() const {
 
 void RisingImage::MoveRowsUp(int rows, Rgb back) {
   if (image_.isNull() || rows <= 0) return;
-  if (!ShowsTheStore()) Adopt(QImage(image_));
+  // The room below comes with the first move: most images never move.
+  if (!ShowsTheStore() || store_->height() == height_) Store(QImage(image_), image_.height());
   const int height = image_.height();
   rows = std::min(rows, height);
   if (firstRow_ + rows + height > store_->height()) {
