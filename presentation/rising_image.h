@@ -14,7 +14,6 @@ class RisingImage {
   void Adopt(const QImage& image);
   QImage& Image() { return image_; }
   const QImage& Image() const { return image_; }
-  bool isNull() const { return image_.isNull(); }
   // Moves every pixel up by the rows, leaving the back colour in the rows uncovered.
   void MoveRowsUp(int rows, Rgb back);
 
