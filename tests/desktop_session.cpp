@@ -740,17 +740,33 @@ void ResizeGame(DesktopSession& session, GameCopy& game, int width, int height) 
     MoveAndResize(session.X(), game.Window(), Corner, Corner, width, height);
     return;
   }
-  // The title bar moves the window, the frame's bottom-right corner sizes it.
-  const WindowBox before = GameBox(session, game);
-  const int grabX = before.x + before.width / 2;
-  const int grabY = before.y - FrameTitle + FrameBoxesY;
-  session.DragFrom(grabX, grabY, grabX - before.x + Corner, grabY - before.y + Corner);
-  WaitFor([&] { return GameBox(session, game).x == Corner; }, std::chrono::seconds(5));
-  const WindowBox moved = GameBox(session, game);
-  const int cornerX = moved.x + moved.width + FrameSide / 2;
-  const int cornerY = moved.y + moved.height + FrameSide / 2;
-  session.DragFrom(cornerX, cornerY, cornerX + width - moved.width,
-                   cornerY + height - moved.height);
+  // The title bar moves the window, the frame's bottom-right corner sizes it. On a busy machine
+  // weston now and then misses a drag (the press lands before the pointer has entered the frame):
+  // a drag whose effect does not show is made again.
+  constexpr int Tries = 3;
+  constexpr auto DragShows = std::chrono::seconds(5);
+  for (int attempt = 0; attempt < Tries; ++attempt) {
+    const WindowBox before = GameBox(session, game);
+    if (before.x != Corner) {
+      const int grabX = before.x + before.width / 2;
+      const int grabY = before.y - FrameTitle + FrameBoxesY;
+      session.DragFrom(grabX, grabY, grabX - before.x + Corner, grabY - before.y + Corner);
+      WaitFor([&] { return GameBox(session, game).x == Corner; }, DragShows);
+    }
+    const WindowBox moved = GameBox(session, game);
+    if (moved.width == width && moved.height == height) return;
+    const int cornerX = moved.x + moved.width + FrameSide / 2;
+    const int cornerY = moved.y + moved.height + FrameSide / 2;
+    session.DragFrom(cornerX, cornerY, cornerX + width - moved.width,
+                     cornerY + height - moved.height);
+    if (WaitFor(
+            [&] {
+              const WindowBox sized = GameBox(session, game);
+              return sized.width == width && sized.height == height;
+            },
+            DragShows))
+      return;
+  }
 }
 
 bool MenuShows(DesktopSession& session, GameCopy& game) {
