@@ -1,5 +1,6 @@
 #include "presentation/arrow_menu.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/key_groups.h"
@@ -45,15 +46,35 @@ void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
   }
 }
 
+namespace {
+// Every part drawn after the column's clear lies inside it: drawn again, the clear wipes it all
+// first, so the same parts come out as they were. Texts drawn over their own antialiased edges
+// would darken them.
+bool ClearedFirst(const DrawnParts& parts) {
+  return !parts.empty() && std::all_of(parts.begin() + 1, parts.end(), [&](const DrawnPart& p) {
+    return parts.front().Box.contains(p.Box);
+  });
+}
+}  // namespace
+
 void DrawGlidingArrow(Surface& s, const GlidingArrow& a, int item, std::int16_t slide,
-                      std::int16_t drift) {
-  FillBox(s, a.ColumnLeft, a.ColumnTop - a.Raise, a.ColumnWidth, a.ColumnHeight, a.ColumnColour);
+                      std::int16_t drift, ShownArrow& shown) {
   const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
   const std::int16_t x = RoundToInt16(a.Left + drift / 10.0);
   const std::int16_t y =
       RoundToInt16(a.FirstTop + a.Pitch * item - squared / static_cast<double>(a.SlideSteps));
-  // A narrower arrow stays inside a column that a full-width one would reach past.
-  s.Font.Stretch = a.Stretch;
-  PrintOutlined(s, x, static_cast<std::int16_t>(y - a.Raise), "⇒", a.Outline, a.Face);
-  s.Font.Stretch = SurfaceFont{}.Stretch;
+  auto draw = [&] {
+    FillBox(s, a.ColumnLeft, a.ColumnTop - a.Raise, a.ColumnWidth, a.ColumnHeight, a.ColumnColour);
+    // A narrower arrow stays inside a column that a full-width one would reach past.
+    s.Font.Stretch = a.Stretch;
+    PrintOutlined(s, x, static_cast<std::int16_t>(y - a.Raise), "⇒", a.Outline, a.Face);
+    s.Font.Stretch = SurfaceFont{}.Stretch;
+  };
+  DrawnParts parts;
+  s.NoteInto(&parts);
+  draw();
+  s.NoteInto(nullptr);
+  if (s.Drawings() == shown.Drawings && parts == shown.Parts && ClearedFirst(parts)) return;
+  draw();
+  shown = {std::move(parts), s.Drawings()};
 }

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "presentation/colours.h"
+#include "presentation/surface.h"
 
 class Platform;
-class Surface;
 
 struct ArrowMenu {
   int ItemCount;
@@ -41,7 +41,14 @@ struct GlidingArrow {
   int Raise = 0;
 };
 
+// The arrow as it was last drawn. Most passes would draw it again exactly as it is, over a
+// column that nothing else touched since: those passes leave the surface alone.
+struct ShownArrow {
+  DrawnParts Parts;
+  std::uint64_t Drawings = ~std::uint64_t{0};  // the surface's count after the drawing
+};
+
 // The arrow glides from the old item to the new one, fast at first and slowing at the end, and
 // creeps sideways over the drift period.
 void DrawGlidingArrow(Surface& s, const GlidingArrow& arrow, int item, std::int16_t slide,
-                      std::int16_t drift);
+                      std::int16_t drift, ShownArrow& shown);

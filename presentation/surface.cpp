@@ -322,6 +322,7 @@ QRect Surface::ClipAt(double scale) const {
 void Surface::Touch(const QRect& box) {
   const QRect inside = box.intersected(Clipped() ? clip_ & image_.rect() : image_.rect());
   if (inside.isEmpty()) return;
+  ++drawings_;
   for (QRect& touched : touched_) touched |= inside;
 }
 

@@ -57,6 +57,7 @@ struct PrintCache {
 struct DrawnPart {
   std::uint64_t Fingerprint = 0;
   QRect Box;
+  bool operator==(const DrawnPart&) const = default;
 };
 using DrawnParts = std::vector<DrawnPart>;
 
@@ -146,6 +147,9 @@ class Surface {
   QRect TakeTouched(Looker looker);
   // Counts the box as touched for every looker.
   void Touch(const QRect& box);
+  // How many times drawings changed the surface since it was made: while the count stays, every
+  // pixel is as it was.
+  std::uint64_t Drawings() const { return drawings_; }
 
   // While a clip is set, the drawings change only the pixels inside it (in the surface's own
   // pixels): a drawing done anew inside the clip leaves the surface as drawing it all would, when
@@ -212,6 +216,7 @@ class Surface {
   void TouchAll() { Touch(image_.rect()); }
 
   std::array<QRect, 2> touched_;
+  std::uint64_t drawings_ = 0;
   std::array<int, 2> scrolledUp_{};
   QRect clip_;
   QImage image_;

@@ -18,9 +18,11 @@ void PrintOutlined(Surface& s, std::int16_t x, std::int16_t y, const std::string
   PrintAt(s, text);
 }
 
+// The window build sleeps through the wait in one pump, waking only for what comes meanwhile.
 void PumpUntilPast(Platform& platform, std::uint32_t start, std::int32_t ms) {
+  const std::uint32_t past = start + static_cast<std::uint32_t>(ms) + 1;
   do {
-    platform.PumpEvents();
+    platform.PumpUntil(past);
   } while (static_cast<std::int32_t>(platform.GetTickCount() - start) <= ms);
 }
 

@@ -161,13 +161,24 @@ void GameWindow::ApplyViewScale(int scale) {
   resize(sizeHint());
 }
 
+namespace {
+// Asked every pass: an action that already shows the state is left alone, without the signals
+// that setting it sends.
+void ShowChecked(QAction* action, bool on) {
+  if (action->isChecked() != on) action->setChecked(on);
+}
+void ShowVisible(QAction* action, bool on) {
+  if (action->isVisible() != on) action->setVisible(on);
+}
+}  // namespace
+
 void GameWindow::SyncMenu() {
   const RuleMarks& rules = form_.State.Rules;
-  moveDan_->setChecked(rules.MoveDan);
-  unlimitShift_->setChecked(rules.UnlimitShift);
-  nonGameOver_->setChecked(rules.NonGameOver);
-  haifun1_->setVisible(form_.Haifun1Visible());
-  allkaijo_->setVisible(form_.AllkaijoVisible());
+  ShowChecked(moveDan_, rules.MoveDan);
+  ShowChecked(unlimitShift_, rules.UnlimitShift);
+  ShowChecked(nonGameOver_, rules.NonGameOver);
+  ShowVisible(haifun1_, form_.Haifun1Visible());
+  ShowVisible(allkaijo_, form_.AllkaijoVisible());
 }
 
 void GameWindow::RefreshIfChanged() {

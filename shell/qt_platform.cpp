@@ -173,20 +173,25 @@ void QtPlatform::WaitForEvents(std::chrono::steady_clock::time_point until) {
   FlushDisplay();
 }
 
+// One turn of the event loop: what is waiting is processed at once, and with nothing waiting
+// the turn naps a millisecond for what comes, so that a loop of pumps does not spin.
 void QtPlatform::ProcessEvents() {
   if (refresh_) refresh_();
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  const bool processed = dispatcher->processEvents(QEventLoop::AllEvents);
   FlushDisplay();
-  if (!processed) WaitForEvents(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+  WaitForEvents(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
 }
 
 void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
   const std::uint64_t keyChanges = keys_.Changes();
   const std::uint64_t commands = commands_;
   if (refresh_) refresh_();
-  QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
   FlushDisplay();
+  if (IsDue(GetTickCount(), tick, 0)) {
+    QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+    FlushDisplay();
+    return;
+  }
+  // Each turn of the wait processes what is waiting before it sleeps.
   while (!InputSince(keyChanges, commands) && !IsDue(GetTickCount(), tick, 0)) {
     if (!PumpHooksPollDuringWaits()) {
       WaitForEvents(MomentOf(tick));

@@ -73,7 +73,7 @@ struct Seen {
   int Width;
   bool Visible;
   bool Matches(const ControlLook& shown) const {
-    return shown.Text == (Visible ? Text : std::string()) && shown.Fore == Fore &&
+    return (Visible ? shown.Text == Text : shown.Text.empty()) && shown.Fore == Fore &&
            shown.Left == Left && shown.Top == Top && shown.Width == Width &&
            shown.Visible == Visible;
   }
@@ -220,21 +220,24 @@ void ScreenWidget::RefreshIfChanged() {
   // Each surface tells the part its drawings touched since the window last showed it; only that
   // part and the places of the controls that changed are painted anew.
   using Looker = Surface::Looker;
-  const bool windowTouched = !form_.Window.TakeTouched(Looker::Window).isEmpty();
+  const QRect window = OnWindow(form_.Window, form_.Window.TakeTouched(Looker::Window));
   Surface& fieldSurface = form_.FIELD;
   const QRect field = OnWindow(fieldSurface, fieldSurface.TakeTouched(Looker::Window));
   const int fieldScrolled = fieldSurface.TakeScrolledUp(Looker::Window);
   const QRect records = OnWindow(form_.KIROKU, form_.KIROKU.TakeTouched(Looker::Window));
   ControlChanges controls = ChangedControls();
 
-  if (windowTouched) {
+  // A wipe of the window's own image (a new back colour) also changes the margins around the
+  // game's picture: all of it is painted anew.
+  if (window == ClientArea) {
     backdropStale_ = true;
     repaint();
     return;
   }
-  staleBackdrop_ += OnDevice(controls.Backdrop);
-  QRegion changedPlaces =
-      OnDevice(controls.Backdrop + controls.Over + QRegion(field) + QRegion(records));
+  // Else the backdrop is composed anew where the window's image was drawn on.
+  staleBackdrop_ += OnDevice(controls.Backdrop + QRegion(window));
+  QRegion changedPlaces = OnDevice(controls.Backdrop + controls.Over + QRegion(window) +
+                                   QRegion(field) + QRegion(records));
   // A field whose pixels moved up within it moves on the screen as if it had stood lower.
   if (fieldScrolled != 0 && !controls.FieldMovedFrom)
     controls.FieldMovedFrom = BoxOf(&fieldSurface);

@@ -210,7 +210,10 @@ struct PacedRun : GameRun {
 TEST(Pacing, TheCreepAndTheAnimationStepStartOnTheTickTheyFallDueAndNoPassWaitsLonger) {
   PacedRun run({"##..##..", "#######."}, 3, 10);
   std::vector<std::uint32_t> passes;
-  run.sys.OnPump = [&] { passes.push_back(run.sys.Now()); };
+  // The intro before it sleeps through its wait; the game's passes follow each other closely.
+  run.sys.OnPump = [&] {
+    if (run.sys.Now() >= PacedRun::PlayStart) passes.push_back(run.sys.Now());
+  };
   run.sys.TapAt(PacedRun::PlayStart + 333, VK_LEFT, 47);
   run.Play(12000);
   int creeps = 0;

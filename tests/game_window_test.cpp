@@ -182,6 +182,7 @@ class ViewSizeMenu : public WindowTest {
     return window;
   }
   QSize Client(GameWindow& window) { return window.centralWidget()->size(); }
+  void ShowsTheWholePictureAfterEachChange(int widerBy);
 
   ScriptedPlatform sys{0};
   Form1 form{sys};
@@ -227,6 +228,7 @@ struct Pictures {
 Pictures PicturesOf(GameWindow& window, Form1& form) {
   const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
   ScreenWidget fresh(form);
+  fresh.resize(window.centralWidget()->size());
   return {shown.copy(window.centralWidget()->geometry()).convertToFormat(QImage::Format_RGB32),
           fresh.grab().toImage().convertToFormat(QImage::Format_RGB32)};
 }
@@ -269,11 +271,21 @@ TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
     EXPECT_EQ(staleCounts[i], 0) << "behind \"" << boxes[i] << "\"";
 }
 
-// The window repaints only what changed: a label's old and new place, the field's changed rows.
-// After every change, what the screen shows is what a fresh painting of the game shows.
+// The window repaints only what changed: a label's old and new place, the field's changed rows,
+// what was drawn on the window's own image. After every change, what the screen shows is what a
+// fresh painting of the game shows, also in a window wider than the picture, where the window's
+// back colour shows beside it.
 TEST_F(ViewSizeMenu, WhatTheWindowShowsAfterEachChangeIsTheWholeCurrentPicture) {
+  for (const int widerBy : {0, 60}) {
+    SCOPED_TRACE(widerBy);
+    ShowsTheWholePictureAfterEachChange(widerBy);
+  }
+}
+
+void ViewSizeMenu::ShowsTheWholePictureAfterEachChange(int widerBy) {
   SetUpGameScreen(form);
   auto window = OpenWindow();
+  window->resize(window->size() + QSize(widerBy, 0));
   QCoreApplication::processEvents();
   window->RefreshIfChanged();
   struct Change {
@@ -306,6 +318,8 @@ TEST_F(ViewSizeMenu, WhatTheWindowShowsAfterEachChangeIsTheWholeCurrentPicture) 
       {"the records' surface shown", [&] { form.KIROKU.Visible = true; }},
       {"the records' surface gone", [&] { form.KIROKU.Visible = false; }},
       {"the title logo shown", [&] { form.INTRO.Visible = true; }},
+      {"a box on the window's own image", [&] { FillBox(form.Window, 20, 300, 60, 30, 0xFF0000); }},
+      {"the window wiped to another colour", [&] { form.Window.SetBackColor(0x00AA00); }},
   };
   for (const Change& change : changes) {
     change.make();

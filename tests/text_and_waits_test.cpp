@@ -5,8 +5,9 @@
 #include <QRect>
 #include <cstdint>
 
-#include "tests/scripted_platform.h"
+#include "platform/keys.h"
 #include "presentation/surface.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -70,17 +71,19 @@ struct WaitCase {
   std::uint32_t start;
   std::uint32_t pumpStep;
   std::int16_t ms;
-  std::uint32_t end;  // the first tick strictly later than start + ms
-  std::uint64_t pumps;
+  std::uint32_t tapAt;  // 0: no key comes during the wait
+  std::uint32_t end;    // the first tick strictly later than start + ms
+  std::uint64_t pumps;  // the wait sleeps in one pump and wakes for each key change
 };
 
 const WaitCase WaitCases[] = {
-    {"500 ms, 1-ms pumps", 100000, 1, 500, 100501, 501},
-    {"500 ms, 7-ms pumps", 100000, 7, 500, 100504, 72},
-    {"exactly reached is not enough", 100000, 10, 500, 100510, 51},
-    {"zero", 100000, 1, 0, 100001, 1},
-    {"negative", 100000, 5, -20, 100005, 1},
-    {"across the tick's wrap", 0xFFFFFF00u, 1, 500, 0xFFFFFF00u + 501u, 501},
+    {"500 ms", 100000, 1, 500, 0, 100501, 1},
+    {"500 ms where a pump takes 7", 100000, 7, 500, 0, 100501, 1},
+    {"a key tapped meanwhile", 100000, 1, 500, 100200, 100501, 3},
+    {"a key tapped at its end", 100000, 1, 500, 100500, 100501, 2},
+    {"zero", 100000, 1, 0, 0, 100001, 1},
+    {"negative", 100000, 5, -20, 0, 100005, 1},
+    {"across the tick's wrap", 0xFFFFFF00u, 1, 500, 0, 0xFFFFFF00u + 501u, 1},
 };
 
 TEST(Wait, EndsAtTheFirstTickStrictlyLaterThanStartPlusTheWait) {
@@ -88,6 +91,7 @@ TEST(Wait, EndsAtTheFirstTickStrictlyLaterThanStartPlusTheWait) {
     SCOPED_TRACE(c.name);
     ScriptedPlatform sys(c.start);
     sys.PumpStepMs = c.pumpStep;
+    if (c.tapAt != 0) sys.TapAt(c.tapAt, VK_SPACE, 100);
     Wait(sys, c.ms);
     EXPECT_EQ(sys.Now(), c.end);
     EXPECT_EQ(sys.pumps, c.pumps);
