@@ -20,7 +20,8 @@
 #   X server of its own, so that they share whatever else the machine does; the rounds alternate
 #   the loads. The table gives the median over the rounds and the range.
 #
-# Each program after its start (times from the start of its game):
+# This game first sits in its title menu and then in the pause menu of a game quit after it, for
+# half the idle part each. Each program after its start (times from the start of its game):
 #    0–20 s  untouched: CPU of an idle game (and of its X server)
 #   20–40 s  Right and Left tapped 10 times a second: CPU with keys
 #   40–50 s  single presses of Right and Left, each timed to the first changed pixel
@@ -155,9 +156,26 @@ start_poromuni() {
     sleep 0.5
     xdotool windowfocus "$window" 2>/dev/null || true
   fi
-  sleep 1
+  menus
   xdotool key --delay 100 Down Return
   sleep 3
+}
+
+# menus: the title menu left alone, once the logo has come in, and the pause menu of a game
+# started for it, each for half the idle part; after やめる the title menu again, its arrow on
+# the first item. The game's CPU there goes to the figures (pid and result are the session's).
+menus() {
+  local half=$((SECONDS_PER_PART / 2))
+  sleep 5
+  echo "cpu-title $(cpu_percent "$half" "$pid")" >>"$result"
+  xdotool key Return
+  sleep 4
+  xdotool key Return
+  sleep 1
+  echo "cpu-pause $(cpu_percent "$half" "$pid")" >>"$result"
+  if [ -n "${SHOT:-}" ]; then import -window root "$SHOT-$(basename "$result" .txt)-pause.png"; fi
+  xdotool key --delay 300 Down Down Down Return
+  sleep 6
 }
 
 # start_kblocks WORK: starts KBlocks (it needs a session bus) and a single game; sets pid, window.
@@ -285,6 +303,8 @@ figures() {
     $1 == "cpu-idle" { print "idle-cpu-% " $2 }
     $1 == "cpu-keys" { print "keys-10/s-cpu-% " $2 }
     $1 == "server-idle" { print "idle-X-server-cpu-% " $2 }
+    $1 == "cpu-pause" { print "pause-menu-cpu-% " $2 }
+    $1 == "cpu-title" { print "title-menu-cpu-% " $2 }
     $1 == "latency" || $1 == "steps" || $1 == "push-period" {
       for (i = 2; i <= NF; ++i) if (split($i, kv, "=") == 2 && kv[1] != "n") print $1 "-" kv[1] "-ms " kv[2] }
     /ended early|failed/ { print "troubles " 1 }' "$@"
@@ -299,7 +319,7 @@ summary() {
             printf "%s %.2f (%.2f–%.2f)\n", name, a[int((m + 1) / 2)], a[1], a[m] } }'
 }
 
-ORDER="idle-cpu-% keys-10/s-cpu-% idle-X-server-cpu-% latency-median-ms latency-p95-ms latency-look-ms
+ORDER="idle-cpu-% keys-10/s-cpu-% pause-menu-cpu-% title-menu-cpu-% idle-X-server-cpu-% latency-median-ms latency-p95-ms latency-look-ms
   steps-p95-ms steps-worst-ms push-period-median-ms troubles"
 print_table() {
   local load name n game size other=""
