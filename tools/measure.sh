@@ -20,8 +20,9 @@
 #   X server of its own, so that they share whatever else the machine does; the rounds alternate
 #   the loads. The table gives the median over the rounds and the range.
 #
-# This game first sits in its title menu and then in the pause menu of a game quit after it, for
-# half the idle part each. Each program after its start (times from the start of its game):
+# A copy of this game started first sits in its title menu and then in the pause menu of a game,
+# for half the idle part each, and ends. Each program after its start (times from the start of
+# its game):
 #    0–20 s  untouched: CPU of an idle game (and of its X server)
 #   20–40 s  Right and Left tapped 10 times a second: CPU with keys
 #   40–50 s  single presses of Right and Left, each timed to the first changed pixel
@@ -128,9 +129,9 @@ wait_for_window() {
   xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true
 }
 
-# start_poromuni WORK SIZE SETTINGS: starts this game in WORK at SIZE with the environment
-# SETTINGS, and its first game; sets pid, window.
-start_poromuni() {
+# launch_poromuni WORK SIZE SETTINGS: starts this game in WORK at SIZE with the environment
+# SETTINGS, up to its title menu; sets pid, window.
+launch_poromuni() {
   local work=$1 word environment=()
   view_settings "$2" "$work/config"
   # Words conf:KEY=VALUE of the settings go to the settings file, the others to the environment.
@@ -156,26 +157,49 @@ start_poromuni() {
     sleep 0.5
     xdotool windowfocus "$window" 2>/dev/null || true
   fi
-  menus
+}
+
+# start_poromuni WORK SIZE SETTINGS: the same and its first game.
+start_poromuni() {
+  launch_poromuni "$@"
+  sleep 1
   xdotool key --delay 100 Down Return
   sleep 3
 }
 
+# menu_figures WORK SIZE SETTINGS: a copy of its own, in a folder of its own below WORK, for the
+# figures of the menus; it ends before the copy whose game is measured starts.
+menu_figures() {
+  local work=$1/menus
+  mkdir -p "$work"
+  cp "$1/poromuni" "$work/poromuni"
+  (
+    cd "$work"
+    launch_poromuni "$work" "$2" "$3"
+    menus
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  )
+}
+
 # menus: the title menu left alone, once the logo has come in, and the pause menu of a game
-# started for it, each for half the idle part; after やめる the title menu again, its arrow on
-# the first item. The game's CPU there goes to the figures (pid and result are the session's).
+# started from it, each for half the idle part. The game's CPU there goes to the figures (pid
+# and result are the session's).
+# Left does nothing in the title menu but end a demo that began meanwhile and put off the next.
 menus() {
   local half=$((SECONDS_PER_PART / 2))
-  sleep 5
+  sleep 2
+  xdotool key Left
+  sleep 6
+  xdotool key Left
+  sleep 1
   echo "cpu-title $(cpu_percent "$half" "$pid")" >>"$result"
   xdotool key Return
-  sleep 4
+  sleep 5
   xdotool key Return
-  sleep 1
+  sleep 2
   echo "cpu-pause $(cpu_percent "$half" "$pid")" >>"$result"
   if [ -n "${SHOT:-}" ]; then import -window root "$SHOT-$(basename "$result" .txt)-pause.png"; fi
-  xdotool key --delay 300 Down Down Down Return
-  sleep 6
 }
 
 # start_kblocks WORK: starts KBlocks (it needs a session bus) and a single game; sets pid, window.
@@ -241,6 +265,7 @@ session() {
     trap 'kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
     cd "$work"
     export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
+    if [ "$kind" = poromuni ]; then menu_figures "$work" "$size" "$settings"; fi
     "start_$kind" "$work" "$size" "$settings"
     read -r game server < <(cpu_percent "$SECONDS_PER_PART" "$pid" "$xvfb" | paste -sd' ')
     echo "cpu-idle $game" >>"$result"
