@@ -10,6 +10,7 @@
 #include "presentation/form.h"
 #include "presentation/surface.h"
 #include "shell/label_painting.h"
+#include "shell/x11_image_transfer.h"
 
 namespace {
 
@@ -125,7 +126,10 @@ ScreenWidget::ScreenWidget(Form1& form, QWidget* parent) : QWidget(parent), form
   setFocusPolicy(Qt::StrongFocus);
   resize(ClientWidth, ClientHeight);
   FitView();
+  put_ = std::make_unique<WindowImagePut>();
 }
+
+ScreenWidget::~ScreenWidget() = default;
 
 QSize ScreenWidget::sizeHint() const {
   return QSize(ClientWidth, ClientHeight) * hintScale_;
@@ -162,6 +166,7 @@ void ScreenWidget::FitView() {
     surface->SetViewScale(fit.Scale, false);
   backdropStale_ = true;
   update();
+  putStraight_ = QRegion();
 }
 
 ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
@@ -241,8 +246,61 @@ void ScreenWidget::RefreshIfChanged() {
   // A field whose pixels moved up within it moves on the screen as if it had stood lower.
   if (fieldScrolled != 0 && !controls.FieldMovedFrom)
     controls.FieldMovedFrom = BoxOf(&fieldSurface);
-  if (controls.FieldMovedFrom) changedPlaces += MoveField(*controls.FieldMovedFrom, fieldScrolled);
-  if (!changedPlaces.isEmpty()) repaint(OnWidget(changedPlaces));
+  if (controls.FieldMovedFrom) {
+    changedPlaces += MoveField(*controls.FieldMovedFrom, fieldScrolled);
+  } else if (changedPlaces.isEmpty() || PutStraight(changedPlaces)) {
+    return;
+  }
+  // What went straight to the screen is painted through the backing store too, which shows it
+  // stale: a repaint there flushes the whole of each part it paints.
+  changedPlaces += putStraight_;
+  putStraight_ = QRegion();
+  repaint(OnWidget(changedPlaces));
+}
+
+QRect ScreenWidget::FieldOnDevice() const {
+  const Surface& field = form_.FIELD;
+  return QRect(ScaledBox(QRect(field.Left, field.Top, 0, 0), fit_.Scale).topLeft() + fit_.Offset,
+               field.ViewImage().size());
+}
+
+bool ScreenWidget::PutStraight(const QRegion& places) {
+  // The field alone shows in those places, and the backdrop holds nothing waiting to be drawn.
+  if (!put_ || !isVisible() || devicePixelRatioF() != 1.0 || backdropStale_ ||
+      !staleBackdrop_.isEmpty() || !form_.FIELD.Visible || form_.OVERWORK.Visible ||
+      form_.KIROKU.Visible)
+    return false;
+  const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
+  const QRect field = FieldOnDevice();
+  if (!(places - QRegion(field & picture)).isEmpty()) return false;
+  QWidget* native = internalWinId() != 0 ? this : nativeParentWidget();
+  if (native == nullptr) return false;
+  const auto id = static_cast<std::uint32_t>(native->internalWinId());
+  if (!put_->Fits(id)) return false;
+  WatchExposures(native->windowHandle());
+  const QPoint at = mapTo(native, QPoint(0, 0));
+  for (const QRect& box : places)
+    put_->Put(id, form_.FIELD.ViewImage(), box.translated(-field.topLeft()), at + box.topLeft());
+  put_->Flush();
+  putStraight_ += places;
+  return true;
+}
+
+void ScreenWidget::WatchExposures(QWindow* window) {
+  if (window == nullptr || window == watched_) return;
+  if (watched_) watched_->removeEventFilter(this);
+  watched_ = window;
+  window->installEventFilter(this);
+}
+
+// The toolkit shows an uncovered part of the window from its backing store, which does not hold
+// what went straight to the screen: that part is painted anew as the exposure is handled.
+bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_ && event->type() == QEvent::Expose && !putStraight_.isEmpty()) {
+    update(OnWidget(putStraight_));
+    putStraight_ = QRegion();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp) {
@@ -270,8 +328,9 @@ QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp) {
       !before.contains(source) || !after.contains(kept) || before.left() != after.left())
     return wholly;
   if (dy != 0) scroll(0, dy, column);
-  // The strip that the move uncovered.
-  return QRegion(column) - QRegion(kept);
+  // The strip that the move uncovered, and where the backing store's stale pixels of what went
+  // straight to the screen moved to.
+  return QRegion(column) - QRegion(kept) + (putStraight_.translated(0, dy) & column);
 }
 
 // The window's own image with the pictures and labels over it changes seldom; it is composed

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "presentation/colours.h"
 
 class Form1;
+class WindowImagePut;
 
 // What the window last showed of a control, or how it looks now.
 struct ControlLook {
@@ -37,6 +41,7 @@ ViewFit FitGameInto(QSize device);
 class ScreenWidget : public QWidget {
  public:
   explicit ScreenWidget(Form1& form, QWidget* parent = nullptr);
+  ~ScreenWidget() override;
   // Repaints the parts of the screen that the drawings touched or whose controls changed since
   // the last paint.
   void RefreshIfChanged();
@@ -51,6 +56,7 @@ class ScreenWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Where the controls that look different from the last time stood or stand, in the game's
@@ -75,6 +81,12 @@ class ScreenWidget : public QWidget {
   // Draws the game at the scale that fills the widget, whenever its size or the screen changes.
   void FitView();
   void ComposeBackdrop();
+  // Where the field's picture shows, in the screen's pixels.
+  QRect FieldOnDevice() const;
+  // Sends the changed places straight to the screen where only the field shows there and the
+  // window's pixels take the field's as they are; false where they go through a repaint.
+  bool PutStraight(const QRegion& places);
+  void WatchExposures(QWindow* window);
 
   Form1& form_;
   std::vector<ControlLook> shownControls_;  // one for each of the window's controls
@@ -84,4 +96,9 @@ class ScreenWidget : public QWidget {
   ViewFit fit_{0, {}};
   QSize device_;  // the widget's size in the screen's pixels
   int hintScale_ = 1;
+  std::unique_ptr<WindowImagePut> put_;
+  // What went straight to the screen since the last repaint there, in the widget's pixels: the
+  // toolkit's backing store still holds the old pixels of it.
+  QRegion putStraight_;
+  QPointer<QWindow> watched_;  // the window whose exposures repaint those first
 };

@@ -1,6 +1,7 @@
 // The game's window on a real X server: a field that creeps up shows on the screen exactly as the
 // field's picture at its new height, while only the strip that the move uncovers is painted; the
-// pictures go to the server inside the requests.
+// cells that a pass changes go straight to the screen; the pictures go to the server inside the
+// requests.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,13 +13,18 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "frontend/title_screen.h"
+#include "platform/key_state.h"
 #include "presentation/form.h"
 #include "presentation/surface.h"
+#include "shell/game_window.h"
 #include "shell/screen_widget.h"
 #include "shell/x11_image_transfer.h"
 #include "tests/desktop_session.h"
 #include "tests/scripted_platform.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -162,6 +168,110 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
         << rise.what << " paints more than the strip it uncovers";
   }
 }
+
+// A game in play at 1倍 and 2倍, in the window with its menu bar. After every change the screen
+// shows what a painting of the game shows now; the passes that change only cells of the field
+// (the cursor's pulse, its step) send them straight to the screen, with no paint, and what the
+// toolkit paints, scrolls or shows again from its own copy of the window afterwards is current.
+class InPlayOnX : public testing::TestWithParam<int> {};
+
+TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangedCellsGoStraightToIt) {
+  XApplication& x = X();
+  ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
+  const int scale = GetParam();
+  ScriptedPlatform sys{0};
+  Form1 form{sys};
+  SetUpGameScreen(form);
+  StripedField(form.FIELD);
+  KeyState keys;
+  GameWindow window(
+      form, keys, [](MenuCommand) {}, [] {});
+  window.show();
+  QWidget& screen = *window.centralWidget();
+  window.resize(window.size() + screen.size() * (scale - 1));
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::processEvents();
+    return window.isVisible() && screen.size() == QSize(ClientWidth, ClientHeight) * scale;
+  }));
+  PaintedArea painted;
+  screen.installEventFilter(&painted);
+  const auto settle = [&] {
+    painted.pixels = 0;
+    window.RefreshIfChanged();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  // What the screen shows of the game, and how many of its pixels differ from a painting of it.
+  const auto staleOnScreen = [&] {
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId())
+                             .toImage()
+                             .copy(screen.geometry())
+                             .convertToFormat(QImage::Format_RGB32);
+    return Mismatches(shown, screen.grab().toImage().convertToFormat(QImage::Format_RGB32));
+  };
+  // Another window over the cell at (120, 360) comes and goes: the server asks for that part of
+  // the game's window again.
+  const auto coverAndUncover = [&] {
+    QWidget cover;
+    cover.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    cover.setGeometry(QRect(screen.mapToGlobal(QPoint(100, 340) * scale), QSize(80, 80) * scale));
+    cover.show();
+    WaitFor([&] {
+      QCoreApplication::processEvents();
+      return cover.windowHandle() != nullptr && cover.windowHandle()->isExposed();
+    });
+    cover.hide();
+    const auto until = NowMs() + 300;
+    WaitFor([&] {
+      QCoreApplication::processEvents();
+      return NowMs() > until;
+    });
+  };
+  settle();
+  ASSERT_EQ(staleOnScreen(), 0) << "before the game";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool straight;  // goes to the screen without a paint
+  };
+  const auto cell = [&](int col, int row, Rgb colour) {
+    FillBox(form.FIELD, 40 * col, 40 * row, 40, 40, colour);
+  };
+  const std::vector<Change> changes = {
+      {"the cursor's pulse", [&] { cell(3, 9, 0xC00000); }, true},
+      {"the cursor's step", [&] { cell(3, 9, White), cell(4, 9, 0xC00000); }, true},
+      {"cells far apart", [&] { cell(0, 0, 0x0000FF), cell(7, 16, 0x00FF00); }, true},
+      {"a label with a cell", [&] { form.SCORELABEL.Caption = "120", cell(4, 9, White); }, false},
+      {"a cell again", [&] { cell(2, 8, 0xC00000); }, true},
+      {"a creep after it", [&] { form.FIELD.Top = -4; }, false},
+      {"a cell of the crept field", [&] { cell(2, 9, 0xC00000); }, true},
+      {"a row at once after it",
+       [&] {
+         form.FIELD.ScrollUp(40);
+         StripedRows(form.FIELD, form.FIELD.ScaleHeight() - 40, form.FIELD.ScaleHeight());
+       },
+       false},
+      {"the game-over banner over cells",
+       [&] { form.OVERWORK.Visible = true, cell(5, 5, 0x0000FF); }, false},
+      {"the banner gone", [&] { form.OVERWORK.Visible = false; }, false},
+      {"the cell under a window that comes and goes", [&] { cell(3, 9, 0x00C000); }, true},
+      {"the window gone from over it", coverAndUncover, false},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    settle();
+    if (change.straight) {
+      EXPECT_EQ(painted.pixels, 0) << change.what << " was painted";
+    }
+    EXPECT_EQ(staleOnScreen(), 0) << "after " << change.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, InPlayOnX, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "x";
+                         });
 
 // Shared memory with the server shows in the process as mappings that the server made.
 bool SharesMemoryWithTheServer() {
