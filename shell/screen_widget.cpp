@@ -155,6 +155,7 @@ ViewFit FitGameInto(QSize device) {
 
 void ScreenWidget::FitView() {
   const double ratio = devicePixelRatioF();
+  ratio_ = ratio;
   const QSize device(static_cast<int>(std::lround(width() * ratio)),
                      static_cast<int>(std::lround(height() * ratio)));
   const ViewFit fit = FitGameInto(device);
@@ -213,7 +214,7 @@ QRegion ScreenWidget::OnDevice(const QRegion& area) const {
 }
 
 QRegion ScreenWidget::OnWidget(const QRegion& device) const {
-  const double ratio = devicePixelRatioF();
+  const double ratio = ratio_;
   QRegion out;
   for (const QRect& box : device)
     out += QRectF(box.x() / ratio, box.y() / ratio, box.width() / ratio, box.height() / ratio)
@@ -266,9 +267,8 @@ QRect ScreenWidget::FieldOnDevice() const {
 
 bool ScreenWidget::PutStraight(const QRegion& places) {
   // The field alone shows in those places, and the backdrop holds nothing waiting to be drawn.
-  if (!put_ || !isVisible() || devicePixelRatioF() != 1.0 || backdropStale_ ||
-      !staleBackdrop_.isEmpty() || !form_.FIELD.Visible || form_.OVERWORK.Visible ||
-      form_.KIROKU.Visible)
+  if (!put_ || !isVisible() || ratio_ != 1.0 || backdropStale_ || !staleBackdrop_.isEmpty() ||
+      !form_.FIELD.Visible || form_.OVERWORK.Visible || form_.KIROKU.Visible)
     return false;
   const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
   const QRect field = FieldOnDevice();
@@ -324,8 +324,8 @@ QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp) {
   const bool alone = !form_.OVERWORK.Visible && !form_.KIROKU.Visible && field.Visible;
   const bool inPlace = !backdropStale_ && staleBackdrop_.isEmpty() && isVisible();
   // In the widget's own pixels only where those are the screen's.
-  if (!alone || !inPlace || devicePixelRatioF() != 1.0 || kept.isEmpty() ||
-      !before.contains(source) || !after.contains(kept) || before.left() != after.left())
+  if (!alone || !inPlace || ratio_ != 1.0 || kept.isEmpty() || !before.contains(source) ||
+      !after.contains(kept) || before.left() != after.left())
     return wholly;
   if (dy != 0) scroll(0, dy, column);
   // The strip that the move uncovered, and where the backing store's stale pixels of what went

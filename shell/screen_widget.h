@@ -94,7 +94,8 @@ class ScreenWidget : public QWidget {
   bool backdropStale_ = true;  // the whole backdrop is to be composed anew
   QRegion staleBackdrop_;      // else these parts of it, in window pixels
   ViewFit fit_{0, {}};
-  QSize device_;  // the widget's size in the screen's pixels
+  QSize device_;      // the widget's size in the screen's pixels
+  double ratio_ = 1;  // the screen's pixels to one of the widget's, as the view was fitted
   int hintScale_ = 1;
   std::unique_ptr<WindowImagePut> put_;
   // What went straight to the screen since the last repaint there, in the widget's pixels: the
