@@ -242,6 +242,7 @@ TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangedCellsGoStraightToIt) 
       {"the cursor's pulse", [&] { cell(3, 9, 0xC00000); }, true},
       {"the cursor's step", [&] { cell(3, 9, White), cell(4, 9, 0xC00000); }, true},
       {"cells far apart", [&] { cell(0, 0, 0x0000FF), cell(7, 16, 0x00FF00); }, true},
+      {"the whole field anew", [&] { StripedField(form.FIELD); }, true},
       {"a label with a cell", [&] { form.SCORELABEL.Caption = "120", cell(4, 9, White); }, false},
       {"a cell again", [&] { cell(2, 8, 0xC00000); }, true},
       {"a creep after it", [&] { form.FIELD.Top = -4; }, false},
