@@ -22,6 +22,8 @@ constexpr int InkMargin = 8;
 struct Painting {
   const Form1& Form;
   double Scale;
+  // The part being painted, in the painter's pixels; none for all of it.
+  const QRegion* Area = nullptr;
 };
 
 // The pictures are drawn at each whole view scale; another scale takes the next larger drawn
@@ -40,9 +42,20 @@ void PaintControl(QPainter& p, const Label* label, const Painting& with) {
   PaintLabel(p, *label, with.Scale);
 }
 
+// Only the surface's part in the painted area is handed to the painter: given all of a large
+// picture, it goes through all of it, clipped or not.
 void PaintControl(QPainter& p, const Surface* s, const Painting& with) {
-  if (s->Visible)
-    p.drawImage(ScaledBox(QRect(s->Left, s->Top, 0, 0), with.Scale).topLeft(), s->ViewImage());
+  if (!s->Visible) return;
+  const QPoint at = ScaledBox(QRect(s->Left, s->Top, 0, 0), with.Scale).topLeft();
+  const QImage& image = s->ViewImage();
+  if (with.Area == nullptr) {
+    p.drawImage(at, image);
+    return;
+  }
+  for (const QRect& box : *with.Area) {
+    const QRect part = box.translated(-at) & image.rect();
+    if (!part.isEmpty()) p.drawImage(at + part.topLeft(), image, part);
+  }
 }
 
 // The button sits on the records panel and shows with it.
@@ -382,9 +395,12 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
                              ClientArea);
   p.setClipRegion(backdropArea);
   p.drawImage(0, 0, backdrop_);
-  p.setClipRegion(area & QRegion(QRect(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size())));
+  const QRegion overArea =
+      area & QRegion(QRect(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size()));
+  p.setClipRegion(overArea);
   p.translate(fit_.Offset);
-  const Painting with{form_, fit_.Scale};
+  const QRegion overPicture = overArea.translated(-fit_.Offset);
+  const Painting with{form_, fit_.Scale, &overPicture};
   for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i)
     Paint(p, form_.Controls[i], with);
 }
