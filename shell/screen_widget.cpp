@@ -26,6 +26,23 @@ struct Painting {
   const QRegion* Area = nullptr;
 };
 
+// The painter hands a drawing of more rows than about this to its threads, whose waking costs
+// more than drawing the few cells of most repaints.
+constexpr int RowsAtOnce = 64;
+
+// Draws the parts of `image`, its top-left at `at`, that lie in `area`, band by band: handed all
+// of a large picture, the painter goes through all of it, clipped or not.
+void DrawImageIn(QPainter& p, QPoint at, const QImage& image, const QRegion& area) {
+  for (const QRect& box : area) {
+    const QRect part = box.translated(-at) & image.rect();
+    for (int top = part.top(); top <= part.bottom(); top += RowsAtOnce) {
+      const QRect band(part.left(), top, part.width(),
+                       std::min(RowsAtOnce, part.bottom() + 1 - top));
+      p.drawImage(at + band.topLeft(), image, band);
+    }
+  }
+}
+
 // The pictures are drawn at each whole view scale; another scale takes the next larger drawn
 // size, reduced smoothly.
 void PaintControl(QPainter& p, const Picture* picture, const Painting& with) {
@@ -42,20 +59,12 @@ void PaintControl(QPainter& p, const Label* label, const Painting& with) {
   PaintLabel(p, *label, with.Scale);
 }
 
-// Only the surface's part in the painted area is handed to the painter: given all of a large
-// picture, it goes through all of it, clipped or not.
 void PaintControl(QPainter& p, const Surface* s, const Painting& with) {
   if (!s->Visible) return;
   const QPoint at = ScaledBox(QRect(s->Left, s->Top, 0, 0), with.Scale).topLeft();
   const QImage& image = s->ViewImage();
-  if (with.Area == nullptr) {
-    p.drawImage(at, image);
-    return;
-  }
-  for (const QRect& box : *with.Area) {
-    const QRect part = box.translated(-at) & image.rect();
-    if (!part.isEmpty()) p.drawImage(at + part.topLeft(), image, part);
-  }
+  DrawImageIn(p, at, image,
+              with.Area != nullptr ? *with.Area : QRegion(image.rect().translated(at)));
 }
 
 // The button sits on the records panel and shows with it.
@@ -362,7 +371,9 @@ void ScreenWidget::ComposeBackdrop() {
     p.setClipRegion(staleBackdrop_);
   }
   p.translate(fit_.Offset);
-  p.drawImage(0, 0, form_.Window.ViewImage());
+  const QImage& window = form_.Window.ViewImage();
+  DrawImageIn(p, QPoint(), window,
+              backdropStale_ ? QRegion(window.rect()) : staleBackdrop_.translated(-fit_.Offset));
   // Only the controls that show in the stale part are painted.
   const Painting with{form_, fit_.Scale};
   const bool looked = shownControls_.size() == form_.Controls.size();
@@ -394,7 +405,7 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
                                    form_.FIELD.ScaleHeight()) &
                              ClientArea);
   p.setClipRegion(backdropArea);
-  p.drawImage(0, 0, backdrop_);
+  DrawImageIn(p, QPoint(), backdrop_, backdropArea);
   const QRegion overArea =
       area & QRegion(QRect(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size()));
   p.setClipRegion(overArea);
