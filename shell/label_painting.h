@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QPainter>
 #include <QRect>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "presentation/controls.h"
 
@@ -14,3 +17,18 @@ QRect LabelRect(const Label& label);
 // Paints a visible label, its box and font enlarged by the scale. The caption is not cut at the
 // box's edges.
 void PaintLabel(QPainter& p, const Label& label, double scale = 1);
+// The same in the box given, which is the label's box as `LabelRect` gives it.
+void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box);
+
+// The boxes of auto-size captions, each caption measured once in its font: the toolkit lays a
+// text out anew at every measure, and a count that changes with each step of the cursor would
+// pay for that at every change and every repaint.
+class LabelBoxes {
+ public:
+  QRect Of(const Label& label);
+
+ private:
+  // A caption's box relative to the label's left and top.
+  using Key = std::tuple<std::string, double, bool, bool>;
+  std::map<Key, QRect> measured_;
+};

@@ -32,9 +32,10 @@ QtPlatform::QtPlatform() : clockStart_(std::chrono::steady_clock::now()) {
     x11_ = x11->connection();
   wakeTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeTimer_, QSocketNotifier::Read);
-  QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [fd = wakeTimer_] {
+  QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [this] {
     std::uint64_t expiries = 0;
-    [[maybe_unused]] const auto got = ::read(fd, &expiries, sizeof expiries);
+    [[maybe_unused]] const auto got = ::read(wakeTimer_, &expiries, sizeof expiries);
+    wakeArmedFor_.reset();
   });
   if (const char* path = std::getenv(DeadlineTraceVariable); path != nullptr && *path != '\0') {
     deadlineTrace_ = std::fopen(path, "w");
@@ -162,6 +163,13 @@ void QtPlatform::FlushDisplay() {
 }
 
 void QtPlatform::WaitForEvents(std::chrono::steady_clock::time_point until) {
+  // A wait that an event cut short waits on for the same moment: the timer still runs for it.
+  if (wakeArmedFor_ != until) ArmWakeTimer(until);
+  QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
+  FlushDisplay();
+}
+
+void QtPlatform::ArmWakeTimer(std::chrono::steady_clock::time_point until) {
   const auto due = until.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(due);
   itimerspec when{};
@@ -169,8 +177,7 @@ void QtPlatform::WaitForEvents(std::chrono::steady_clock::time_point until) {
   when.it_value.tv_nsec = static_cast<long>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(due - seconds).count());
   timerfd_settime(wakeTimer_, TFD_TIMER_ABSTIME, &when, nullptr);
-  QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
-  FlushDisplay();
+  wakeArmedFor_ = until;
 }
 
 // One turn of the event loop: what is waiting is processed at once, and with nothing waiting

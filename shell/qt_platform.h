@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -60,6 +61,7 @@ class QtPlatform : public Platform {
  private:
   // Sleeps until an event comes or the clock reaches `until`, and processes what came.
   void WaitForEvents(std::chrono::steady_clock::time_point until);
+  void ArmWakeTimer(std::chrono::steady_clock::time_point until);
   std::chrono::steady_clock::time_point MomentOf(std::uint32_t tick) const;
   void FlushDisplay();
   // A key went down or up, a menu command came, or the game must unwind or pause.
@@ -77,6 +79,8 @@ class QtPlatform : public Platform {
   // A timer file that the event loop watches: arming it is one system call, and it fires on
   // the microsecond rather than on the next whole millisecond.
   int wakeTimer_ = -1;
+  // The moment the wake timer is set for, until it goes off.
+  std::optional<std::chrono::steady_clock::time_point> wakeArmedFor_;
   std::unique_ptr<QSocketNotifier> wakeNotifier_;
   xcb_connection_t* x11_ = nullptr;  // the X display's connection, when there is one
   std::mt19937_64 random_;

@@ -22,6 +22,7 @@ constexpr int InkMargin = 8;
 struct Painting {
   const Form1& Form;
   double Scale;
+  LabelBoxes& Boxes;
   // The part being painted, in the painter's pixels; none for all of it.
   const QRegion* Area = nullptr;
 };
@@ -56,7 +57,7 @@ void PaintControl(QPainter& p, const Picture* picture, const Painting& with) {
 }
 
 void PaintControl(QPainter& p, const Label* label, const Painting& with) {
-  PaintLabel(p, *label, with.Scale);
+  PaintLabel(p, *label, with.Scale, with.Boxes.Of(*label));
 }
 
 void PaintControl(QPainter& p, const Surface* s, const Painting& with) {
@@ -122,16 +123,16 @@ bool OnlyItsHeightChanged(const Seen& now, const ControlLook& shown) {
 }
 
 // Where a visible control shows, in the game's pixels.
-QRect BoxOf(const Label* l) {
-  return LabelRect(*l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin);
+QRect BoxOf(const Label* l, LabelBoxes& boxes) {
+  return boxes.Of(*l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin);
 }
-QRect BoxOf(const Picture* pic) {
+QRect BoxOf(const Picture* pic, LabelBoxes&) {
   return QRect(pic->Left, pic->Top, pic->Width(), pic->Height());
 }
-QRect BoxOf(const Surface* s) {
+QRect BoxOf(const Surface* s, LabelBoxes&) {
   return QRect(s->Left, s->Top, s->ScaleWidth(), s->ScaleHeight());
 }
-QRect BoxOf(const Button*) {
+QRect BoxOf(const Button*, LabelBoxes&) {
   return ClientArea;
 }
 
@@ -206,7 +207,7 @@ ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
         [&](const auto* c) {
           const Seen seen = SeenOf(c);
           if (seen.Matches(shown)) return;
-          const QRect box = seen.Visible ? BoxOf(c) : QRect();
+          const QRect box = seen.Visible ? BoxOf(c, labelBoxes_) : QRect();
           if (c == static_cast<const void*>(&form_.FIELD) && OnlyItsHeightChanged(seen, shown)) {
             changes.FieldMovedFrom = shown.Box;
           } else {
@@ -268,7 +269,7 @@ void ScreenWidget::RefreshIfChanged() {
                                    QRegion(field) + QRegion(records));
   // A field whose pixels moved up within it moves on the screen as if it had stood lower.
   if (fieldScrolled != 0 && !controls.FieldMovedFrom)
-    controls.FieldMovedFrom = BoxOf(&fieldSurface);
+    controls.FieldMovedFrom = BoxOf(&fieldSurface, labelBoxes_);
   if (controls.FieldMovedFrom) {
     changedPlaces += MoveField(*controls.FieldMovedFrom, fieldScrolled);
   } else if (changedPlaces.isEmpty() || PutStraight(changedPlaces)) {
@@ -288,24 +289,42 @@ QRect ScreenWidget::FieldOnDevice() const {
 }
 
 bool ScreenWidget::PutStraight(const QRegion& places) {
-  // The field alone shows in those places, and the backdrop holds nothing waiting to be drawn.
-  if (!put_ || !isVisible() || ratio_ != 1.0 || backdropStale_ || !staleBackdrop_.isEmpty() ||
-      !form_.FIELD.Visible || form_.OVERWORK.Visible || form_.KIROKU.Visible)
-    return false;
-  const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
-  const QRect field = FieldOnDevice();
-  if (!(places - QRegion(field & picture)).isEmpty()) return false;
+  // Where the window's pixels are the screen's, and the backdrop is not to be made anew whole.
+  if (!put_ || !isVisible() || ratio_ != 1.0 || backdropStale_) return false;
   QWidget* native = internalWinId() != 0 ? this : nativeParentWidget();
   if (native == nullptr) return false;
   const auto id = static_cast<std::uint32_t>(native->internalWinId());
   if (!put_->Fits(id)) return false;
   WatchExposures(native->windowHandle());
   const QPoint at = mapTo(native, QPoint(0, 0));
-  for (const QRect& box : places)
-    put_->Put(id, form_.FIELD.ViewImage(), box.translated(-field.topLeft()), at + box.topLeft());
+  const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
+  const QRect field = FieldOnDevice();
+  // Where the field alone shows, its own picture is what the screen shows.
+  const bool fieldAlone = staleBackdrop_.isEmpty() && form_.FIELD.Visible &&
+                          !form_.OVERWORK.Visible && !form_.KIROKU.Visible &&
+                          (places - QRegion(field & picture)).isEmpty();
+  if (fieldAlone) {
+    for (const QRect& box : places)
+      put_->Put(id, form_.FIELD.ViewImage(), box.translated(-field.topLeft()), at + box.topLeft());
+  } else {
+    if (!staleBackdrop_.isEmpty()) ComposeBackdrop();
+    for (const QRect& box : places) PutComposed(id, box, at + box.topLeft());
+  }
   put_->Flush();
   putStraight_ += places;
   return true;
+}
+
+// Composes a part of the window as a paint would and sends it to the screen.
+void ScreenWidget::PutComposed(std::uint32_t window, const QRect& box, QPoint at) {
+  if (composed_.width() < box.width() || composed_.height() < box.height())
+    composed_ = QImage(box.size().expandedTo(composed_.size()), QImage::Format_RGB32);
+  {
+    QPainter p(&composed_);
+    p.translate(-box.topLeft());
+    Compose(p, QRegion(box));
+  }
+  put_->Put(window, composed_, QRect(QPoint(), box.size()), at);
 }
 
 void ScreenWidget::WatchExposures(QWindow* window) {
@@ -375,7 +394,7 @@ void ScreenWidget::ComposeBackdrop() {
   DrawImageIn(p, QPoint(), window,
               backdropStale_ ? QRegion(window.rect()) : staleBackdrop_.translated(-fit_.Offset));
   // Only the controls that show in the stale part are painted.
-  const Painting with{form_, fit_.Scale};
+  const Painting with{form_, fit_.Scale, labelBoxes_};
   const bool looked = shownControls_.size() == form_.Controls.size();
   for (std::size_t i = 0; i < Form1::BackdropControls; ++i) {
     if (looked && !backdropStale_ &&
@@ -398,6 +417,10 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
   for (const QRect& box : event->region())
     area += QRectF(box.x() * ratio, box.y() * ratio, box.width() * ratio, box.height() * ratio)
                 .toAlignedRect();
+  Compose(p, area);
+}
+
+void ScreenWidget::Compose(QPainter& p, const QRegion& area) {
   // The field is opaque: the backdrop shows only around it.
   QRegion backdropArea = area;
   if (form_.FIELD.Visible)
@@ -411,7 +434,7 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
   p.setClipRegion(overArea);
   p.translate(fit_.Offset);
   const QRegion overPicture = overArea.translated(-fit_.Offset);
-  const Painting with{form_, fit_.Scale, &overPicture};
+  const Painting with{form_, fit_.Scale, labelBoxes_, &overPicture};
   for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i)
     Paint(p, form_.Controls[i], with);
 }

@@ -9,12 +9,14 @@
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "presentation/colours.h"
+#include "shell/label_painting.h"
 
 class Form1;
 class WindowImagePut;
@@ -83,14 +85,21 @@ class ScreenWidget : public QWidget {
   void ComposeBackdrop();
   // Where the field's picture shows, in the screen's pixels.
   QRect FieldOnDevice() const;
-  // Sends the changed places straight to the screen where only the field shows there and the
-  // window's pixels take the field's as they are; false where they go through a repaint.
+  // Sends the changed places straight to the screen, where the window's pixels are the screen's:
+  // from the field's picture where it alone shows there, else composed as a paint would; false
+  // where they go through a repaint.
   bool PutStraight(const QRegion& places);
+  void PutComposed(std::uint32_t window, const QRect& box, QPoint at);
+  // Paints the given part of the window, in the screen's pixels, from the backdrop and the
+  // controls over it.
+  void Compose(QPainter& p, const QRegion& area);
   void WatchExposures(QWindow* window);
 
   Form1& form_;
   std::vector<ControlLook> shownControls_;  // one for each of the window's controls
+  LabelBoxes labelBoxes_;
   QImage backdrop_;
+  QImage composed_;  // where a part of the window that goes straight to the screen is composed
   bool backdropStale_ = true;  // the whole backdrop is to be composed anew
   QRegion staleBackdrop_;      // else these parts of it, in window pixels
   ViewFit fit_{0, {}};

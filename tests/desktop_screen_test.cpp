@@ -170,12 +170,13 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
 }
 
 // A game in play at 1倍 and 2倍, in the window with its menu bar. After every change the screen
-// shows what a painting of the game shows now; the passes that change only cells of the field
-// (the cursor's pulse, its step) send them straight to the screen, with no paint, and what the
-// toolkit paints, scrolls or shows again from its own copy of the window afterwards is current.
+// shows what a painting of the game shows now; the passes that change the window in place (the
+// cursor's pulse and step, a label, the banner) send it straight to the screen, with no paint,
+// and what the toolkit paints, scrolls or shows again from its own copy of the window afterwards
+// is current.
 class InPlayOnX : public testing::TestWithParam<int> {};
 
-TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangedCellsGoStraightToIt) {
+TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangesInPlaceGoStraightToIt) {
   XApplication& x = X();
   ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
   const int scale = GetParam();
@@ -243,7 +244,8 @@ TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangedCellsGoStraightToIt) 
       {"the cursor's step", [&] { cell(3, 9, White), cell(4, 9, 0xC00000); }, true},
       {"cells far apart", [&] { cell(0, 0, 0x0000FF), cell(7, 16, 0x00FF00); }, true},
       {"the whole field anew", [&] { StripedField(form.FIELD); }, true},
-      {"a label with a cell", [&] { form.SCORELABEL.Caption = "120", cell(4, 9, White); }, false},
+      {"a label with a cell", [&] { form.SCORELABEL.Caption = "120", cell(4, 9, White); }, true},
+      {"a label shorter", [&] { form.SCORELABEL.Caption = "7"; }, true},
       {"a cell again", [&] { cell(2, 8, 0xC00000); }, true},
       {"a creep after it", [&] { form.FIELD.Top = -4; }, false},
       {"a cell of the crept field", [&] { cell(2, 9, 0xC00000); }, true},
@@ -254,8 +256,9 @@ TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangedCellsGoStraightToIt) 
        },
        false},
       {"the game-over banner over cells",
-       [&] { form.OVERWORK.Visible = true, cell(5, 5, 0x0000FF); }, false},
-      {"the banner gone", [&] { form.OVERWORK.Visible = false; }, false},
+       [&] { form.OVERWORK.Visible = true, cell(5, 5, 0x0000FF); }, true},
+      {"a cell under the banner", [&] { cell(4, 6, 0x00FF00); }, true},
+      {"the banner gone", [&] { form.OVERWORK.Visible = false; }, true},
       {"the cell under a window that comes and goes", [&] { cell(3, 9, 0x00C000); }, true},
       {"the window gone from over it", coverAndUncover, false},
   };
