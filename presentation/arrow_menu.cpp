@@ -70,11 +70,19 @@ void DrawGlidingArrow(Surface& s, const GlidingArrow& a, int item, std::int16_t 
     PrintOutlined(s, x, static_cast<std::int16_t>(y - a.Raise), "⇒", a.Outline, a.Face);
     s.Font.Stretch = SurfaceFont{}.Stretch;
   };
+  const auto made = [&] {
+    return ShownArrow::Made{
+        a, x, y, s.SavedPen(), s.ClipAt(s.ViewScale()), s.ViewScale(), s.KeepsGamePicture()};
+  };
+  if (s.Drawings() == shown.Drawings && shown.From == made() && ClearedFirst(shown.Parts)) return;
   DrawnParts parts;
   s.NoteInto(&parts);
   draw();
   s.NoteInto(nullptr);
-  if (s.Drawings() == shown.Drawings && parts == shown.Parts && ClearedFirst(parts)) return;
+  if (s.Drawings() == shown.Drawings && parts == shown.Parts && ClearedFirst(parts)) {
+    shown.From = made();
+    return;
+  }
   draw();
-  shown = {std::move(parts), s.Drawings()};
+  shown = {std::move(parts), s.Drawings(), made()};
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "presentation/colours.h"
 #include "presentation/surface.h"
@@ -39,6 +40,7 @@ struct GlidingArrow {
   Rgb Face;
   int Stretch = 100;  // percent of the letters' width
   int Raise = 0;
+  bool operator==(const GlidingArrow&) const = default;
 };
 
 // The arrow as it was last drawn. Most passes would draw it again exactly as it is, over a
@@ -46,6 +48,18 @@ struct GlidingArrow {
 struct ShownArrow {
   DrawnParts Parts;
   std::uint64_t Drawings = ~std::uint64_t{0};  // the surface's count after the drawing
+  // What the drawing was made of: the same again on an untouched surface makes the same parts,
+  // which need not even be noted.
+  struct Made {
+    GlidingArrow Arrow;
+    std::int16_t X, Y;
+    Surface::Pen Pen;  // as the drawing left it
+    QRect Clip;
+    double Scale;
+    bool KeepsGamePicture;
+    bool operator==(const Made&) const = default;
+  };
+  std::optional<Made> From;
 };
 
 // The arrow glides from the old item to the new one, fast at first and slowing at the end, and

@@ -28,6 +28,7 @@ struct SurfaceFont {
   bool Bold = false;
   bool Italic = false;
   int Stretch = 100;  // width of the letters in percent; below 100 a text is condensed
+  bool operator==(const SurfaceFont&) const = default;
 };
 
 // What PrintAt keeps between prints, so that a print neither resolves its font nor lays out
@@ -200,6 +201,7 @@ class Surface {
     DrawMode Mode;
     SurfaceFont Font;
     double CurrentX, CurrentY;
+    bool operator==(const Pen&) const = default;
   };
   Pen SavedPen() const {
     return {ForeColor, FillColor, Fill, DrawWidth, Mode, Font, CurrentX, CurrentY};
