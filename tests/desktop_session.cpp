@@ -689,8 +689,14 @@ bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
   }
   if (!WaitFor([&] { return game.FindWindow() != 0; })) return false;
   if (!WaitFor([&] { return ManagedWindows(d, game.Pid()) >= 2; })) return false;
-  session.TapKey(enter);
-  return WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; });
+  // As on Wayland: a box that shows may take the keyboard a moment later, on a loaded machine
+  // after the first Enter.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    session.TapKey(enter);
+    if (WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; }, std::chrono::seconds(6)))
+      return true;
+  }
+  return false;
 }
 
 Shot GameShot(DesktopSession& session, GameCopy& game) {
