@@ -76,8 +76,10 @@ class Gamepads : public PumpHook {
   void Axis(Pad& pad, std::uint8_t axis, std::int16_t value);
   int FreeSlot() const;
 
-  // How often SDL is asked about a pad plugged in while none is.
-  static constexpr std::uint32_t PluggedInLookMs = 50;
+  // How often SDL is asked about a pad plugged in while none is: soon enough for a player who
+  // plugs one in, seldom enough to cost nothing of a quiet pass (the look costs as much as the
+  // rest of one).
+  static constexpr std::uint32_t PluggedInLookMs = 250;
 
   Platform& sys_;
   KeyState& keys_;

@@ -1,7 +1,7 @@
 // The game's window on a real X server: a field that creeps up shows on the screen exactly as the
 // field's picture at its new height, while only the strip that the move uncovers is painted; the
-// cells that a pass changes go straight to the screen; the pictures go to the server inside the
-// requests.
+// cells that a pass changes go straight to the screen, through memory shared with the server;
+// the toolkit's repaints go to the server inside the requests.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -277,18 +277,18 @@ INSTANTIATE_TEST_SUITE_P(Scales, InPlayOnX, testing::Values(1, 2),
                            return std::to_string(info.param) + "x";
                          });
 
-// Shared memory with the server shows in the process as mappings that the server made.
-bool SharesMemoryWithTheServer() {
+// Shared memory with the server shows in the process as mappings; `name` is what the memory's
+// maker called it.
+bool SharesMemoryNamed(const std::string& name) {
   std::ifstream maps("/proc/self/maps");
   std::string line;
   while (std::getline(maps, line)) {
-    if (line.find("memfd:xorg") != std::string::npos || line.find("SYSV") != std::string::npos)
-      return true;
+    if (line.find(name) != std::string::npos) return true;
   }
   return false;
 }
 
-TEST(PicturesOnX, TravelInsideTheRequestsWithoutSharedMemory) {
+TEST(PicturesOnX, TheToolkitsRepaintsTravelInsideTheRequests) {
   XApplication& x = X();
   ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
   ScriptedPlatform sys{0};
@@ -300,10 +300,77 @@ TEST(PicturesOnX, TravelInsideTheRequestsWithoutSharedMemory) {
     QCoreApplication::processEvents();
     return widget.isVisible();
   }));
+  widget.update();
   FillBox(form.FIELD, 0, 0, 40, 40, 0x0000FF);
   widget.RefreshIfChanged();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(SharesMemoryWithTheServer());
+  EXPECT_FALSE(SharesMemoryNamed("memfd:xorg") || SharesMemoryNamed("SYSV"));
+}
+
+// A picture of its own for each put: rows of different colours, another set for each `seed`.
+QImage TilePicture(QSize size, int seed) {
+  QImage tile(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    const auto colour = static_cast<QRgb>(((y + 1) * 2654435761u + seed * 40503u) >> 8);
+    for (int x = 0; x < size.width(); ++x)
+      tile.setPixel(x, y, colour ^ static_cast<QRgb>(x * 0x010101));
+  }
+  return tile;
+}
+
+// Puts sent one after another, faster than the server may read them, many times the memory
+// that they pass through: every place on the screen shows the last picture put there, and so
+// does a put too large for that memory.
+TEST(PicturesOnX, PutsInARowEachShowWhatWasPut) {
+  XApplication& x = X();
+  ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
+  constexpr int Side = 128;
+  constexpr int Across = 6;
+  QWidget target;
+  target.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+  target.setGeometry(0, 0, Side * Across, Side * Across);
+  target.show();
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::processEvents();
+    return target.windowHandle() != nullptr && target.windowHandle()->isExposed();
+  }));
+  QCoreApplication::processEvents();
+  const auto window = static_cast<std::uint32_t>(target.winId());
+  WindowImagePut put;
+  ASSERT_TRUE(put.Fits(window));
+  const auto shown = [&] {
+    return target.screen()
+        ->grabWindow(target.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+
+  // Each round puts a new picture at every place: 36 × 64 KiB a round, eight rounds.
+  QImage expected(Side * Across, Side * Across, QImage::Format_RGB32);
+  for (int round = 0; round < 8; ++round) {
+    for (int place = 0; place < Across * Across; ++place) {
+      const QPoint at(place % Across * Side, place / Across * Side);
+      // A part of a larger picture, as the game puts a cell of its field.
+      const QImage picture = TilePicture(QSize(Side + 8, Side + 8), round * 100 + place);
+      put.Put(window, picture, QRect(QPoint(4, 4), QSize(Side, Side)), at);
+      for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+          expected.setPixel(at.x() + x, at.y() + y, picture.pixel(x + 4, y + 4));
+    }
+  }
+  put.Flush();
+  EXPECT_EQ(Mismatches(shown(), expected), 0) << "after rounds of tiles";
+  EXPECT_TRUE(SharesMemoryNamed("memfd:poromuni-window"));
+
+  const QImage whole = TilePicture(expected.size(), 7);
+  put.Put(window, whole, whole.rect(), QPoint());
+  const QImage tile = TilePicture(QSize(Side, Side), 8);
+  put.Put(window, tile, tile.rect(), QPoint(Side, Side));
+  put.Flush();
+  QImage both = whole;
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x) both.setPixel(Side + x, Side + y, tile.pixel(x, y));
+  EXPECT_EQ(Mismatches(shown(), both), 0) << "after a put of the whole window and a tile over it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CreepOnX, testing::Values(1, 2, 3),

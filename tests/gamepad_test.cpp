@@ -250,36 +250,36 @@ TEST(PadHotPlug, APadPluggedInDuringTheGameSteersAndOnePluggedInAgainSteersOnce)
   PadGame game;
   std::unique_ptr<VirtualPad> pad;
   game.At(PlayStart + 100, [&] { pad = std::make_unique<VirtualPad>(); });
-  game.At(PlayStart + 200, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); });
-  game.At(PlayStart + 230, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); });
-  game.At(PlayStart + 300, [&] { pad.reset(); });
-  game.sys.TapAt(PlayStart + 400, VK_SPACE);  // the pause that the pulled pad made
-  game.At(PlayStart + 600, [&] { pad = std::make_unique<VirtualPad>(); });
-  game.At(PlayStart + 700, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); });
-  game.At(PlayStart + 730, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); });
-  game.Play(900);
+  game.At(PlayStart + 400, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); });
+  game.At(PlayStart + 430, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); });
+  game.At(PlayStart + 500, [&] { pad.reset(); });
+  game.sys.TapAt(PlayStart + 600, VK_SPACE);  // the pause that the pulled pad made
+  game.At(PlayStart + 800, [&] { pad = std::make_unique<VirtualPad>(); });
+  game.At(PlayStart + 1100, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); });
+  game.At(PlayStart + 1130, [&] { pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); });
+  game.Play(1300);
   EXPECT_EQ(game.s().CursorCol, 2);
   EXPECT_EQ(game.pads.Count(), 1);
 }
 
 // Without a pad, SDL is asked about one only now and then; one plugged in at any moment is still
-// taken up within a twentieth of a second.
-TEST(PadHotPlug, APadPluggedInWhileNoneIsIsTakenUpWithinFiftyMilliseconds) {
+// taken up within a quarter of a second.
+TEST(PadHotPlug, APadPluggedInWhileNoneIsIsTakenUpWithinAQuarterSecond) {
   QtAndSdl ready;
-  for (const std::uint32_t plugAfter : {0u, 1u, 17u, 49u, 50u, 73u}) {
+  for (const std::uint32_t plugAfter : {0u, 1u, 17u, 249u, 250u, 373u}) {
     ScriptedPlatform sys(Start);
     SdlSession sdl;
     Gamepads pads(sys, sys.Keys());
     std::unique_ptr<VirtualPad> pad;
     std::uint32_t takenUpAt = 0;
-    for (std::uint32_t tick = Start; tick < Start + 300 && takenUpAt == 0; ++tick) {
+    for (std::uint32_t tick = Start; tick < Start + 1000 && takenUpAt == 0; ++tick) {
       sys.PumpUntil(tick);
       if (tick == Start + plugAfter) pad = std::make_unique<VirtualPad>();
       pads.AtPump();
       if (pads.Count() == 1) takenUpAt = tick;
     }
     ASSERT_NE(takenUpAt, 0u) << "plugged in after " << plugAfter << " ms";
-    EXPECT_LE(takenUpAt - (Start + plugAfter), 50u) << "plugged in after " << plugAfter << " ms";
+    EXPECT_LE(takenUpAt - (Start + plugAfter), 250u) << "plugged in after " << plugAfter << " ms";
   }
 }
 

@@ -5,8 +5,9 @@ set -euo pipefail
 
 REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev
   libbenchmark-dev fonts-horai-umefont fonts-ipafont-gothic
-  # The window build's X connection, and the measuring probe's keyboard and screen reading.
-  libxcb1-dev libx11-dev libxtst-dev libxext-dev
+  # The window build's X connection and its shared memory, and the measuring probe's keyboard
+  # and screen reading.
+  libxcb1-dev libxcb-shm0-dev libx11-dev libxtst-dev libxext-dev
   # The kept games' packing and the history database.
   zlib1g-dev libsqlite3-dev
   # Installing and packaging: the desktop's validators, the Debian package tools, and setpriv
