@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/time_slices.h"
 #include "shell/window_placement.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr char DeadlineTraceVariable[] = "POROMUNI_DEADLINE_TRACE";
 }  // namespace
 
 QtPlatform::QtPlatform() : clockStart_(std::chrono::steady_clock::now()) {
+  AskForShortTimeSlices();
   // The steady clock is CLOCK_MONOTONIC, so the timer's moments are the tick's moments.
   if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
     x11_ = x11->connection();

@@ -1,12 +1,19 @@
-// The key poll, the key map and the scripted clock that every other test stands on.
+// The key poll, the key map and the scripted clock that every other test stands on, and the
+// turns on the core that the game asks the system for.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <Qt>
+#include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/key_state.h"
 #include "platform/keys.h"
 #include "shell/key_map.h"
+#include "shell/time_slices.h"
 #include "tests/scripted_platform.h"
 
 TEST(KeyState, ATapBetweenTwoPollsStillReadsAsPressedOnce) {
@@ -214,4 +221,38 @@ TEST(ScriptedPlatform, AMenuCommandUnwindsOnlyAfterItsEventsAreProcessed) {
   EXPECT_THROW(sys.PumpEvents(), RestartSignal);
   EXPECT_TRUE(handled);
   EXPECT_NO_THROW(sys.PumpEvents()) << "the signal is raised once";
+}
+
+namespace {
+// The calling thread's niceness and the length of its turns, as the scheduler reports them (the
+// kernel's first layout of a thread's attributes).
+struct Turns {
+  int Nice = 0;
+  std::uint64_t Ns = 0;
+};
+Turns TurnsOfThisThread() {
+  struct {
+    std::uint32_t Size, Policy;
+    std::uint64_t Flags;
+    std::int32_t Nice;
+    std::uint32_t Priority;
+    std::uint64_t Runtime, Deadline, Period;
+  } schedule{};
+  EXPECT_EQ(syscall(SYS_sched_getattr, 0, &schedule, sizeof schedule, 0), 0);
+  return {schedule.Nice, schedule.Runtime};
+}
+}  // namespace
+
+// A thread that a player made nicer stays as nice; its turns shorten to a millisecond where the
+// scheduler takes such a request.
+TEST(TimeSlices, TurnsShortenAndTheNicenessStays) {
+  std::thread([] {
+    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5), 0);
+    const Turns before = TurnsOfThisThread();
+    AskForShortTimeSlices();
+    const Turns after = TurnsOfThisThread();
+    EXPECT_EQ(after.Nice, 5);
+    if (before.Ns == 0) GTEST_SKIP() << "this kernel's scheduler knows no turn lengths";
+    EXPECT_EQ(after.Ns, 1'000'000u);
+  }).join();
 }
