@@ -308,7 +308,16 @@ bool ScreenWidget::PutStraight(const QRegion& places) {
       put_->Put(id, form_.FIELD.ViewImage(), box.translated(-field.topLeft()), at + box.topLeft());
   } else {
     if (!staleBackdrop_.isEmpty()) ComposeBackdrop();
-    for (const QRect& box : places) PutComposed(id, box, at + box.topLeft());
+    // Where nothing shows over the backdrop (a label, the title menu's arrow), the backdrop is
+    // what a paint would show.
+    const QRegion over = OverControlsOnDevice();
+    for (const QRect& box : places) {
+      if (over.intersects(box)) {
+        PutComposed(id, box, at + box.topLeft());
+      } else {
+        put_->Put(id, backdrop_, box, at + box.topLeft());
+      }
+    }
   }
   put_->Flush();
   putStraight_ += places;
@@ -325,6 +334,23 @@ void ScreenWidget::PutComposed(std::uint32_t window, const QRect& box, QPoint at
     Compose(p, QRegion(box));
   }
   put_->Put(window, composed_, QRect(QPoint(), box.size()), at);
+}
+
+QRegion ScreenWidget::OverControlsOnDevice() {
+  // A control's pixels may round a pixel past its scaled box.
+  constexpr int RoundingMargin = 2;
+  QRegion over;
+  for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i) {
+    std::visit(
+        [&](const auto* c) {
+          if (SeenOf(c).Visible) over += BoxOf(c, labelBoxes_);
+        },
+        form_.Controls[i]);
+  }
+  QRegion onDevice;
+  for (const QRect& box : OnDevice(over & ClientArea))
+    onDevice += box.adjusted(-RoundingMargin, -RoundingMargin, RoundingMargin, RoundingMargin);
+  return onDevice;
 }
 
 void ScreenWidget::WatchExposures(QWindow* window) {

@@ -90,6 +90,9 @@ class ScreenWidget : public QWidget {
   // where they go through a repaint.
   bool PutStraight(const QRegion& places);
   void PutComposed(std::uint32_t window, const QRect& box, QPoint at);
+  // Where the controls over the backdrop (the field, the banner, the records) show, in the
+  // screen's pixels.
+  QRegion OverControlsOnDevice();
   // Paints the given part of the window, in the screen's pixels, from the backdrop and the
   // controls over it.
   void Compose(QPainter& p, const QRegion& area);
