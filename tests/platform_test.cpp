@@ -224,20 +224,13 @@ TEST(ScriptedPlatform, AMenuCommandUnwindsOnlyAfterItsEventsAreProcessed) {
 }
 
 namespace {
-// The calling thread's niceness and the length of its turns, as the scheduler reports them (the
-// kernel's first layout of a thread's attributes).
+// The calling thread's niceness and the length of its turns, as the scheduler reports them.
 struct Turns {
   int Nice = 0;
   std::uint64_t Ns = 0;
 };
 Turns TurnsOfThisThread() {
-  struct {
-    std::uint32_t Size, Policy;
-    std::uint64_t Flags;
-    std::int32_t Nice;
-    std::uint32_t Priority;
-    std::uint64_t Runtime, Deadline, Period;
-  } schedule{};
+  ThreadSchedule schedule{};
   EXPECT_EQ(syscall(SYS_sched_getattr, 0, &schedule, sizeof schedule, 0), 0);
   return {schedule.Nice, schedule.Runtime};
 }
