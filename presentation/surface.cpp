@@ -58,6 +58,8 @@ bool WritesDirectly(const QImage& image) {
   return image.format() == QImage::Format_RGB32;
 }
 
+constexpr int NarrowFill = 8;  // pixels
+
 // Each drawing on an image gives back the box it touched there.
 QRect FillImage(QImage& image, QRect box, Rgb colour) {
   box = box.intersected(image.rect());
@@ -69,13 +71,18 @@ QRect FillImage(QImage& image, QRect box, Rgb colour) {
   }
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  QRgb* first = reinterpret_cast<QRgb*>(bits + box.top() * stride) + box.left();
-  std::fill_n(first, box.width(), 0xFF000000u | colour);
-  // The other rows copy the first, which the C library does faster than a loop of stores.
-  const std::size_t rowBytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
-  for (int y = box.top() + 1; y <= box.bottom(); ++y) {
-    std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + box.left(), first, rowBytes);
+  const QRgb pixel = 0xFF000000u | colour;
+  const auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride) + box.left(); };
+  // A narrow box (a frame's side) is filled row by row; in a wide one the other rows copy the
+  // first, which the C library does faster than a loop of stores.
+  if (box.width() <= NarrowFill) {
+    for (int y = box.top(); y <= box.bottom(); ++y) std::fill_n(row(y), box.width(), pixel);
+    return box;
   }
+  QRgb* first = row(box.top());
+  std::fill_n(first, box.width(), pixel);
+  const std::size_t rowBytes = static_cast<std::size_t>(box.width()) * sizeof(QRgb);
+  for (int y = box.top() + 1; y <= box.bottom(); ++y) std::memcpy(row(y), first, rowBytes);
   return box;
 }
 
@@ -434,7 +441,8 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
         return Fingerprint(Operation::Frame, outer.translated(d), pen, solid, fill, ink);
       }))
     return;
-  if (solid) FillPixels(s, outer, fill);
+  // The edges cover the frame's rim, so the fill needs only the inside.
+  if (solid) FillPixels(s, outer.adjusted(pen, pen, -pen, -pen), fill);
   FillPixels(s, QRect(outer.left(), outer.top(), outer.width(), pen), ink);
   FillPixels(s, QRect(outer.left(), outer.bottom() - pen + 1, outer.width(), pen), ink);
   FillPixels(s, QRect(outer.left(), outer.top(), pen, outer.height()), ink);
@@ -479,6 +487,56 @@ QRect TileBox(double x, double y, double width, double height) {
   return QRect(Round(x), Round(y), Round(width), Round(height));
 }
 
+// The toolkit resizes a tile drawn larger or smaller than its part of the picture on every draw,
+// while the game draws the same few such tiles over and over (the cursor's cell). An opaque part
+// resized without smoothing once onto an image of the size drawn at comes out as the toolkit
+// draws it at any place, so the surface keeps each as drawn and copies it. (Smoothed, the
+// toolkit's samples depend on where the tile stands.) The bound is well above the tiles in use.
+constexpr std::size_t MaxKeptTiles = 64;
+
+// Paints the part `from` of the picture over the box `to` of the image, inside the surface's clip.
+void PaintResized(QPainter& p, const QImage& picture, const QRect& from, const QRect& to,
+                  bool invert, bool smooth) {
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  if (!invert && !smooth) {
+    p.drawImage(to, picture, from);
+    return;
+  }
+  // Smoothing reads past the part's edges, so a smoothed part is cut out first.
+  QImage part = picture.copy(from);
+  if (invert) part.invertPixels();
+  p.drawImage(to, part);
+}
+
+const QImage& KeptResizedTile(PrintCache& cache, const QImage& picture, const QRect& from,
+                              QSize size, bool invert) {
+  const auto key = std::make_tuple(picture.cacheKey(), from.x(), from.y(), from.width(),
+                                   from.height(), size.width(), size.height(), invert);
+  auto it = cache.ResizedTiles.find(key);
+  if (it != cache.ResizedTiles.end()) return it->second;
+  if (cache.ResizedTiles.size() >= MaxKeptTiles) cache.ResizedTiles.clear();
+  QImage tile(size, QImage::Format_RGB32);
+  tile.fill(Qt::black);
+  QPainter p;
+  PaintResized(Begin(p, tile), picture, from, tile.rect(), invert, false);
+  p.end();
+  return cache.ResizedTiles.emplace(key, std::move(tile)).first->second;
+}
+
+QRect DrawResized(Surface& s, QImage& image, double scale, const QImage& picture, const QRect& from,
+                  const QRect& to, bool invert, bool smooth) {
+  const QRect clip = s.ClipAt(scale);
+  if (!smooth && !picture.hasAlphaChannel() && WritesDirectly(image)) {
+    const QImage& tile = KeptResizedTile(s.Prints(), picture, from, to.size(), invert);
+    return CopyImage(image, false, tile, to, tile.rect(), clip);
+  }
+  QPainter p;
+  Begin(p, image);
+  if (s.Clipped()) p.setClipRect(clip);
+  PaintResized(p, picture, from, to, invert, smooth);
+  return to.intersected(image.rect() & clip);
+}
+
 bool DrawsTile(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
   const bool invert = s.Mode == DrawMode::Invert;
   return s.Draws(target, [&](QPoint d) {
@@ -492,22 +550,10 @@ void PaintImageTile(Surface& s, const QImage& picture, const QRect& target, cons
     CopyPixels(s, picture, target, source);
     return;
   }
-  QImage inverted;
-  if (s.Mode == DrawMode::Invert) {
-    inverted = picture.copy(source);
-    inverted.invertPixels();
-  }
+  const bool invert = s.Mode == DrawMode::Invert;
   // Painted without smoothing: a tile drawn smaller or larger keeps hard pixel edges.
   s.DrawOnEveryImage([&](QImage& image, double scale) {
-    QPainter p;
-    Begin(p, image);
-    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
-    if (inverted.isNull()) {
-      p.drawImage(Scaled(target, scale), picture, source);
-    } else {
-      p.drawImage(Scaled(target, scale), inverted);
-    }
-    return Scaled(target, scale);
+    return DrawResized(s, image, scale, picture, source, Scaled(target, scale), invert, false);
   });
 }
 
@@ -542,13 +588,7 @@ void PaintTile(Surface& s, const Picture& picture, double x, double y, double wi
     const QRect from = Scaled(source, drawnScale);
     if (to.size() == from.size() && drawn.format() == QImage::Format_RGB32 && WritesDirectly(image))
       return CopyImage(image, invert, drawn, to, from, s.ClipAt(scale));
-    QImage part = drawn.copy(from);
-    if (invert) part.invertPixels();
-    QPainter p;
-    Begin(p, image).setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
-    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
-    p.drawImage(to, part);
-    return to.intersected(image.rect() & s.ClipAt(scale));
+    return DrawResized(s, image, scale, drawn, from, to, invert, drawnScale != scale);
   });
 }
 

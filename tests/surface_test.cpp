@@ -407,3 +407,71 @@ TEST_F(Surfaces, PicturesComeFromTheNearestDrawnSizeAtLeastAsLarge) {
   onlyOnce.Image = picture.Image;
   EXPECT_EQ(onlyOnce.DrawnScaleFor(2.5), 1) << "a picture drawn once has only its own size";
 }
+
+namespace {
+
+// A tile drawn at another size than its part of the picture, as the toolkit paints it straight
+// onto the image: the part resized over the box, smoothed where the view's scale is not one the
+// picture is drawn at, inside the clip.
+QImage ToolkitsResizedTile(QImage image, const QImage& picture, const QRect& from, const QRect& to,
+                           const QRect& clip, bool invert, bool smooth) {
+  QImage part = picture.copy(from);
+  if (invert) part.invertPixels();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  p.setClipRect(clip);
+  p.drawImage(to, part);
+  p.end();
+  return image;
+}
+
+}  // namespace
+
+TEST_F(Surfaces, ATileDrawnAtAnotherSizeComesOutAsTheToolkitResizesItWhereverItStands) {
+  struct Case {
+    double scale;
+    bool fromPicture;  // else from an image drawn only once
+    bool invert;
+    QSize size;
+  };
+  const Picture picture = DrawnAtEverySize();
+  const QRect source(40, 0, 40, 40);
+  // Drawn first whole, then again elsewhere through a clip that cuts it.
+  const QRect places[] = {QRect(40, 80, 0, 0), QRect(3, 7, 0, 0)};
+  const QRect clip(5, 9, 15, 20);
+  for (const Case c : {Case{1, true, false, {28, 28}}, Case{1, false, true, {50, 30}},
+                       Case{2, true, false, {28, 28}}, Case{2, false, false, {28, 28}},
+                       Case{3, true, true, {28, 28}}, Case{3, true, false, {50, 30}},
+                       Case{1.25, true, false, {28, 28}}, Case{1.5, true, true, {28, 28}},
+                       Case{2.5, true, false, {50, 30}}}) {
+    SCOPED_TRACE(testing::Message() << c.scale << (c.fromPicture ? " picture" : " image")
+                                    << (c.invert ? " inverted " : " ") << c.size.width());
+    Surface s(120, 160, White);
+    s.SetViewScale(c.scale);
+    QImage view = s.ViewImage();
+    QImage game = s.Image();
+    const int drawnScale = c.fromPicture ? picture.DrawnScaleFor(c.scale) : 1;
+    const QImage& drawn = c.fromPicture ? picture.DrawnAt(drawnScale) : picture.Image;
+    for (const QRect& place : places) {
+      const QRect target(place.topLeft(), c.size);
+      const bool clipped = &place != &places[0];
+      if (clipped) s.SetClip(clip);
+      s.Mode = c.invert ? DrawMode::Invert : DrawMode::Normal;
+      if (c.fromPicture) {
+        PaintTile(s, picture, target.x(), target.y(), target.width(), target.height(), source.x(),
+                  source.y(), source.width(), source.height());
+      } else {
+        PaintTile(s, picture.Image, target.x(), target.y(), target.width(), target.height(),
+                  source.x(), source.y(), source.width(), source.height());
+      }
+      s.ClearClip();
+      const QRect whole = clipped ? clip : game.rect();
+      view = ToolkitsResizedTile(view, drawn, ScaledBox(source, drawnScale),
+                                 ScaledBox(target, c.scale), ScaledBox(whole, c.scale), c.invert,
+                                 c.fromPicture && drawnScale != c.scale);
+      game = ToolkitsResizedTile(game, picture.Image, source, target, whole, c.invert, false);
+    }
+    EXPECT_EQ(s.ViewImage(), view);
+    EXPECT_EQ(s.Image(), game);
+  }
+}
