@@ -49,10 +49,9 @@ void PaintLabel(QPainter& p, const Label& label, double scale) {
   PaintLabel(p, label, scale, LabelRect(label));
 }
 
-void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box) {
-  if (!label.Visible) return;
-  const QRect rect = ScaledBox(box, scale);
-  if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
+namespace {
+// The caption alone, in the label's box in the painter's pixels.
+void PrintCaption(QPainter& p, const Label& label, double scale, const QRect& rect) {
   p.setFont(LabelFont(label, scale));
   p.setPen(ToQColor(label.ForeColor));
   int flags = Qt::AlignTop | Qt::TextDontClip;
@@ -61,4 +60,70 @@ void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box)
                                               : Qt::AlignLeft;
   if (label.WordWrap) flags |= Qt::TextWordWrap;
   p.drawText(rect, flags, QString::fromStdString(label.Text()));
+}
+
+// The part of a premultiplied image with ink on it; empty for none.
+QRect InkedPart(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+constexpr std::size_t PrintsKept = 256;
+}  // namespace
+
+void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box) {
+  if (!label.Visible) return;
+  const QRect rect = ScaledBox(box, scale);
+  if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
+  PrintCaption(p, label, scale, rect);
+}
+
+void LabelPrints::Paint(QPainter& p, const Label& label, double scale, const QRect& box) {
+  if (!label.Visible) return;
+  const QRect rect = ScaledBox(box, scale);
+  if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
+  const Print& print = PrintOf(p, label, scale, rect.size());
+  if (!print.Ink.isNull()) p.drawImage(rect.topLeft() + print.Offset, print.Ink);
+}
+
+const LabelPrints::Print& LabelPrints::PrintOf(const QPainter& p, const Label& label, double scale,
+                                               QSize box) {
+  const bool textAntialiasing = p.testRenderHint(QPainter::TextAntialiasing);
+  Key key{label.Text(),
+          label.FontSize,
+          label.Bold,
+          label.ForeColor,
+          static_cast<int>(label.Alignment),
+          label.WordWrap,
+          scale,
+          box.width(),
+          box.height(),
+          textAntialiasing};
+  auto found = kept_.find(key);
+  if (found != kept_.end()) return found->second;
+  if (kept_.size() >= PrintsKept) kept_.clear();
+  // Printed with generous room around the box: glyphs reach past it, and a caption is not cut
+  // at its edges.
+  const int size = LabelFont(label, scale).pixelSize();
+  const QPoint room(size + 4, size / 2 + 4);
+  QImage canvas(box + QSize(2 * room.x(), 2 * room.y()), QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QPainter c(&canvas);
+  c.setRenderHint(QPainter::TextAntialiasing, textAntialiasing);
+  PrintCaption(c, label, scale, QRect(room, box));
+  c.end();
+  const QRect inked = InkedPart(canvas);
+  Print print;
+  if (!inked.isEmpty()) print = {canvas.copy(inked), inked.topLeft() - room};
+  return kept_.emplace(std::move(key), std::move(print)).first->second;
 }

@@ -23,6 +23,7 @@ struct Painting {
   const Form1& Form;
   double Scale;
   LabelBoxes& Boxes;
+  LabelPrints& Prints;
   // The part being painted, in the painter's pixels; none for all of it.
   const QRegion* Area = nullptr;
 };
@@ -57,7 +58,7 @@ void PaintControl(QPainter& p, const Picture* picture, const Painting& with) {
 }
 
 void PaintControl(QPainter& p, const Label* label, const Painting& with) {
-  PaintLabel(p, *label, with.Scale, with.Boxes.Of(*label));
+  with.Prints.Paint(p, *label, with.Scale, with.Boxes.Of(*label));
 }
 
 void PaintControl(QPainter& p, const Surface* s, const Painting& with) {
@@ -420,7 +421,7 @@ void ScreenWidget::ComposeBackdrop() {
   DrawImageIn(p, QPoint(), window,
               backdropStale_ ? QRegion(window.rect()) : staleBackdrop_.translated(-fit_.Offset));
   // Only the controls that show in the stale part are painted.
-  const Painting with{form_, fit_.Scale, labelBoxes_};
+  const Painting with{form_, fit_.Scale, labelBoxes_, labelPrints_};
   const bool looked = shownControls_.size() == form_.Controls.size();
   for (std::size_t i = 0; i < Form1::BackdropControls; ++i) {
     if (looked && !backdropStale_ &&
@@ -460,7 +461,7 @@ void ScreenWidget::Compose(QPainter& p, const QRegion& area) {
   p.setClipRegion(overArea);
   p.translate(fit_.Offset);
   const QRegion overPicture = overArea.translated(-fit_.Offset);
-  const Painting with{form_, fit_.Scale, labelBoxes_, &overPicture};
+  const Painting with{form_, fit_.Scale, labelBoxes_, labelPrints_, &overPicture};
   for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i)
     Paint(p, form_.Controls[i], with);
 }

@@ -101,6 +101,7 @@ class ScreenWidget : public QWidget {
   Form1& form_;
   std::vector<ControlLook> shownControls_;  // one for each of the window's controls
   LabelBoxes labelBoxes_;
+  LabelPrints labelPrints_;
   QImage backdrop_;
   QImage composed_;  // where a part of the window that goes straight to the screen is composed
   bool backdropStale_ = true;  // the whole backdrop is to be composed anew

@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "presentation/form.h"
 #include "presentation/surface.h"
@@ -362,6 +365,52 @@ TEST(BlockCount, GrowsToTheLeftAndNeverCoversTheWord) {
         EXPECT_LE(SharedInk(picture, word), touching)
             << n << " at scale " << scale << " spans " << Describe(ink);
       }
+    }
+  }
+}
+
+// The window paints its labels from prints it keeps: over any backdrop, at every scale, and
+// wherever the painter stands, they must come out as the toolkit paints the labels itself.
+TEST(LabelPrints, PaintEveryLabelAsTheToolkitPaintsIt) {
+  EnsureQtApp();
+  ScriptedPlatform sys{0};
+  Form1 form{sys};
+  LayoutControls(form);
+  form.CreateLabel2Copy();
+  std::vector<Label> labels;
+  for (const Control& control : form.Controls) {
+    if (const auto* const* label = std::get_if<Label*>(&control)) labels.push_back(**label);
+  }
+  ASSERT_GT(labels.size(), 10u);
+  const QPoint shift(7, -5);  // the window's painters stand where the picture is centred
+  for (const double scale : {1.0, 2.0, 3.0, 1.5}) {
+    // A backdrop of many colours, so that every blend of ink and ground shows.
+    QImage backdrop(QSize(ClientWidth, VisibleHeight) * scale, QImage::Format_RGB32);
+    for (int y = 0; y < backdrop.height(); ++y)
+      for (int x = 0; x < backdrop.width(); ++x)
+        backdrop.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) * 3) & 0xFF));
+    QImage direct = backdrop;
+    // Painted twice from the same prints: the second time from what the first kept.
+    std::array<QImage, 2> kept{backdrop, backdrop};
+    LabelPrints prints;
+    for (const char* caption : {"", "7", "128", "残り37"}) {
+      for (Label label : labels) {
+        if (*caption != '\0') label.Caption = caption;
+        label.BoundCaption = nullptr;
+        label.Visible = true;
+        const QRect box = LabelRect(label);
+        for (QImage* image : {&direct, &kept[0], &kept[1]}) {
+          QPainter p(image);
+          p.translate(shift);
+          if (image == &direct) {
+            PaintLabel(p, label, scale, box);
+          } else {
+            prints.Paint(p, label, scale, box);
+          }
+        }
+      }
+      for (const QImage& image : kept)
+        EXPECT_EQ(Mismatches(direct, image), 0) << "scale " << scale << ", captions " << caption;
     }
   }
 }
