@@ -178,21 +178,10 @@ PrintCache::Print RenderPrint(const PrintCache::Font& font, const QString& text,
   p.drawText(QPointF(-room.left(), -room.top()), text);
   p.end();
 
-  int left = canvas.width(), top = canvas.height(), right = -1, bottom = -1;
-  for (int y = 0; y < canvas.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-    for (int x = 0; x < canvas.width(); ++x) {
-      if (qAlpha(line[x]) == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
   PrintCache::Print print;
   print.Advance = advance;
-  if (right < 0) return print;  // only spaces
-  const QRect inked(QPoint(left, top), QPoint(right, bottom));
+  const QRect inked = InkedPart(canvas);
+  if (inked.isEmpty()) return print;  // only spaces
   print.Ink = canvas.copy(inked);
   // The pen's top-left is the baseline origin moved up by the ascent.
   print.Offset = QPoint(room.left() + inked.left(), room.top() + inked.top() + m.ascent());
@@ -290,6 +279,21 @@ QRect ScaledBox(const QRect& box, double scale) {
   const int right = Round((box.left() + box.width()) * scale);  // exclusive
   const int bottom = Round((box.top() + box.height()) * scale);
   return QRect(left, top, right - left, bottom - top);
+}
+
+QRect InkedPart(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QFont SurfaceQFont(const SurfaceFont& font, double scale) {

@@ -256,5 +256,7 @@ QFont SurfaceQFont(const SurfaceFont& font, double scale = 1);
 // A box of the game's pixels at a view scale: each edge on the nearest pixel of the view, so that
 // boxes side by side stay side by side.
 QRect ScaledBox(const QRect& box, double scale);
+// The part of a premultiplied image with ink on it (alpha above zero); empty where none is.
+QRect InkedPart(const QImage& image);
 // Pixel size of a font size in points, at 96 dots per inch.
 int PointsToPixels(double points);

@@ -62,22 +62,6 @@ void PrintCaption(QPainter& p, const Label& label, double scale, const QRect& re
   p.drawText(rect, flags, QString::fromStdString(label.Text()));
 }
 
-// The part of a premultiplied image with ink on it; empty for none.
-QRect InkedPart(const QImage& image) {
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(line[x]) == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 constexpr std::size_t PrintsKept = 256;
 }  // namespace
 
