@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <QTransform>
+#include <cmath>
 
 #include "presentation/surface.h"
 
@@ -62,7 +64,10 @@ void PrintCaption(QPainter& p, const Label& label, double scale, const QRect& re
   p.drawText(rect, flags, QString::fromStdString(label.Text()));
 }
 
+// A long session shows many counts and scores, and at 3倍 a count's print takes up to 0.2 MB:
+// past either bound the prints start anew.
 constexpr std::size_t PrintsKept = 256;
+constexpr qsizetype PrintBytesKept = 8 << 20;
 }  // namespace
 
 void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box) {
@@ -72,8 +77,22 @@ void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box)
   PrintCaption(p, label, scale, rect);
 }
 
+namespace {
+// A print lands on the device's pixels as the caption would only where the painter moves by
+// whole pixels; a painter that scales prints the caption anew.
+bool MovesByWholePixels(const QPainter& p) {
+  const QTransform& t = p.deviceTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+         t.dy() == std::floor(t.dy());
+}
+}  // namespace
+
 void LabelPrints::Paint(QPainter& p, const Label& label, double scale, const QRect& box) {
   if (!label.Visible) return;
+  if (!MovesByWholePixels(p)) {
+    PaintLabel(p, label, scale, box);
+    return;
+  }
   const QRect rect = ScaledBox(box, scale);
   if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
   const Print& print = PrintOf(p, label, scale, rect.size());
@@ -95,7 +114,10 @@ const LabelPrints::Print& LabelPrints::PrintOf(const QPainter& p, const Label& l
           textAntialiasing};
   auto found = kept_.find(key);
   if (found != kept_.end()) return found->second;
-  if (kept_.size() >= PrintsKept) kept_.clear();
+  if (kept_.size() >= PrintsKept || keptBytes_ >= PrintBytesKept) {
+    kept_.clear();
+    keptBytes_ = 0;
+  }
   // Printed with generous room around the box: glyphs reach past it, and a caption is not cut
   // at its edges.
   const int size = LabelFont(label, scale).pixelSize();
@@ -109,5 +131,6 @@ const LabelPrints::Print& LabelPrints::PrintOf(const QPainter& p, const Label& l
   const QRect inked = InkedPart(canvas);
   Print print;
   if (!inked.isEmpty()) print = {canvas.copy(inked), inked.topLeft() - room};
+  keptBytes_ += print.Ink.sizeInBytes();
   return kept_.emplace(std::move(key), std::move(print)).first->second;
 }

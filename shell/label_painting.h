@@ -36,6 +36,7 @@ class LabelPrints {
   const Print& PrintOf(const QPainter& p, const Label& label, double scale, QSize box);
   using Key = std::tuple<std::string, double, bool, Rgb, int, bool, double, int, int, int>;
   std::map<Key, Print> kept_;
+  qsizetype keptBytes_ = 0;
 };
 
 // The boxes of auto-size captions, each caption measured once in its font: the toolkit lays a

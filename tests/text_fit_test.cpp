@@ -4,11 +4,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -382,8 +384,12 @@ TEST(LabelPrints, PaintEveryLabelAsTheToolkitPaintsIt) {
     if (const auto* const* label = std::get_if<Label*>(&control)) labels.push_back(**label);
   }
   ASSERT_GT(labels.size(), 10u);
-  const QPoint shift(7, -5);  // the window's painters stand where the picture is centred
-  for (const double scale : {1.0, 2.0, 3.0, 1.5}) {
+  // The window's painters stand where the picture is centred; one that scales (a desktop's
+  // fractional scale) prints the captions anew.
+  const QTransform moves[] = {QTransform::fromTranslate(7, -5), QTransform::fromScale(0.8, 0.8)};
+  for (const auto& [scale, move] :
+       {std::pair{1.0, moves[0]}, std::pair{2.0, moves[0]}, std::pair{3.0, moves[0]},
+        std::pair{1.5, moves[0]}, std::pair{1.25, moves[1]}}) {
     // A backdrop of many colours, so that every blend of ink and ground shows.
     QImage backdrop(QSize(ClientWidth, VisibleHeight) * scale, QImage::Format_RGB32);
     for (int y = 0; y < backdrop.height(); ++y)
@@ -401,7 +407,7 @@ TEST(LabelPrints, PaintEveryLabelAsTheToolkitPaintsIt) {
         const QRect box = LabelRect(label);
         for (QImage* image : {&direct, &kept[0], &kept[1]}) {
           QPainter p(image);
-          p.translate(shift);
+          p.setTransform(move);
           if (image == &direct) {
             PaintLabel(p, label, scale, box);
           } else {
