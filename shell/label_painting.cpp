@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "presentation/surface.h"
+#include "shell/banded_drawing.h"
 
 QFont LabelFont(const Label& label, double scale) {
   return SurfaceQFont({label.FontSize, label.Bold, false}, scale);
@@ -96,7 +97,8 @@ void LabelPrints::Paint(QPainter& p, const Label& label, double scale, const QRe
   const QRect rect = ScaledBox(box, scale);
   if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
   const Print& print = PrintOf(p, label, scale, rect.size());
-  if (!print.Ink.isNull()) p.drawImage(rect.topLeft() + print.Offset, print.Ink);
+  if (!print.Ink.isNull())
+    DrawInBands(p, rect.topLeft() + print.Offset, print.Ink, print.Ink.rect());
 }
 
 const LabelPrints::Print& LabelPrints::PrintOf(const QPainter& p, const Label& label, double scale,

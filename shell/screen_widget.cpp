@@ -9,6 +9,7 @@
 
 #include "presentation/form.h"
 #include "presentation/surface.h"
+#include "shell/banded_drawing.h"
 #include "shell/label_painting.h"
 #include "shell/x11_image_transfer.h"
 
@@ -28,21 +29,10 @@ struct Painting {
   const QRegion* Area = nullptr;
 };
 
-// The painter hands a drawing of more rows than about this to its threads, whose waking costs
-// more than drawing the few cells of most repaints.
-constexpr int RowsAtOnce = 64;
-
-// Draws the parts of `image`, its top-left at `at`, that lie in `area`, band by band: handed all
-// of a large picture, the painter goes through all of it, clipped or not.
+// Draws the parts of `image`, its top-left at `at`, that lie in `area`: handed all of a large
+// picture, the painter goes through all of it, clipped or not.
 void DrawImageIn(QPainter& p, QPoint at, const QImage& image, const QRegion& area) {
-  for (const QRect& box : area) {
-    const QRect part = box.translated(-at) & image.rect();
-    for (int top = part.top(); top <= part.bottom(); top += RowsAtOnce) {
-      const QRect band(part.left(), top, part.width(),
-                       std::min(RowsAtOnce, part.bottom() + 1 - top));
-      p.drawImage(at + band.topLeft(), image, band);
-    }
-  }
+  for (const QRect& box : area) DrawInBands(p, at, image, box.translated(-at));
 }
 
 // The pictures are drawn at each whole view scale; another scale takes the next larger drawn
@@ -51,10 +41,17 @@ void PaintControl(QPainter& p, const Picture* picture, const Painting& with) {
   if (!picture->Visible) return;
   const double scale = with.Scale;
   const int drawnScale = picture->DrawnScaleFor(scale);
+  const QImage& drawn = picture->DrawnAt(drawnScale);
+  const QRect box =
+      ScaledBox(QRect(picture->Left, picture->Top, picture->Width(), picture->Height()), scale);
+  if (box.size() == drawn.size()) {
+    DrawImageIn(
+        p, box.topLeft(), drawn,
+        with.Area != nullptr ? *with.Area : QRegion(drawn.rect().translated(box.topLeft())));
+    return;
+  }
   p.setRenderHint(QPainter::SmoothPixmapTransform, drawnScale != scale);
-  p.drawImage(
-      ScaledBox(QRect(picture->Left, picture->Top, picture->Width(), picture->Height()), scale),
-      picture->DrawnAt(drawnScale));
+  p.drawImage(box, drawn);
 }
 
 void PaintControl(QPainter& p, const Label* label, const Painting& with) {
@@ -420,8 +417,10 @@ void ScreenWidget::ComposeBackdrop() {
   const QImage& window = form_.Window.ViewImage();
   DrawImageIn(p, QPoint(), window,
               backdropStale_ ? QRegion(window.rect()) : staleBackdrop_.translated(-fit_.Offset));
-  // Only the controls that show in the stale part are painted.
-  const Painting with{form_, fit_.Scale, labelBoxes_, labelPrints_};
+  // Only the controls that show in the stale part are painted, and only there.
+  const QRegion stale = staleBackdrop_.translated(-fit_.Offset);
+  const Painting with{form_, fit_.Scale, labelBoxes_, labelPrints_,
+                      backdropStale_ ? nullptr : &stale};
   const bool looked = shownControls_.size() == form_.Controls.size();
   for (std::size_t i = 0; i < Form1::BackdropControls; ++i) {
     if (looked && !backdropStale_ &&
