@@ -263,8 +263,9 @@ void ScreenWidget::RefreshIfChanged() {
   }
   // Else the backdrop is composed anew where the window's image was drawn on.
   staleBackdrop_ += OnDevice(controls.Backdrop + QRegion(window));
-  QRegion changedPlaces = OnDevice(controls.Backdrop + controls.Over + QRegion(window) +
-                                   QRegion(field) + QRegion(records));
+  QRegion changedPlaces = OnDevice(controls.Backdrop + controls.Over + QRegion(window)) +
+                          SurfaceOnDevice(fieldSurface, field) +
+                          SurfaceOnDevice(form_.KIROKU, records);
   // A field whose pixels moved up within it moves on the screen as if it had stood lower.
   if (fieldScrolled != 0 && !controls.FieldMovedFrom)
     controls.FieldMovedFrom = BoxOf(&fieldSurface, labelBoxes_);
@@ -281,9 +282,22 @@ void ScreenWidget::RefreshIfChanged() {
 }
 
 QRect ScreenWidget::FieldOnDevice() const {
-  const Surface& field = form_.FIELD;
-  return QRect(ScaledBox(QRect(field.Left, field.Top, 0, 0), fit_.Scale).topLeft() + fit_.Offset,
-               field.ViewImage().size());
+  return ViewOnDevice(form_.FIELD);
+}
+
+QRect ScreenWidget::ViewOnDevice(const Surface& s) const {
+  return QRect(ScaledBox(QRect(s.Left, s.Top, 0, 0), fit_.Scale).topLeft() + fit_.Offset,
+               s.ViewImage().size());
+}
+
+QRegion ScreenWidget::SurfaceOnDevice(const Surface& s, const QRect& onWindow) const {
+  if (onWindow.isEmpty()) return {};
+  const QRect box = ScaledBox(onWindow, fit_.Scale).translated(fit_.Offset);
+  if (fit_.Scale == std::floor(fit_.Scale)) return box;
+  // Between whole scales a surface's pixels, drawn from its own top-left, round apart from the
+  // window's by up to a pixel.
+  const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
+  return box.adjusted(-1, -1, 1, 1) & ViewOnDevice(s) & picture;
 }
 
 bool ScreenWidget::PutStraight(const QRegion& places) {
@@ -375,11 +389,14 @@ QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp) {
   // The field's column of the game's picture, which the field fills before and after; nothing
   // else shows over it while the banner and the records are hidden.
   const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
-  // Where the field's pixels of now stood on the screen, and where they stand.
+  // Where the field's pixels of now stood on the screen, and where they stand: its view image
+  // from its top-left, which at a scale between whole ones can be a pixel larger than the
+  // field's scaled box.
   const int scrolledView = static_cast<int>(std::lround(scrolledUp * fit_.Scale));
-  const QRect before =
-      ScaledBox(from, fit_.Scale).translated(fit_.Offset + QPoint(0, scrolledView));
-  const QRect after = ScaledBox(to, fit_.Scale).translated(fit_.Offset);
+  const QRect before(ScaledBox(QRect(from.left(), from.top(), 0, 0), fit_.Scale).topLeft() +
+                         fit_.Offset + QPoint(0, scrolledView),
+                     field.ViewImage().size());
+  const QRect after = FieldOnDevice();
   const QRect column =
       QRect(after.left(), picture.top(), field.ViewImage().width(), picture.height()) & picture;
   const int dy = after.top() - before.top();

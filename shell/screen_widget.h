@@ -19,6 +19,7 @@
 #include "shell/label_painting.h"
 
 class Form1;
+class Surface;
 class WindowImagePut;
 
 // What the window last showed of a control, or how it looks now.
@@ -85,6 +86,10 @@ class ScreenWidget : public QWidget {
   void ComposeBackdrop();
   // Where the field's picture shows, in the screen's pixels.
   QRect FieldOnDevice() const;
+  // Where a surface's view image stands in the screen's pixels.
+  QRect ViewOnDevice(const Surface& s) const;
+  // Where a box of the window that a surface's drawings touched (in the game's pixels) shows.
+  QRegion SurfaceOnDevice(const Surface& s, const QRect& onWindow) const;
   // Sends the changed places straight to the screen, where the window's pixels are the screen's:
   // from the field's picture where it alone shows there, else composed as a paint would; false
   // where they go through a repaint.

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -93,9 +95,10 @@ int FieldMismatches(ScreenWidget& widget, const Form1& form, double scale) {
   const QImage shown =
       widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const QImage& view = form.FIELD.ViewImage();
-  const int left = Round(form.FIELD.Left * scale);
-  const int top = Round(form.FIELD.Top * scale);
-  const int bottom = Round(ClientHeight * scale);
+  const QPoint offset = widget.Fit().Offset;
+  const int left = Round(form.FIELD.Left * scale) + offset.x();
+  const int top = Round(form.FIELD.Top * scale) + offset.y();
+  const int bottom = Round(ClientHeight * scale) + offset.y();
   int count = 0;
   for (int y = 0; y < bottom; ++y) {
     for (int x = 0; x < view.width(); ++x)
@@ -104,22 +107,25 @@ int FieldMismatches(ScreenWidget& widget, const Form1& form, double scale) {
   return count;
 }
 
-class CreepOnX : public testing::TestWithParam<int> {};
+// At whole scales and at one between them, as full screen on 1920 × 1080 shows the game.
+class CreepOnX : public testing::TestWithParam<double> {};
 
 TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredStrip) {
   XApplication& x = X();
   ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
-  const int scale = GetParam();
+  const double scale = GetParam();
   ScriptedPlatform sys{0};
   Form1 form{sys};
   form.FIELD.Visible = true;
   StripedField(form.FIELD);
   ScreenWidget widget(form);
-  widget.resize(QSize(ClientWidth, ClientHeight) * scale);
+  // Between whole scales, the game full screen on 1920 × 1080, centred across.
+  widget.resize(scale == std::floor(scale) ? QSize(ClientWidth, ClientHeight) * scale
+                                           : QSize(1920, 1080));
   widget.show();
   ASSERT_TRUE(WaitFor([&] {
     QCoreApplication::processEvents();
-    return widget.isVisible() && widget.Fit().Scale == scale;
+    return widget.isVisible() && std::abs(widget.Fit().Scale - scale) < 0.01;
   }));
   PaintedArea painted;
   widget.installEventFilter(&painted);
@@ -141,7 +147,7 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
     settle();
     EXPECT_EQ(FieldMismatches(widget, form, scale), 0) << "after creep " << step;
     if (!drawsToo && step != 10) {
-      EXPECT_LE(painted.pixels, 4LL * scale * form.FIELD.ViewImage().width())
+      EXPECT_LE(painted.pixels, std::ceil(4 * scale) * form.FIELD.ViewImage().width())
           << "creep " << step << " paints more than the strip it uncovers";
     }
   }
@@ -164,7 +170,7 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
     painted.pixels = 0;
     settle();
     EXPECT_EQ(FieldMismatches(widget, form, scale), 0) << rise.what;
-    EXPECT_LE(painted.pixels, 1LL * rise.uncovered * scale * form.FIELD.ViewImage().width())
+    EXPECT_LE(painted.pixels, std::ceil(rise.uncovered * scale) * form.FIELD.ViewImage().width())
         << rise.what << " paints more than the strip it uncovers";
   }
 }
@@ -373,9 +379,11 @@ TEST(PicturesOnX, PutsInARowEachShowWhatWasPut) {
   EXPECT_EQ(Mismatches(shown(), both), 0) << "after a put of the whole window and a tile over it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, CreepOnX, testing::Values(1, 2, 3),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::to_string(info.param) + "x";
+INSTANTIATE_TEST_SUITE_P(Scales, CreepOnX, testing::Values(1.0, 2.0, 3.0, 1080.0 / ClientHeight),
+                         [](const testing::TestParamInfo<double>& info) {
+                           std::string name = QString::number(info.param).toStdString() + "x";
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
                          });
 
 }  // namespace
