@@ -69,16 +69,7 @@ void PrintCaption(QPainter& p, const Label& label, double scale, const QRect& re
 // past either bound the prints start anew.
 constexpr std::size_t PrintsKept = 256;
 constexpr qsizetype PrintBytesKept = 8 << 20;
-}  // namespace
 
-void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box) {
-  if (!label.Visible) return;
-  const QRect rect = ScaledBox(box, scale);
-  if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
-  PrintCaption(p, label, scale, rect);
-}
-
-namespace {
 // A print lands on the device's pixels as the caption would only where the painter moves by
 // whole pixels; a painter that scales prints the caption anew.
 bool MovesByWholePixels(const QPainter& p) {
@@ -87,6 +78,13 @@ bool MovesByWholePixels(const QPainter& p) {
          t.dy() == std::floor(t.dy());
 }
 }  // namespace
+
+void PaintLabel(QPainter& p, const Label& label, double scale, const QRect& box) {
+  if (!label.Visible) return;
+  const QRect rect = ScaledBox(box, scale);
+  if (label.Opaque) p.fillRect(rect, ToQColor(label.BackColor));
+  PrintCaption(p, label, scale, rect);
+}
 
 void LabelPrints::Paint(QPainter& p, const Label& label, double scale, const QRect& box) {
   if (!label.Visible) return;
