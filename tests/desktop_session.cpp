@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -362,9 +363,13 @@ void DesktopSession::DragFrom(int rootX, int rootY, int toX, int toY) {
   XFlush(display_);
 }
 
-void DesktopSession::ClickAt(int rootX, int rootY) {
+void DesktopSession::MovePointerTo(int rootX, int rootY) {
   XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
   XFlush(display_);
+}
+
+void DesktopSession::ClickAt(int rootX, int rootY) {
+  MovePointerTo(rootX, rootY);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   XFlush(display_);
@@ -730,14 +735,29 @@ bool GameFillsScreen(DesktopSession& session, GameCopy& game) {
   return box.width == WidthOfScreen(screen) && box.height == HeightOfScreen(screen);
 }
 
+namespace {
+// Where the compositor's frame has the game's close box, in the root's pixels.
+std::pair<int, int> CloseBoxOf(DesktopSession& session, GameCopy& game) {
+  const WindowBox inside = GameBox(session, game);
+  return {inside.x + inside.width + FrameSide - FrameCloseFromRight,
+          inside.y - FrameTitle + FrameBoxesY};
+}
+}  // namespace
+
 void CloseGame(DesktopSession& session, GameCopy& game) {
   if (!session.Wayland()) {
     AskToClose(session.X(), game.Window());
     return;
   }
-  const WindowBox inside = GameBox(session, game);
-  session.ClickAt(inside.x + inside.width + FrameSide - FrameCloseFromRight,
-                  inside.y - FrameTitle + FrameBoxesY);
+  const auto [x, y] = CloseBoxOf(session, game);
+  session.ClickAt(x, y);
+}
+
+void PointAtCloseBox(DesktopSession& session, GameCopy& game) {
+  if (!session.Wayland()) return;
+  const auto [x, y] = CloseBoxOf(session, game);
+  session.MovePointerTo(x, y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 void ResizeGame(DesktopSession& session, GameCopy& game, int width, int height) {

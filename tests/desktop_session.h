@@ -102,6 +102,7 @@ class DesktopSession {
   void TapKey(unsigned keycode);
   unsigned KeycodeOf(const char* keysymName) const;
   void ClickAt(int rootX, int rootY);
+  void MovePointerTo(int rootX, int rootY);
   // Presses the pointer's button at one place and lets it go at another, moving in steps.
   void DragFrom(int rootX, int rootY, int toX, int toY);
 
@@ -215,6 +216,10 @@ Shot WindowShot(DesktopSession& session, GameCopy& game);
 bool GameFillsScreen(DesktopSession& session, GameCopy& game);
 // Closes the game's window as its close box does.
 void CloseGame(DesktopSession& session, GameCopy& game);
+// Brings the pointer over the close box ahead of CloseGame, where a click closes the window:
+// a compositor on a busy machine may take a press for one outside the frame when it comes
+// before the pointer's entry has been handled.
+void PointAtCloseBox(DesktopSession& session, GameCopy& game);
 // Moves the game's window near the screen's top-left corner and gives its inside the size, as
 // the player dragging its frame does.
 void ResizeGame(DesktopSession& session, GameCopy& game, int width, int height);

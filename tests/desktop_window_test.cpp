@@ -61,6 +61,7 @@ TEST_P(DesktopClose, EndsTheGameWithin200msAndKeepsTheRecords) {
   const std::string records = Contents(gameFolder + "/" + RecordFile);
   ASSERT_EQ(records.size(), 158u) << "the first start made the record file";
 
+  PointAtCloseBox(session, game);
   const std::int64_t asked = NowMs();
   CloseGame(session, game);
   ASSERT_TRUE(game.Ended(std::chrono::seconds(10)));
