@@ -66,6 +66,10 @@ void GameSounds::Hear(const Happening& happening) {
 }
 
 void GameSounds::AtPump() {
-  for (const Happening& happening : watch_.Look()) Hear(happening);
+  {
+    // What a pass did is heard at once: a rise that pops sounds as one.
+    const SoundOutput::Together together(output_);
+    for (const Happening& happening : watch_.Look()) Hear(happening);
+  }
   output_.PauseWhenSilent(machine_.GetTickCount());
 }

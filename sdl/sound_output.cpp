@@ -110,10 +110,19 @@ void SoundOutput::Fill(void* self, Uint8* stream, int bytes) {
 void SoundOutput::Play(const SoundClip& clip, float gain, float rate) {
   // A device that went away while resting leaves the game silent until it comes back.
   if (!available_ || (device_ == 0 && !Open())) return;
-  SDL_LockAudioDevice(device_);
+  if (!holding_) {
+    SDL_LockAudioDevice(device_);
+    holding_ = true;
+  }
   mixer_.Start(clip, gain, rate);
-  SDL_UnlockAudioDevice(device_);
   silenceStarted_ = false;
+  if (together_ == 0) LetDeviceMix();
+}
+
+void SoundOutput::LetDeviceMix() {
+  if (!holding_) return;
+  SDL_UnlockAudioDevice(device_);
+  holding_ = false;
   if (paused_) {
     SDL_PauseAudioDevice(device_, 0);
     paused_ = false;

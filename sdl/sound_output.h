@@ -32,6 +32,20 @@ class SoundOutput {
   bool Available() const { return available_; }
   // Starts the clip in the next buffer, waking (or opening) the device.
   void Play(const SoundClip& clip, float gain, float rate);
+  // While one is alive, the clips played start in one buffer: the device mixes nothing until it
+  // ends, so that sounds made at one moment are heard at one moment.
+  class Together {
+   public:
+    explicit Together(SoundOutput& output) : output_(output) { ++output_.together_; }
+    ~Together() {
+      if (--output_.together_ == 0) output_.LetDeviceMix();
+    }
+    Together(const Together&) = delete;
+    Together& operator=(const Together&) = delete;
+
+   private:
+    SoundOutput& output_;
+  };
   // At tick `now`: pauses the device once every voice has ended, and closes it once it has been
   // silent for SoundRestAfterMs.
   void PauseWhenSilent(std::uint32_t now);
@@ -44,6 +58,8 @@ class SoundOutput {
   static void Fill(void* self, Uint8* stream, int bytes);
   bool Open();
   void Rest();
+  // Lets the device mix what was started, waking it if it was paused.
+  void LetDeviceMix();
   std::FILE* complaints_;
   SDL_AudioDeviceID device_ = 0;
   bool available_ = true;
@@ -51,6 +67,8 @@ class SoundOutput {
   SoundMixer mixer_;
   std::vector<float> mixed_;
   bool paused_ = true;
+  int together_ = 0;      // Together scopes alive
+  bool holding_ = false;  // the device's lock is ours, with clips started under it
   bool silenceStarted_ = false;
   std::uint32_t silentSince_ = 0;
 };

@@ -281,6 +281,31 @@ TEST_F(SoundGame, APopsPitchAndWeightRiseWithItsLump) {
   }
 }
 
+// Clips played together start in one buffer however long the game takes between them; alone,
+// the device may mix a buffer or more in between.
+TEST_F(SoundGame, ClipsPlayedTogetherStartInOneBuffer) {
+  const SoundClip& rise = bank.For(GameEvent::Rise);
+  const SoundClip& chance = bank.For(GameEvent::ShiftChance);
+  std::vector<std::int16_t> stream;
+  {
+    SdlSession sdl;
+    SoundOutput output(std::tmpfile());
+    {
+      const SoundOutput::Together together(output);
+      output.Play(rise, 1.0f, 1.0f);
+      // Three buffers' time: the device would have mixed the rise alone meanwhile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(3 * SoundBufferSamples / SamplesPerMs));
+      output.Play(chance, 1.0f, 1.0f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  stream = ReadStream(std::filesystem::path(getenv("SDL_DISKAUDIOFILE")));
+  const auto heard = SoundsIn(stream);
+  ASSERT_EQ(heard.size(), 1u);
+  const std::size_t at = heard[0].Begin - heard[0].Begin % SoundBufferSamples;
+  EXPECT_TRUE(StreamHolds(stream, at, {{&rise, 1.0f}, {&chance, 1.0f}}));
+}
+
 namespace {
 
 // The threads of this process whose name says they are SDL's audio thread.
