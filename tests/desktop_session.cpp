@@ -346,8 +346,7 @@ void DesktopSession::TapKey(unsigned keycode) {
 }
 
 void DesktopSession::DragFrom(int rootX, int rootY, int toX, int toY) {
-  XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-  XFlush(display_);
+  MovePointerTo(rootX, rootY);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   XFlush(display_);
@@ -366,6 +365,18 @@ void DesktopSession::DragFrom(int rootX, int rootY, int toX, int toY) {
 void DesktopSession::MovePointerTo(int rootX, int rootY) {
   XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
   XFlush(display_);
+  if (Wayland()) LetCompositorFindThePointer();
+}
+
+void DesktopSession::LetCompositorFindThePointer() {
+  const Window root = DefaultRootWindow(display_);
+  if (XGrabPointer(display_, root, False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                   CurrentTime) != GrabSuccess)
+    return;
+  XSync(display_, False);
+  XUngrabPointer(display_, CurrentTime);
+  XSync(display_, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 void DesktopSession::ClickAt(int rootX, int rootY) {

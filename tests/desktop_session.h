@@ -108,6 +108,10 @@ class DesktopSession {
 
  private:
   void StartCompositor(const std::string& screen);
+  // The compositor follows the X pointer by its motions from where it last entered the output;
+  // one that it took up late is off by the difference for good. A pointer grab taken and given
+  // back makes it leave and enter again at the pointer's place.
+  void LetCompositorFindThePointer();
   pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
               int displayFd = -1);
   std::string scratch_;
