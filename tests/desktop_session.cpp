@@ -289,7 +289,8 @@ void DesktopSession::StartCompositor(const std::string& screen) {
   });
   // Its output window, under the X pointer from the start, takes the keys that XTest sends. The
   // pointer is not moved before the compositor has taken it up: a motion that comes first leaves
-  // the compositor's pointer stuck in the output's corner for good.
+  // the compositor's pointer off where the X pointer is (each move mends that again, see
+  // LetCompositorFindThePointer).
   if (!up) fault_ = "weston did not start";
 }
 
