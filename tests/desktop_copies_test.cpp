@@ -8,7 +8,7 @@
 class DesktopCopies : public ::testing::TestWithParam<Server> {};
 
 TEST_P(DesktopCopies, ASecondStartFromTheSameFolderBringsTheRunningCopyToTheFront) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session(On(GetParam()));
   ASSERT_EQ(session.Fault(), "");
   const std::string gameFolder = folder.Path() + "/game";

@@ -134,7 +134,7 @@ class DesktopFill : public ::testing::TestWithParam<std::tuple<ScreenSize, Serve
 };
 
 TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBackColour) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
   ASSERT_TRUE(StartFreeGame(session, game));
@@ -165,7 +165,7 @@ TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBack
 }
 
 TEST_P(DesktopFill, AResizedWindowShowsTheWholeGameAtTheLargestScaleThatFits) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
   ASSERT_TRUE(StartFreeGame(session, game));
@@ -189,7 +189,7 @@ TEST_P(DesktopFill, AResizedWindowShowsTheWholeGameAtTheLargestScaleThatFits) {
 // Full screen is kept for the next start, as the view size is; F11 leaves it, and the next start
 // opens as a window again.
 TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";
   std::filesystem::create_directories(runtime / "config/poromuni");
@@ -234,7 +234,7 @@ class DesktopScaleFactor : public ::testing::TestWithParam<Server> {};
 
 TEST_P(DesktopScaleFactor, AFractionalDesktopScaleShowsTheGameAtThatScale) {
   const ScreenSize screen{"FullHd", "1920x1080x24", 1920, 1080};
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session(On(GetParam(), WithScreen(screen.xvfbScreen)));
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run", {"QT_SCALE_FACTOR=1.5"});
@@ -265,7 +265,7 @@ class DesktopSharpness : public ::testing::TestWithParam<Server> {};
 
 TEST_P(DesktopSharpness, TheLogoAtTwiceTheSizeIsDrawnNotBlownUp) {
   const ScreenSize screen{"Uhd", "3840x2160x24", 3840, 2160};
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session(On(GetParam(), WithScreen(screen.xvfbScreen)));
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";

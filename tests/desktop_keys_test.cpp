@@ -41,7 +41,7 @@ struct Desk {
     }
     return false;
   }
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session;
   GameCopy game;
 };

@@ -18,7 +18,7 @@ constexpr int MenuTitleY = 8;
 class DesktopMenu : public ::testing::TestWithParam<Server> {};
 
 TEST_P(DesktopMenu, AnOpenedMenuPausesTheGameAndClosingItGivesTheKeysBackToTheGame) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session(On(GetParam()));
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
@@ -54,7 +54,7 @@ TEST_P(DesktopMenu, AnOpenedMenuPausesTheGameAndClosingItGivesTheKeysBackToTheGa
 }
 
 TEST_P(DesktopMenu, AnotherProgramTakingTheKeyboardPausesTheGame) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session(On(GetParam()));
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");

@@ -74,7 +74,7 @@ std::string Output(const std::string& command) {
 }  // namespace
 
 TEST(DesktopReplay, AGamePlayedToItsEndIsWatchedAgainAt16TimesToTheSameScore) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session;
   ASSERT_EQ(session.Fault(), "");
   // The free table's lowest score is low enough for a short game to enter it.

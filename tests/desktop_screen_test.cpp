@@ -74,6 +74,20 @@ class PaintedArea : public QObject {
   }
 };
 
+// Handles the toolkit's events until `stale` counts no pixel that differs, and answers the count
+// it gave last: a loaded machine brings the server's exposures and the paints late, never not.
+int SettledStale(const std::function<int()>& stale) {
+  int left = 0;
+  WaitFor(
+      [&] {
+        QCoreApplication::processEvents();
+        left = stale();
+        return left == 0;
+      },
+      std::chrono::seconds(10));
+  return left;
+}
+
 int Round(double v) {
   return static_cast<int>(std::lround(v));
 }
@@ -135,7 +149,8 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
     QCoreApplication::processEvents();
   };
   settle();
-  ASSERT_EQ(FieldMismatches(widget, form, scale), 0) << "before the creep";
+  ASSERT_EQ(SettledStale([&] { return FieldMismatches(widget, form, scale); }), 0)
+      << "before the creep";
 
   // Nine creeps of 4 px, drawing in the field now and then, and the drop back with a new row.
   for (int step = 1; step <= 10; ++step) {
@@ -145,7 +160,8 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
     form.FIELD.Top = step == 10 ? 0 : -4 * step;
     painted.pixels = 0;
     settle();
-    EXPECT_EQ(FieldMismatches(widget, form, scale), 0) << "after creep " << step;
+    EXPECT_EQ(SettledStale([&] { return FieldMismatches(widget, form, scale); }), 0)
+        << "after creep " << step;
     if (!drawsToo && step != 10) {
       EXPECT_LE(painted.pixels, std::ceil(4 * scale) * form.FIELD.ViewImage().width())
           << "creep " << step << " paints more than the strip it uncovers";
@@ -169,7 +185,7 @@ TEST_P(CreepOnX, TheFieldShowsAtEachHeightAndACreepAlonePaintsOnlyTheUncoveredSt
     form.FIELD.Top = rise.topAfter;
     painted.pixels = 0;
     settle();
-    EXPECT_EQ(FieldMismatches(widget, form, scale), 0) << rise.what;
+    EXPECT_EQ(SettledStale([&] { return FieldMismatches(widget, form, scale); }), 0) << rise.what;
     EXPECT_LE(painted.pixels, std::ceil(rise.uncovered * scale) * form.FIELD.ViewImage().width())
         << rise.what << " paints more than the strip it uncovers";
   }
@@ -235,7 +251,7 @@ TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangesInPlaceGoStraightToIt
     });
   };
   settle();
-  ASSERT_EQ(staleOnScreen(), 0) << "before the game";
+  ASSERT_EQ(SettledStale(staleOnScreen), 0) << "before the game";
 
   struct Change {
     const char* what;
@@ -274,7 +290,7 @@ TEST_P(InPlayOnX, TheScreenShowsTheCurrentPictureAndChangesInPlaceGoStraightToIt
     if (change.straight) {
       EXPECT_EQ(painted.pixels, 0) << change.what << " was painted";
     }
-    EXPECT_EQ(staleOnScreen(), 0) << "after " << change.what;
+    EXPECT_EQ(SettledStale(staleOnScreen), 0) << "after " << change.what;
   }
 }
 

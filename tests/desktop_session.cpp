@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -91,29 +92,33 @@ bool Viewable(Display* d, XWindowId w, bool* overrideRedirect = nullptr) {
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
-  char scratch[] = "/tmp/poromuni-test-XXXXXX";
-  if (::mkdtemp(scratch) != nullptr) path_ = scratch;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
-BusyMachine::BusyMachine() {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned i = 0; i <= cores; ++i)
-    spinners_.emplace_back([this] {
-      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
-      while (!stop_.load(std::memory_order_relaxed)) {
-      }
-    });
-}
+// One set of busy loops for the whole machine, however many tests ask for it side by side: the
+// first to take the lock spins, and the others find the machine busy already and take over when
+// it ends. Loops of every test that asked would starve the rest of the run instead.
+BusyMachine::BusyMachine()
+    : keeper_([this] {
+        const int lock = ::open("/tmp/poromuni-tests-busy-machine.lock", O_RDWR | O_CREAT, 0666);
+        bool spinning = false;
+        while (!stop_.load()) {
+          if (!spinning && lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            spinning = true;
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            for (unsigned i = 0; i <= cores; ++i)
+              spinners_.emplace_back([this] {
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+              });
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        for (std::thread& spinner : spinners_) spinner.join();
+        if (lock >= 0) ::close(lock);
+      }) {}
 
 BusyMachine::~BusyMachine() {
   stop_ = true;
-  for (std::thread& spinner : spinners_) spinner.join();
+  keeper_.join();
 }
 
 void SaveShot(const Shot& shot, const std::string& path) {

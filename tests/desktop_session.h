@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_support.h"
+
 using Display = struct _XDisplay;
 using XWindowId = unsigned long;
 
@@ -46,19 +48,6 @@ bool WaitFor(const std::function<bool()>& done,
 // Milliseconds on a monotonic clock.
 std::int64_t NowMs();
 
-// A fresh folder under /tmp, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Keeps every core of the machine busy at a lower priority while it lives, as a player's
 // desktop often is: the X server's repeats then reach the game unevenly, and a game that reads
 // a repeat as a release and a new press shows it.
@@ -72,6 +61,7 @@ class BusyMachine {
  private:
   std::atomic<bool> stop_{false};
   std::vector<std::thread> spinners_;
+  std::thread keeper_;  // starts the loops once the machine-wide lock is this object's
 };
 
 class DesktopSession {

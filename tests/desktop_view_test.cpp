@@ -29,7 +29,7 @@ class DesktopView : public ::testing::TestWithParam<std::tuple<ScreenCase, Serve
 
 TEST_P(DesktopView, AKeptThreefoldSizeGivesWayToTheLargestThatTheScreenHolds) {
   const auto& [c, server] = GetParam();
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session(On(server, WithScreen(c.screen)));
   ASSERT_EQ(session.Fault(), "");
   const std::filesystem::path runtime = folder.Path() + "/run";

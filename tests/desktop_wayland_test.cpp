@@ -6,7 +6,7 @@
 #include "tests/desktop_session.h"
 
 TEST(DesktopWayland, TheGameRunsNativelyAndPlaysWithTheSameKeys) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopOptions options;
   options.wayland = true;
   DesktopSession session(options);

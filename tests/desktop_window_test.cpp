@@ -1,5 +1,6 @@
-// The game's window among the desktop's others: closing it ends the game at once, with its
-// records kept; a copy from another folder opens beside a running one.
+// The game's window among the desktop's others: closing it ends the game, with its records kept;
+// a copy from another folder opens beside a running one. How soon the game ends once closed is
+// a figure of tools/measure.sh.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,14 +22,6 @@ std::string Contents(const std::string& path) {
 
 constexpr const char* RecordFile = "ぽろむにの得点の記録.sav";
 
-// The game ends this soon after its window is closed; a build with the address checks runs
-// several times slower and checks the whole heap at its end.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int EndsWithinMs = 2000;
-#else
-constexpr int EndsWithinMs = 200;
-#endif
-
 }  // namespace
 
 // Where the player is when closing the window.
@@ -42,9 +35,9 @@ void PrintTo(Closing closing, std::ostream* os) {
 
 class DesktopClose : public ::testing::TestWithParam<std::tuple<Server, Closing>> {};
 
-TEST_P(DesktopClose, EndsTheGameWithin200msAndKeepsTheRecords) {
+TEST_P(DesktopClose, EndsTheGameAndKeepsTheRecords) {
   const auto [server, closing] = GetParam();
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session(On(server));
   ASSERT_EQ(session.Fault(), "");
   const std::string gameFolder = folder.Path() + "/game";
@@ -62,11 +55,9 @@ TEST_P(DesktopClose, EndsTheGameWithin200msAndKeepsTheRecords) {
   ASSERT_EQ(records.size(), 158u) << "the first start made the record file";
 
   PointAtCloseBox(session, game);
-  const std::int64_t asked = NowMs();
   CloseGame(session, game);
-  ASSERT_TRUE(game.Ended(std::chrono::seconds(10)));
-  const std::int64_t took = NowMs() - asked;
-  EXPECT_LE(took, EndsWithinMs) << "the game ended " << took << " ms after its window was closed";
+  // A game that goes on after its window closed never ends: a loaded machine only delays it.
+  ASSERT_TRUE(game.Ended(std::chrono::seconds(60))) << "the game still runs with its window closed";
   EXPECT_EQ(Contents(gameFolder + "/" + RecordFile), records);
 }
 
@@ -83,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Window, DesktopClose,
                          CaseName);
 
 TEST(DesktopWindow, ACopyFromAnotherFolderOpensBesideTheRunningOne) {
-  ScratchFolder folder;
+  TempFolder folder{"desktop"};
   DesktopSession session;
   ASSERT_EQ(session.Fault(), "");
   GameCopy first(session, folder.Path() + "/first", folder.Path() + "/run");

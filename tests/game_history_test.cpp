@@ -13,19 +13,16 @@
 #include <random>
 #include <thread>
 
+#include "tests/test_support.h"
+
 namespace {
 
 class Folder {
  public:
-  Folder() {
-    char pattern[] = "/tmp/poromuni-history-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
   std::filesystem::path File() const { return path_ / HistoryFileName; }
   std::vector<std::filesystem::path> Asides() const {
     std::vector<std::filesystem::path> asides;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path_.Path())) {
       const std::string name = entry.path().filename().string();
       if (name != HistoryFileName && name.find("-wal") == std::string::npos &&
           name.find("-shm") == std::string::npos)
@@ -33,7 +30,7 @@ class Folder {
     }
     return asides;
   }
-  std::filesystem::path path_;
+  TempFolder path_{"history"};
 };
 
 HistoryEntry Game(int n) {

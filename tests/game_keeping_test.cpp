@@ -23,8 +23,6 @@ constexpr std::uint32_t TitleReady = 1600;
 
 struct KeptRun {
   KeptRun() : seam(sys), form((EnsureQtApp(), seam)), records(form) {
-    char pattern[] = "/tmp/poromuni-keeping-XXXXXX";
-    folder = mkdtemp(pattern);
     opened = GameHistory::Open(folder / HistoryFileName);
     keeper = std::make_unique<GameKeeper>(seam, opened.History.get());
     keeper->KeyWatch = [this] {
@@ -33,12 +31,11 @@ struct KeptRun {
     };
     sys.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
   }
-  ~KeptRun() { std::filesystem::remove_all(folder); }
   ScriptedPlatform sys{Start};
   SeamPlatform seam;
   Form1 form;
   ScratchRecords records;
-  std::filesystem::path folder;
+  TempFolder folder{"keeping"};
   GameHistory::Opened opened;
   std::unique_ptr<GameKeeper> keeper;
 };

@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QPixmap>
+#include <QTableView>
 #include <cmath>
-#include <ctime>
+
+#include "tests/test_support.h"
 
 namespace {
 
@@ -25,8 +27,6 @@ void EnsureWidgets() {
 class FilledHistory {
  public:
   explicit FilledHistory(int games) {
-    char pattern[] = "/tmp/poromuni-history-window-XXXXXX";
-    folder_ = mkdtemp(pattern);
     GameHistory::Open(File());  // makes the tables
     sqlite3* db = nullptr;
     sqlite3_open(File().c_str(), &db);
@@ -54,12 +54,11 @@ class FilledHistory {
     sqlite3_close(db);
     opened_ = GameHistory::Open(File());
   }
-  ~FilledHistory() { std::filesystem::remove_all(folder_); }
   std::filesystem::path File() const { return folder_ / HistoryFileName; }
   GameHistory& History() { return *opened_.History; }
 
  private:
-  std::filesystem::path folder_;
+  TempFolder folder_{"history-window"};
   GameHistory::Opened opened_;
 };
 
@@ -88,39 +87,21 @@ TEST(HistoryWindow, SummarisesGamesTimeAndTheBestOfEachModeByTheRules) {
   EXPECT_TRUE(summary.contains(QStringLiteral("200スクロールモード の最高: 0")));
 }
 
-TEST(HistoryWindow, OpensWithTenThousandGamesWithin200Milliseconds) {
+// A large history opens with every game in its table and the summary counting them all; how
+// soon it opens is a figure of bench/history_bench.
+TEST(HistoryWindow, OpensWithTenThousandGamesInItsTable) {
   EnsureWidgets();
   FilledHistory filled(10000);
-  // The processor time of the quickest of five openings: the window's own cost, which the
-  // other programs on a busy machine do not lengthen as they lengthen the wall clock's.
-  auto cpuMs = [] {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-  };
-  double ms = 1e9;
-  qint64 wallMs = INT64_MAX;
-  for (int round = 0; round < 5; ++round) {
-    QElapsedTimer timer;
-    timer.start();
-    const double start = cpuMs();
-    HistoryWindow window(filled.History(), [](std::int64_t) {});
-    window.show();
-    QApplication::processEvents();
-    ms = std::min(ms, cpuMs() - start);
-    wallMs = std::min(wallMs, timer.elapsed());
-  }
-  // The window opens in under 200 ms on a quiet machine (about 90 ms); the bound here leaves
-  // room for a machine that runs the other tests and programs beside it, and still fails a
-  // window that measures or draws every game one by one (seconds). The sanitizers make every
-  // step several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_LE(ms, 2000);
-#else
-  EXPECT_LE(ms, 500);
-#endif
-  std::printf("history window with 10000 games opened in %.0f ms of processor time, %lld ms\n", ms,
-              static_cast<long long>(wallMs));
+  HistoryWindow window(filled.History(), [](std::int64_t) {});
+  window.show();
+  QApplication::processEvents();
+  const auto* table = window.findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->model()->rowCount(), 10000);
+  const auto* summary = window.findChild<QLabel*>();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_TRUE(summary->text().startsWith(QStringLiteral("10000 ゲーム")))
+      << summary->text().toStdString();
 }
 
 // The picture a player sees, written beside the build to look at.

@@ -198,15 +198,22 @@ bool SamePicture(const QImage& a, const QImage& b) {
 
 }  // namespace
 
-// Two thousand games in sixteen shards that run side by side.
+// Two thousand games in sixteen shards that run side by side. The sanitizer build, several times
+// slower, plays every fourth of them and the plain build all: the sanitizer looks at how the
+// reader and the seam touch memory, which the same kinds of game show as well in fewer.
 class KeptGames : public testing::TestWithParam<std::uint32_t> {};
 constexpr std::uint32_t GamesPerShard = 125;
+#ifdef POROMUNI_SANITIZED
+constexpr std::uint32_t SeedStep = 4;
+#else
+constexpr std::uint32_t SeedStep = 1;
+#endif
 
 TEST_P(KeptGames, EveryRandomGamePlaysAgainToTheSameEndThroughTheSamePictures) {
   EnsureQtApp();
   int endings[GameEndingCount] = {};
   const std::uint32_t first = GetParam() * GamesPerShard + 1;
-  for (std::uint32_t seed = first; seed < first + GamesPerShard; ++seed) {
+  for (std::uint32_t seed = first; seed < first + GamesPerShard; seed += SeedStep) {
     KeptRandomGame game(seed);
     ++endings[static_cast<int>(game.kept.End.Ending)];
     ASSERT_EQ(game.pumps, game.kept.End.Pumps) << seed;

@@ -20,6 +20,7 @@
 #include "shell/game_window.h"
 #include "shell/view_size.h"
 #include "tests/scripted_platform.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -30,23 +31,17 @@ constexpr unsigned HangGuardSeconds = 20;
 
 struct ConfigFolder {
   ConfigFolder() {
-    std::string pattern = fs::temp_directory_path() / "poromuni-settings-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) root = pattern;
     fs::create_directories(root / "poromuni");
     ::alarm(HangGuardSeconds);
   }
-  ~ConfigFolder() {
-    ::alarm(0);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  ~ConfigFolder() { ::alarm(0); }
   fs::path file() const { return root / "poromuni" / "poromuni.conf"; }
   void Write(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
   std::string Text() const {
     std::ifstream in(file(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  fs::path root;
+  TempFolder root{"settings"};
 };
 
 int Mentions(const std::string& text, const std::string& what) {
@@ -136,7 +131,7 @@ TEST(SettingsFile, AChoiceReplacesItsOwnLineAndKeepsEveryOtherAsTheToolkitReadsI
 TEST(SettingsFile, TheWindowOpensBesideAFifoAndKeepsThePlayersChoiceForTheRun) {
   ConfigFolder config;
   ASSERT_EQ(::mkfifo(config.file().c_str(), 0600), 0);
-  ::setenv("XDG_CONFIG_HOME", config.root.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.root.Path().c_str(), 1);
   // A screen that holds the window at 2倍.
   const fs::path screen = config.root / "screen.json";
   std::ofstream(screen) << R"({"screens": [{"name": "wqhd", "x": 0, "y": 0, "width": 2560,

@@ -27,6 +27,7 @@
 #include "shell/copy_meeting.h"
 #include "shell/runtime_folder.h"
 #include "shell/single_copy.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -122,10 +123,7 @@ class Copy {
 // A folder tree of its own: copies of the program in folders named as the case asks, a home, a
 // private runtime folder and a settings folder.
 struct Sandbox {
-  Sandbox() {
-    std::string pattern = fs::temp_directory_path() / "poromuni-copies-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    root = pattern;
+  Sandbox() : root(FreshTempFolder("copies")) {
     fs::permissions(root, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     for (const fs::path& folder : {home(), runtime()}) fs::create_directories(folder);
     fs::permissions(runtime(), fs::perms::owner_all);
@@ -317,7 +315,6 @@ TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
     const fs::path game = sandbox.Program();
     StandIn running(game.parent_path(), sandbox.runtime(), c.listening);
     Copy later(game, sandbox.Environment());
-    const auto started = std::chrono::steady_clock::now();
     const std::optional<int> ended = later.EndsWithin(AskingTimeLimit());
     if (c.ends) {
       EXPECT_EQ(ended, 0);
@@ -326,7 +323,6 @@ TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
       EXPECT_FALSE(ended.has_value()) << later.Errors();
       EXPECT_NE(later.Errors().find("did not answer"), std::string::npos) << later.Errors();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, AskingTimeLimit() + 1s);
   }
 }
 

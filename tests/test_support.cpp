@@ -4,9 +4,11 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "game/record_loading.h"
 #include "playfield/labels.h"
@@ -86,8 +88,16 @@ bool SameGrid(const GameState& a, const GameState& b) {
 std::filesystem::path FreshTempFolder(const std::string& what) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / ("poromuni-" + what + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "cannot make the folder " + pattern);
   return pattern;
+}
+
+TempFolder::TempFolder(const std::string& what) : path_(FreshTempFolder(what).string()) {}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 GameState FixedRowsField(const std::vector<std::string>& rows, int cursorCol, int cursorRow) {
@@ -163,10 +173,7 @@ int Mismatches(const QImage& a, const QImage& b) {
 }
 
 ScratchRecords::ScratchRecords(Form1& form) {
-  static int serial = 0;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("poromuni_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
-  std::filesystem::create_directories(dir);
+  const auto dir = FreshTempFolder("records");
   dir_ = dir.string();
   form.Records.Path = dir / std::filesystem::u8path(RecordFileName);
   FreeRecordTable free = form.State.FreeRecords;

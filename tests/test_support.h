@@ -41,9 +41,26 @@ struct ParamName {
   }
 };
 
-// A new folder of this run's own in the temporary folder, named after `what`; empty when none
-// could be made. The caller removes it.
+// A new folder of this run's own in the temporary folder, named after `what`. One that cannot
+// be made throws, so that the test ends there saying why instead of working in a folder named "".
+// The caller removes it.
 std::filesystem::path FreshTempFolder(const std::string& what);
+
+// A FreshTempFolder that goes, with everything in it, when the object does.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& what = "test");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& inside) const {
+    return std::filesystem::path(path_) / inside;
+  }
+
+ private:
+  std::string path_;
+};
 
 class Form1;
 class QImage;

@@ -52,7 +52,8 @@ QRect InkBounds(const QImage& image) {
       if (IsInk(line[x])) ink |= QRect(x, y, 1, 1);
     }
   }
-  return ink;
+  // A picture of a part of a larger one keeps where that part lies in its offset.
+  return ink.isNull() ? ink : ink.translated(image.offset());
 }
 
 // The ink in game pixels, measured on the picture drawn at the given scale: a box of whole game
@@ -306,21 +307,33 @@ TEST_P(FixedLabels, EndInsideTheirBoxAtEveryViewScale) {
 
 INSTANTIATE_TEST_SUITE_P(SidePanel, FixedLabels, ::testing::ValuesIn(LabelCases), ParamName());
 
-// One label painted alone at the scale in black on white, with room around it.
-QImage PaintedAlone(Label label, int scale) {
+// The picture of the window with room around it, in game pixels.
+const QRect WholePicture(0, 0, ClientWidth + 2 * Margin, VisibleHeight + 2 * Margin);
+
+// One label painted alone at the scale in black on white, with room around it: the part `area`
+// (in game pixels of the whole picture) of the picture, which keeps where it lies as its offset.
+QImage PaintedAlone(Label label, int scale, const QRect& area = WholePicture) {
   label.BoundCaption = nullptr;
   label.Opaque = false;
   label.Visible = true;
   label.ForeColor = Black;
   label.Left += Margin;
   label.Top += Margin;
-  QImage picture(QSize(ClientWidth + 2 * Margin, VisibleHeight + 2 * Margin) * scale,
-                 QImage::Format_RGB32);
+  QImage picture(area.size() * scale, QImage::Format_RGB32);
+  picture.setOffset(area.topLeft() * scale);
   picture.fill(Qt::white);
   QPainter p(&picture);
+  p.translate(-picture.offset());
   PaintLabel(p, label, scale);
   p.end();
   return picture;
+}
+
+// Where a label stands in the whole picture, with room around it for ink that runs off its box.
+QRect AroundLabel(const Label& label) {
+  return QRect(label.Left + Margin, label.Top + Margin, label.Width, label.Height)
+      .adjusted(-Margin, -Margin, Margin, Margin)
+      .intersected(WholePicture);
 }
 
 // The number of pixels that are ink in both pictures.
@@ -342,8 +355,13 @@ TEST(BlockCount, GrowsToTheLeftAndNeverCoversTheWord) {
   LayoutControls(form);
   form.CreateLabel2Copy();
   constexpr int LargestCount = 128;
+  // The counts and the word are painted on the part of the picture around the three of them,
+  // where every pixel that these checks look at lies.
+  const QRect area = AroundLabel(form.MOJI[MojiBlocks]) |
+                     AroundLabel(form.Label2[BlockCountLabel]) |
+                     AroundLabel(form.Label2[BlockCountShadow]);
   for (int scale : Scales) {
-    const QImage word = PaintedAlone(form.MOJI[MojiBlocks], scale);
+    const QImage word = PaintedAlone(form.MOJI[MojiBlocks], scale, area);
     for (const Label* count : {&form.Label2[BlockCountLabel], &form.Label2[BlockCountShadow]}) {
       // Where the ink of each one-digit count ends: a count ends where its last digit alone does.
       int ends[10];
@@ -351,7 +369,7 @@ TEST(BlockCount, GrowsToTheLeftAndNeverCoversTheWord) {
       for (int digit = 0; digit < 10; ++digit) {
         Label one = *count;
         one.Caption = std::to_string(digit);
-        const QImage picture = PaintedAlone(one, scale);
+        const QImage picture = PaintedAlone(one, scale, area);
         ends[digit] = InGamePixels(InkBounds(picture), scale).right();
         touching = std::max(touching, SharedInk(picture, word));
       }
@@ -361,7 +379,7 @@ TEST(BlockCount, GrowsToTheLeftAndNeverCoversTheWord) {
       for (int n = 0; n <= LargestCount; ++n) {
         Label shown = *count;
         shown.Caption = std::to_string(n);
-        const QImage picture = PaintedAlone(shown, scale);
+        const QImage picture = PaintedAlone(shown, scale, area);
         const QRect ink = InGamePixels(InkBounds(picture), scale);
         EXPECT_EQ(ink.right(), ends[n % 10]) << n << " at scale " << scale;
         EXPECT_LE(SharedInk(picture, word), touching)
