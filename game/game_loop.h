@@ -17,6 +17,12 @@ constexpr std::uint32_t PassPeriod = 10;
 
 // Seeds the rows, builds the first seven rows and runs the game to its end.
 GameEnd StartGame(Form1& form);
+// The main loop. Each pass runs the timed steps that fell due, the play keys and the rules, and
+// hands the field to one FieldPass. The pump then sleeps until the first timed step falls due
+// (the creep, the 50-ms animation step, a key repeat) or a key comes, PassPeriod at the latest;
+// after a pass that changed nothing (no fade or pop text in flight, the state and the key
+// repeats as they were) it may sleep through the passes to the next timed step, a key, a menu
+// command or a lost keyboard (Platform::PumpQuietlyUntil).
 GameEnd RunGame(Form1& form);
 
 // Milliseconds between two smooth-scroll steps after `scrollCount` rises.

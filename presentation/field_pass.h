@@ -2,6 +2,12 @@
 // and the parts it drew it with, and draws anew only where the picture can have changed: where
 // the parts differ and where something else drew on the field since. After the field rose, the
 // picture first moves up with it, and the parts compare with those drawn as many rows lower.
+//
+// A pass that finds the game as it last drew it, on a field that nothing else touched since,
+// draws nothing at all. Otherwise the pass first notes each display operation of the picture as
+// a DrawnPart (a fingerprint of all that decides its pixels, and the box it may change) without
+// drawing, then draws the picture again only inside the boxes where the parts differ: a step of
+// the cursor redraws two cells at every view size.
 #pragma once
 
 #include "playfield/game_state.h"

@@ -50,8 +50,8 @@ struct PrintCache {
   std::map<std::tuple<double, bool, bool, int, std::string>, int> Advances;
   // The pictures enlarged to the view scale, pixel for pixel, by the picture's cache key.
   std::map<qint64, QImage> ScaledPictures;
-  // Parts of opaque pictures drawn at another size, as the toolkit resized them: by the
-  // picture's cache key, the part, the size drawn at and whether inverted.
+  // Parts of opaque pictures drawn at another size (the cursor's cell), as the toolkit resized
+  // them once: by the picture's cache key, the part, the size drawn at and whether inverted.
   std::map<std::tuple<qint64, int, int, int, int, int, int, bool>, QImage> ResizedTiles;
 };
 

@@ -1,4 +1,6 @@
-// Pictures drawn onto the window's images a band of rows at a time.
+// Pictures drawn onto the window's images a band of rows at a time: all that shows at its drawn
+// size (the surfaces, the pictures at whole scales, the labels' prints) goes this way, 64 rows at
+// once, which the toolkit's painter draws without waking its threads.
 #pragma once
 
 #include <QImage>

@@ -1,6 +1,17 @@
 // The widget that paints the game's window model: the window's persistent image with the title
 // logo and the side panel's labels over it, then the field, the game-over banner and the records
 // panel with its button, at the scale the window shows the game at.
+//
+// A refresh paints only what changed: the boxes that each surface's drawings touched since the
+// window showed it, and the places of the controls that look different, the backdrop composed
+// anew only from the controls that show there. A field that only crept is moved on the screen
+// itself (QWidget::scroll, which the X backing store does in the server), and only the strip it
+// uncovers is painted. On X11, where the window's pixels are the screen's (a pixel ratio of 1),
+// what changes in place goes straight to the window (WindowImagePut), composed as a paint would
+// compose it. Between whole scales a surface's change reaches the screen with a pixel's margin,
+// since the surface's own pixels round apart from the window's. Labels are painted from prints
+// kept at the view's scale (LabelPrints), and what shows at its drawn size goes onto the window's
+// images in bands (DrawInBands).
 #pragma once
 
 #include <QImage>
