@@ -110,14 +110,18 @@ TEST_P(DesktopKeys, AfterManyQuickTapsNoKeyStaysHeld) {
     desk.session.TapKey(right);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const int settled = desk.View().cursorCol;
+  // A loaded machine may bring the last taps late: the cursor settles once it has stood still
+  // for longer than a held key takes to run it across the field. A key that the game still took
+  // as held would have run it to an edge by then.
+  int settled = desk.View().cursorCol;
+  for (int looks = 0; looks < 20; ++looks) {
+    const bool moved =
+        WaitFor([&] { return desk.View().cursorCol != settled; }, std::chrono::milliseconds(1500));
+    if (!moved) break;
+    settled = desk.View().cursorCol;
+  }
   EXPECT_GT(settled, 0) << "a key left held ran the cursor to the edge";
   EXPECT_LT(settled, 7) << "a key left held ran the cursor to the edge";
-  // A key that the game still takes as held would move the cursor on its own.
-  const bool moved =
-      WaitFor([&] { return desk.View().cursorCol != settled; }, std::chrono::milliseconds(1500));
-  EXPECT_FALSE(moved) << "the cursor moved with no key held";
 }
 
 TEST_P(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {

@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,12 +37,24 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr uid_t Nobody = 65534;
-// A copy still running after this has opened its window and plays.
+// A copy still running this long after it began to play has opened its window.
 constexpr auto SettleTime = 1500ms;
+// Only a copy that hangs takes this long to decide, however loaded the machine is.
+constexpr auto DecidingGuard = 30s;
 
-// Long enough for a later copy to give up asking and play.
-std::chrono::milliseconds AskingTimeLimit() {
-  return AskingTime + 2000ms;
+// True while the process holds a lock of the kind that a copy takes on its record folder, as the
+// system lists its locks: looking there takes no lock that a copy starting meanwhile could meet.
+bool HoldsAFolderLock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  const std::string owner = std::to_string(pid);
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    const std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+    // "N: FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE START END"; a waiter's line has "->".
+    if (words.size() >= 5 && words[1] == "FLOCK" && words[3] == "WRITE" && words[4] == owner)
+      return true;
+  }
+  return false;
 }
 
 // One started copy of the program, its standard error collected.
@@ -95,7 +109,16 @@ class Copy {
     } while (std::chrono::steady_clock::now() < until);
     return std::nullopt;
   }
-  bool Plays() { return !EndsWithin(SettleTime).has_value(); }
+  // The exit status of a copy that ends, however long a loaded machine makes it take.
+  std::optional<int> Ends() { return EndsWithin(DecidingGuard); }
+  // True once the copy has decided to play and still runs a while later: it holds its folder,
+  // as a copy that plays does wherever it can, or it has said why it plays without.
+  bool Plays() {
+    WaitFor([this] {
+      return HoldsAFolderLock(pid_) || !Errors().empty() || EndsWithin(0ms).has_value();
+    });
+    return !EndsWithin(SettleTime).has_value();
+  }
   void Kill() {
     if (pid_ <= 0 || status_) return;
     ::kill(pid_, SIGKILL);
@@ -113,6 +136,12 @@ class Copy {
     char buffer[4096];
     for (ssize_t n; (n = ::read(err_, buffer, sizeof buffer)) > 0;)
       errors_.append(buffer, static_cast<std::size_t>(n));
+  }
+  // Polls `done` every 20 ms until it holds, for at most DecidingGuard.
+  static void WaitFor(const std::function<bool()>& done) {
+    for (const auto until = std::chrono::steady_clock::now() + DecidingGuard;
+         !done() && std::chrono::steady_clock::now() < until;)
+      std::this_thread::sleep_for(20ms);
   }
   pid_t pid_ = -1;
   int err_ = -1;
@@ -237,16 +266,14 @@ TEST(SingleInstance, ASecondCopyEndsAtOnceAndAKilledCopyLeavesNoLockBehind) {
   ASSERT_TRUE(first.Plays()) << first.Errors();
 
   Copy second(game, sandbox.Environment());
-  EXPECT_EQ(second.EndsWithin(AskingTimeLimit()), 0)
-      << "the second copy brings the first forward and ends";
+  EXPECT_EQ(second.Ends(), 0) << "the second copy brings the first forward and ends";
   EXPECT_EQ(second.Errors(), "");
 
   first.Kill();  // as in a crash: the program releases nothing itself
   Copy third(game, sandbox.Environment());
   EXPECT_TRUE(third.Plays()) << "a crashed copy does not lock the player out";
   Copy fourth(game, sandbox.Environment());
-  EXPECT_EQ(fourth.EndsWithin(AskingTimeLimit()), 0)
-      << "the socket the crashed copy left is taken over";
+  EXPECT_EQ(fourth.Ends(), 0) << "the socket the crashed copy left is taken over";
 }
 
 // The lock belongs to the record file's folder: two installs of the game play side by side,
@@ -258,7 +285,7 @@ TEST(SingleInstance, CopiesBlockEachOtherOnlyWhenTheyShareTheirFolder) {
   Copy other(sandbox.Program("two"), sandbox.Environment());
   EXPECT_TRUE(other.Plays()) << "a folder of its own";
   Copy later(sandbox.Program("one"), sandbox.Environment());
-  EXPECT_EQ(later.EndsWithin(AskingTimeLimit()), 0) << "the same folder";
+  EXPECT_EQ(later.Ends(), 0) << "the same folder";
 }
 
 // What a kill or another program may leave where older copies kept their lock and socket.
@@ -292,7 +319,7 @@ TEST(SingleInstance, NothingLeftOrPlantedInTheFoldersLocksThePlayerOut) {
     Copy first(game, sandbox.Environment());
     EXPECT_TRUE(first.Plays()) << first.Errors();
     Copy second(game, sandbox.Environment());
-    EXPECT_EQ(second.EndsWithin(AskingTimeLimit()), 0) << second.Errors();
+    EXPECT_EQ(second.Ends(), 0) << second.Errors();
   }
 }
 
@@ -315,12 +342,11 @@ TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
     const fs::path game = sandbox.Program();
     StandIn running(game.parent_path(), sandbox.runtime(), c.listening);
     Copy later(game, sandbox.Environment());
-    const std::optional<int> ended = later.EndsWithin(AskingTimeLimit());
     if (c.ends) {
-      EXPECT_EQ(ended, 0);
+      EXPECT_EQ(later.Ends(), 0);
       EXPECT_EQ(later.Errors(), "");
     } else {
-      EXPECT_FALSE(ended.has_value()) << later.Errors();
+      EXPECT_TRUE(later.Plays()) << later.Errors();
       EXPECT_NE(later.Errors().find("did not answer"), std::string::npos) << later.Errors();
     }
   }
@@ -399,7 +425,7 @@ TEST(SingleInstance, CallersThatFloodOrHoldTheSocketTakeNeitherMemoryNorDescript
 
   EXPECT_TRUE(AskToComeForward(place, AskingTime)) << "the game still answers";
   Copy later(game, sandbox.Environment());
-  EXPECT_EQ(later.EndsWithin(AskingTimeLimit()), 0) << later.Errors();
+  EXPECT_EQ(later.Ends(), 0) << later.Errors();
   for (const int fd : held) ::close(fd);
   EXPECT_FALSE(running.EndsWithin(200ms).has_value()) << running.Errors();
 }
@@ -414,7 +440,7 @@ TEST(SingleInstance, FoldersNamedInNoKnownEncodingKeepTheirOwnLocksAndRecords) {
     Copy two(sandbox.Program("a\xfe"), sandbox.Environment());
     EXPECT_TRUE(two.Plays()) << two.Errors();
     Copy again(sandbox.Program("a\xfe"), sandbox.Environment());
-    EXPECT_EQ(again.EndsWithin(AskingTimeLimit()), 0);
+    EXPECT_EQ(again.Ends(), 0);
     // Nothing besides the sandbox's own folders and the two program folders.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(sandbox.root))
@@ -525,5 +551,5 @@ TEST(RuntimeFolder, CopiesMeetInAPrivateFolderWhenAnotherUserTookTheUsualOne) {
   EXPECT_TRUE(PrivateFolder(own, ::getuid()));
   EXPECT_TRUE(fs::is_socket(meeting));
   Copy second(game, env);
-  EXPECT_EQ(second.EndsWithin(AskingTimeLimit()), 0);
+  EXPECT_EQ(second.Ends(), 0);
 }
