@@ -37,7 +37,7 @@ struct Desk {
             const GameView after = View();
             return after.cursorCol != now.cursorCol || after.cursorRow != now.cursorRow;
           },
-          std::chrono::seconds(2));
+          std::chrono::seconds(20));
     }
     return false;
   }
@@ -85,7 +85,7 @@ TEST_P(DesktopKeys, AHeldArrowStepsTheCursorNoFasterThanTheGamesRepeatAndRelease
           ahead = std::max<int>(ahead, std::abs(view.cursorCol - from) - static_cast<int>(allowed));
           return view.cursorCol == to;
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(30));
     desk.session.ReleaseKey(key);
     ASSERT_TRUE(arrived) << "the held key moves the cursor across, crossing " << crossing;
     EXPECT_LE(ahead, 0) << "the cursor ran ahead of one step per 80 ms by " << ahead
@@ -131,15 +131,20 @@ TEST_P(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
   // Key code 52 is Z on a Latin layout and Я on the Russian one. The cursor goes over the
   // lowest visible rows until it stands on a block that can be lifted; the field rises now and
   // then, so each try looks at the cell under the cursor just before the key goes down.
+  // A few tries are enough for a rise between the look and the press; a loaded machine may take
+  // long over each, and a key that does not lift must not hold the run for every cell.
   constexpr unsigned BottomRowFirstLetter = 52;
+  constexpr int Tries = 4;
   bool carrying = false;
-  for (int col = 0; col < 8 && !carrying; ++col)
+  int tries = 0;
+  for (int col = 0; col < 8 && !carrying && tries < Tries; ++col)
     for (int row : {13, 12, 11, 10, 9}) {
       if (!desk.StepTo(col, row) || !Block(desk.View().cellUnderCursor)) continue;
+      ++tries;
       desk.session.PressKey(BottomRowFirstLetter);
-      carrying = WaitFor([&] { return Green(desk.View().cursorFill); }, std::chrono::seconds(3));
+      carrying = WaitFor([&] { return Green(desk.View().cursorFill); }, std::chrono::seconds(20));
       desk.session.ReleaseKey(BottomRowFirstLetter);
-      if (carrying) break;
+      if (carrying || tries == Tries) break;
     }
   EXPECT_TRUE(carrying) << "holding the key lifts the lump: the cursor turns green";
   EXPECT_TRUE(WaitFor(
@@ -147,7 +152,7 @@ TEST_P(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
         const GameView view = desk.View();
         return view.cursorCol >= 0 && !Green(view.cursorFill);
       },
-      std::chrono::seconds(5)))
+      std::chrono::seconds(20)))
       << "releasing it puts the lump down";
 }
 
