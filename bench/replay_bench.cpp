@@ -1,5 +1,5 @@
-// What keeping a game costs: the seam's work in one pass of the main loop, the size of the
-// replay of a whole hour's game, and how long the history window takes to open.
+// What keeping a game costs: the seam's work in one pass of the main loop and the size of the
+// replay of a whole hour's game (history_bench times the history window's opening).
 #include <benchmark/benchmark.h>
 
 #include <random>

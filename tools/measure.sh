@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the real game under Xvfb, and beside it KBlocks as a yardstick: CPU of an idle game and
-# with keys pressed 10 times a second, key press to the first changed pixel, and (this game only)
-# how late each timed step starts and the push repeat while Space and a direction are held.
+# with keys pressed 10 times a second, key press to the first changed pixel, how soon the program
+# ends once its window is closed, and (this game only) how late each timed step starts, the push
+# repeat while Space and a direction are held, and how soon a second start ends.
 #
 # Usage: tools/measure.sh [-r ROUNDS] [-o DIR] [-s SIZES] [-l LOADS] [-t SECONDS] [-k] [GAME ...]
 #   GAME     a build of this game (default build/poromuni); several are measured side by side.
@@ -21,13 +22,17 @@
 #   the loads. The table gives the median over the rounds and the range.
 #
 # A copy of this game started first sits in its title menu and then in the pause menu of a game,
-# for half the idle part each, and ends. Each program after its start (times from the start of
-# its game):
+# for half the idle part each, and is closed there, its window asked to close as its close box
+# does: the time until it has ended. Each program after its start (times from the start of its
+# game):
 #    0–20 s  untouched: CPU of an idle game (and of its X server)
 #   20–40 s  Right and Left tapped 10 times a second: CPU with keys
 #   40–50 s  single presses of Right and Left, each timed to the first changed pixel
 #   50–60 s  this game only: held keys: moves (80 ms), a carried lump (100 ms), pushes (136 ms),
-#            fast rises (160 ms); then its trace tells how late every timed step started
+#            fast rises (160 ms); then its trace tells how late every timed step started; then
+#            the game is started again in its folder, and the later copy, which brings the
+#            running one's window forward, is timed until it has ended
+#   at last  its window is closed as a close box does, timed until the program has ended
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -130,9 +135,11 @@ wait_for_window() {
 }
 
 # launch_poromuni WORK SIZE SETTINGS: starts this game in WORK at SIZE with the environment
-# SETTINGS, up to its title menu; sets pid, window.
+# SETTINGS, up to its title menu; sets pid, window and environment (what went to the game's
+# environment besides its settings folder).
 launch_poromuni() {
-  local work=$1 word environment=()
+  local work=$1 word
+  environment=()
   view_settings "$2" "$work/config"
   # Words conf:KEY=VALUE of the settings go to the settings file, the others to the environment.
   for word in $3; do
@@ -168,7 +175,8 @@ start_poromuni() {
 }
 
 # menu_figures WORK SIZE SETTINGS: a copy of its own, in a folder of its own below WORK, for the
-# figures of the menus; it ends before the copy whose game is measured starts.
+# figures of the menus; it is closed from its pause menu (and killed when that fails) before the
+# copy whose game is measured starts.
 menu_figures() {
   local work=$1/menus
   mkdir -p "$work"
@@ -177,9 +185,39 @@ menu_figures() {
     cd "$work"
     launch_poromuni "$work" "$2" "$3"
     menus
-    kill "$pid" 2>/dev/null || true
+    close_program close-pause "$window" "$pid" || kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   )
+}
+
+# close_program NAME WINDOW PID: asks WINDOW to close as its close box does and writes how soon
+# PID ended as figure NAME to the result; fails when PID did not end.
+close_program() {
+  local closed
+  if closed=$("$PROBE" close "$2" "$3"); then
+    echo "$1 ${closed#close }" >>"$result"
+  else
+    echo "$1 failed" >>"$result"
+    return 1
+  fi
+}
+
+# second_start WORK: starts the game again in WORK, as the first copy was started, while that one
+# plays; the later copy brings the running one's window forward and ends. Writes how soon it
+# ended to the result, or a trouble when it did not end by itself or ended with a failure.
+second_start() {
+  local work=$1 start end status=0
+  start=$EPOCHREALTIME
+  timeout 30 env "${environment[@]}" XDG_CONFIG_HOME="$work/config" \
+    POROMUNI_DEADLINE_TRACE="$work/trace-second" $PIN ./poromuni >"$work/second.log" 2>&1 ||
+    status=$?
+  end=$EPOCHREALTIME
+  if [ "$status" -ne 0 ]; then
+    echo "second start failed with status $status" >>"$result"
+    return 0
+  fi
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "second-start ms=%.2f\n", 1000 * (b - a) }' \
+    >>"$result"
 }
 
 # menus: the title menu left alone, once the logo has come in, and the pause menu of a game
@@ -238,6 +276,7 @@ held_keys() {
 # kblocks), pinned to CORES with two busy loops there unless CORES is empty; figures go to RESULT.
 session() {
   local kind=$1 program settings size=$3 cores=$4 result=$5 work xvfb loops=() taps pid window
+  local environment=()
   local screen=$SCREEN wm=""
   if [ "$size" = full ]; then screen=$FULL_SCREEN; fi
   program=$(program_of "$2")
@@ -278,7 +317,12 @@ session() {
     if [ "$kind" = poromuni ]; then held_keys; fi
     kill -0 "$pid" 2>/dev/null || echo "the game ended early" >>"$result"
     if [ -n "${SHOT:-}" ]; then import -window root "$SHOT-$(basename "$result" .txt).png"; fi
-    if [ "$kind" = poromuni ]; then "$PROBE" deadlines "$work/trace" >>"$result"; fi
+    if [ "$kind" = poromuni ]; then
+      "$PROBE" deadlines "$work/trace" >>"$result"
+      second_start "$work"
+    fi
+    # KBlocks too ends on a close with a game in play, without a question: a yardstick.
+    close_program close-game "$window" "$pid" || true
   )
   kill $wm "$xvfb" "${loops[@]}" 2>/dev/null || true
   wait $wm "$xvfb" "${loops[@]}" 2>/dev/null || true
@@ -330,6 +374,8 @@ figures() {
     $1 == "server-idle" { print "idle-X-server-cpu-% " $2 }
     $1 == "cpu-pause" { print "pause-menu-cpu-% " $2 }
     $1 == "cpu-title" { print "title-menu-cpu-% " $2 }
+    $1 == "close-game" || $1 == "close-pause" || $1 == "second-start" {
+      if (split($2, kv, "=") == 2) print $1 "-ms " kv[2] }
     $1 == "latency" || $1 == "steps" || $1 == "push-period" {
       for (i = 2; i <= NF; ++i) if (split($i, kv, "=") == 2 && kv[1] != "n") print $1 "-" kv[1] "-ms " kv[2] }
     /ended early|failed/ { print "troubles " 1 }' "$@"
@@ -345,7 +391,8 @@ summary() {
 }
 
 ORDER="idle-cpu-% keys-10/s-cpu-% pause-menu-cpu-% title-menu-cpu-% idle-X-server-cpu-% latency-median-ms latency-p95-ms latency-look-ms
-  steps-p95-ms steps-worst-ms push-period-median-ms troubles"
+  steps-p95-ms steps-worst-ms push-period-median-ms close-game-ms close-pause-ms second-start-ms
+  troubles"
 print_table() {
   local load name n game size other=""
   for load in "${LOAD_LIST[@]}"; do

@@ -4,6 +4,8 @@
 //   xprobe latency WINDOW COUNT           key press to the first changed pixel of WINDOW, looking
 //                                         only where the first presses showed first
 //   xprobe deadlines TRACE                how late the game's timed steps started (from its trace)
+//   xprobe close WINDOW PID               asks WINDOW to close, as its close box does, and times
+//                                         until the program PID has ended
 // Keys go in through the XTest extension, as a real keyboard's would; pixels are read back with
 // MIT-SHM so that one look at the window costs little.
 #include <X11/Xlib.h>
@@ -12,9 +14,12 @@
 #include <X11/extensions/XTest.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -326,6 +331,69 @@ int Deadlines(int argc, char** argv) {
   return 0;
 }
 
+// Whether the program has ended: gone, or a zombie that its parent (the shell that started it,
+// not this probe) has not waited for yet.
+bool Ended(pid_t pid) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  // The state follows the program's name, which is in brackets and may hold anything.
+  const auto name = line.rfind(')');
+  if (name == std::string::npos || name + 2 >= line.size()) return true;
+  const char state = line[name + 2];
+  return state == 'Z' || state == 'X';
+}
+
+// Set when the server reports an error for a request of ours: the window is gone already.
+bool requestFailed = false;
+
+int NoteError(Display*, XErrorEvent*) {
+  requestFailed = true;
+  return 0;
+}
+
+// Sends the window the window manager's WM_DELETE_WINDOW, as a close box does, and looks every
+// millisecond, for up to 30 s, whether the program has ended.
+int Close(int argc, char** argv) {
+  if (argc < 4) return 1;
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  const auto pid = static_cast<pid_t>(std::atol(argv[3]));
+  if (window == 0 || pid <= 0) return 1;
+  if (Ended(pid)) {
+    std::fprintf(stderr, "xprobe: program %d ended before its window was closed\n", pid);
+    return 2;
+  }
+  Display* display = OpenDisplay();
+  XSetErrorHandler(NoteError);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const auto asked = Clock::now();
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  if (requestFailed) {
+    std::fprintf(stderr, "xprobe: no window %#lx to close\n", window);
+    XCloseDisplay(display);
+    return 2;
+  }
+  constexpr double LongestMs = 30000;
+  while (!Ended(pid) && MsSince(asked) < LongestMs) SleepMs(1);
+  const double ms = MsSince(asked);
+  XCloseDisplay(display);
+  if (!Ended(pid)) {
+    std::fprintf(stderr, "xprobe: program %d still runs %.0f ms after its window was closed\n", pid,
+                 ms);
+    return 2;
+  }
+  std::printf("close ms=%.2f\n", ms);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,6 +403,7 @@ int main(int argc, char** argv) {
   if (mode == "hold") status = Hold(argc, argv);
   if (mode == "latency") status = Latency(argc, argv);
   if (mode == "deadlines") status = Deadlines(argc, argv);
+  if (mode == "close") status = Close(argc, argv);
   if (status == 1 && argc < 3) std::fprintf(stderr, "usage: see the head of tools/xprobe.cpp\n");
   return status;
 }
