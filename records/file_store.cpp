@@ -113,39 +113,6 @@ std::string TemporaryPrefix(const fs::path& path) {
   return path.filename().native() + ".tmp";
 }
 
-StoredBytes ReadStoredFile(const fs::path& path, std::size_t limit) {
-  StoredBytes stored;
-  // Not waiting in open keeps a FIFO in the file's place from hanging the game.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) stored = {ReadOutcome::Unreadable, errno, {}};
-    return stored;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    stored = {ReadOutcome::Unreadable, errno, {}};
-  } else if (!S_ISREG(st.st_mode)) {
-    stored = {ReadOutcome::Unreadable, NotAFileError(st.st_mode), {}};
-  } else {
-    stored.Outcome = ReadOutcome::Read;
-    stored.Bytes.resize(limit);
-    std::size_t got = 0;
-    while (got < limit) {
-      const ssize_t n = ::read(fd, stored.Bytes.data() + got, limit - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        stored = {ReadOutcome::Unreadable, errno, {}};
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (stored.Outcome == ReadOutcome::Read) stored.Bytes.resize(got);
-  }
-  ::close(fd);
-  return stored;
-}
-
 ReplaceOutcome ReplaceStoredFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
   mode_t mode = NewFileMode;
   if (const ReplaceOutcome check = CheckReplaceable(path, mode); !check.Succeeded()) return check;

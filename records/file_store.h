@@ -1,29 +1,13 @@
-// Whole small files on disk, read and replaced so that nothing planted in their folder can be
-// turned against the player: only a regular file is read, and a replace goes through a fresh
-// temporary of the player's own that is renamed over the file only once it is complete.
+// Whole small files on disk, replaced so that nothing planted in their folder can be turned
+// against the player: a replace goes through a fresh temporary of the player's own that is renamed
+// over the file only once it is complete. They are read through ReadPlayerFile
+// (records/player_file.h), which reads only a regular file.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
-#include <vector>
-
-enum class ReadOutcome {
-  Read,        // a regular file, read up to the limit
-  Missing,     // nothing at the path
-  Unreadable,  // something is there but could not be read (no access, I/O error, not a file)
-};
-
-struct StoredBytes {
-  ReadOutcome Outcome = ReadOutcome::Missing;
-  int Error = 0;  // errno of the failed step when unreadable
-  std::vector<std::uint8_t> Bytes;
-};
-
-// Reads at most `limit` bytes of the file at `path`. A FIFO, a device or a directory in its place
-// is never waited on and reads as unreadable.
-StoredBytes ReadStoredFile(const std::filesystem::path& path, std::size_t limit);
 
 enum class ReplaceStep {
   Done,

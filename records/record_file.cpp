@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/file_store.h"
+#include "records/player_file.h"
 
 namespace {
 
@@ -172,13 +173,14 @@ RecordLoad LoadRecords(GameState& s, RecordKeeping& keeping) {
     load.SaveFailed = !SaveRecords(s, keeping);
     return load;
   }
-  const StoredBytes file = ReadStoredFile(keeping.Path, RecordFileSize + 1);
-  if (file.Outcome == ReadOutcome::Unreadable) {
+  const PlayerFile file = ReadPlayerFile(keeping.Path, RecordFileSize);
+  // A file too large to be a record file fails validation as any other bad file does.
+  if (!file.Read() && file.Fault != FileFault::Missing && file.Fault != FileFault::TooLarge) {
     KeepTablesBesideUnreadableFile(s, keeping, file.Error);
     load.Unreadable = true;
     return load;
   }
-  if (file.Outcome == ReadOutcome::Missing && keeping.RecordFileUnreadable) {
+  if (file.Fault == FileFault::Missing && keeping.RecordFileUnreadable) {
     // The unreadable file is gone: nothing is lost by keeping this run's tables.
     keeping.RecordFileUnreadable = false;
     load.SaveFailed = !SaveRecords(s, keeping);
@@ -191,7 +193,7 @@ RecordLoad LoadRecords(GameState& s, RecordKeeping& keeping) {
     return load;
 
   load.Replaced = true;
-  load.WasEmpty = file.Bytes.empty();
+  load.WasEmpty = file.Bytes.empty() && file.Fault != FileFault::TooLarge;
   SetDefaultFreeRecords(s.FreeRecords);
   SetDefaultScrollRecords(s.ScrollRecords);
   // The new file replaces the rejected one whole, so it is exactly 158 bytes whatever that held.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/file_store.h"
+#include "records/player_file.h"
 
 namespace fs = std::filesystem;
 
@@ -57,11 +58,10 @@ struct Loaded {
 };
 
 Loaded Load(const fs::path& path) {
-  const StoredBytes stored = ReadStoredFile(path, SettingsLimit + 1);
-  if (stored.Outcome == ReadOutcome::Missing) return {true, {}, 0};
-  if (stored.Outcome == ReadOutcome::Unreadable) return {false, {}, stored.Error};
-  if (stored.Bytes.size() > SettingsLimit) return {false, {}, EFBIG};
-  return {true, Lines(stored.Bytes), 0};
+  const PlayerFile file = ReadPlayerFile(path, SettingsLimit);
+  if (file.Fault == FileFault::Missing) return {true, {}, 0};
+  if (!file.Read()) return {false, {}, file.Error};
+  return {true, Lines(file.Bytes), 0};
 }
 
 void SetKey(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
