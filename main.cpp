@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "frontend/command_line.h"
 #include "frontend/game_keeping.h"
@@ -28,6 +29,9 @@
 #include "shell/x11_keyboard.h"
 
 namespace {
+
+// The status of a command line whose replay file is not there, as of any other usage error.
+constexpr int NoReplayFile = 2;
 
 // Checks a replay file with no window and no display.
 int VerifyWithoutWindow(int argc, char** argv, const std::filesystem::path& file) {
@@ -53,9 +57,18 @@ int main(int argc, char** argv) {
   const auto replayCommand = ReplayCommandOf(argc, argv);
   if (replayCommand && replayCommand->Verify)
     return VerifyWithoutWindow(argc, argv, replayCommand->File);
-  if (replayCommand && !std::filesystem::exists(replayCommand->File)) {
-    std::fprintf(stderr, "poromuni: no replay file \"%s\"\n", replayCommand->File.c_str());
-    return 2;
+  // The replay to watch is read before the window opens: when nothing is at its path the program
+  // ends here; a file that cannot be played is told here and in a box once the window shows.
+  std::optional<std::variant<Replay, ReplayRefused>> watched;
+  if (replayCommand) {
+    watched = ReadReplayFile(replayCommand->File);
+    if (const auto* refused = std::get_if<ReplayRefused>(&*watched)) {
+      if (refused->NoFile) {
+        std::fprintf(stderr, "poromuni: no replay file \"%s\"\n", replayCommand->File.c_str());
+        return NoReplayFile;
+      }
+      TellRefusal(replayCommand->File, *refused, stderr);
+    }
   }
   PreferImagesInRequests();
   QApplication app(argc, argv);
@@ -136,13 +149,13 @@ int main(int argc, char** argv) {
 
   if (!history.Notice.empty())
     seam.RunAtNextPump([&seam, &history] { seam.ShowMessage(history.Notice); });
-  if (replayCommand) {
-    auto read = ReadReplayFile(replayCommand->File);
-    if (auto* replay = std::get_if<Replay>(&read)) {
+  if (watched) {
+    if (auto* replay = std::get_if<Replay>(&*watched)) {
       watchNow(std::move(*replay));
     } else {
-      seam.RunAtNextPump(
-          [&seam, message = std::get<std::string>(read)] { seam.ShowMessage(message); });
+      seam.RunAtNextPump([&seam, message = std::get<ReplayRefused>(*watched).Message] {
+        seam.ShowMessage(message);
+      });
     }
   }
   // The sounds and the pads, read from the game's own pump.

@@ -2,18 +2,52 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "frontend/command_line.h"
 #include "frontend/replay_run.h"
 #include "game/game_loop.h"
+#include "records/player_file.h"
 
 namespace {
 constexpr int Refused = 1;
 // No replay file comes near this; a larger file is read no further.
-constexpr std::uintmax_t MaxFileBytes = 64u << 20;
+constexpr std::size_t MaxFileBytes = 64u << 20;
 constexpr const char* Unreadable = "ファイルを読めません。";
+
+// Why the file could not be read, after Unreadable.
+const char* ReasonOf(FileFault fault) {
+  switch (fault) {
+    case FileFault::None:
+    case FileFault::Unopenable:
+      return "";
+    case FileFault::Missing:
+      return "そのファイルはありません。";
+    case FileFault::NoFolder:
+      return "途中の名前がフォルダではありません。";
+    case FileFault::Loop:
+      return "シンボリックリンクが輪になっています。";
+    case FileFault::NoPermission:
+      return "ファイルかそのフォルダを開く許可がありません。";
+    case FileFault::Folder:
+      return "ファイルではなくフォルダです。";
+    case FileFault::Pipe:
+      return "ファイルではなくパイプです。";
+    case FileFault::Device:
+      return "ファイルではなくデバイスです。";
+    case FileFault::TooLarge:
+      return "リプレイのファイルにしては大きすぎます。";
+    case FileFault::ReadError:
+      return "読んでいる途中でエラーが起きました。";
+  }
+  return "";
+}
+
+ReplayRefused RefusalOf(const PlayerFile& file) {
+  const bool noFile = file.Fault == FileFault::Missing || file.Fault == FileFault::NoFolder;
+  return {noFile, std::string(Unreadable) + ReasonOf(file.Fault)};
+}
+
 }  // namespace
 
 std::optional<ReplayCommand> ReplayCommandOf(int argc, const char* const* argv) {
@@ -26,18 +60,16 @@ std::optional<ReplayCommand> ReplayCommandOf(int argc, const char* const* argv) 
   return std::nullopt;
 }
 
-std::variant<Replay, std::string> ReadReplayFile(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::string(Unreadable);
-  const auto size = std::filesystem::file_size(file, error);
-  if (error || size > MaxFileBytes) return std::string(Unreadable);
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return std::string(Unreadable);
-  auto decoded = DecodeReplay(bytes);
-  if (auto* error = std::get_if<ReplayError>(&decoded)) return error->Message;
+std::variant<Replay, ReplayRefused> ReadReplayFile(const std::filesystem::path& file) {
+  const PlayerFile read = ReadPlayerFile(file, MaxFileBytes);
+  if (!read.Read()) return RefusalOf(read);
+  auto decoded = DecodeReplay(read.Bytes);
+  if (auto* error = std::get_if<ReplayError>(&decoded)) return ReplayRefused{false, error->Message};
   return std::move(std::get<Replay>(decoded));
+}
+
+void TellRefusal(const std::filesystem::path& file, const ReplayRefused& refused, std::FILE* err) {
+  std::fprintf(err, "poromuni: %s: %s\n", file.c_str(), refused.Message.c_str());
 }
 
 bool WriteReplayFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
@@ -50,14 +82,14 @@ bool WriteReplayFile(const std::filesystem::path& file, const std::vector<std::u
 
 int VerifyReplayFile(const std::filesystem::path& file, std::FILE* out, std::FILE* err) {
   const auto read = ReadReplayFile(file);
-  if (const auto* error = std::get_if<std::string>(&read)) {
-    std::fprintf(err, "poromuni: %s: %s\n", file.c_str(), error->c_str());
+  if (const auto* refused = std::get_if<ReplayRefused>(&read)) {
+    TellRefusal(file, *refused, err);
     return Refused;
   }
   const Replay& replay = std::get<Replay>(read);
   const auto run = VerifyReplay(replay);
   if (const auto* error = std::get_if<std::string>(&run)) {
-    std::fprintf(err, "poromuni: %s: %s\n", file.c_str(), error->c_str());
+    TellRefusal(file, {false, *error}, err);
     return Refused;
   }
   const FinalState& final = std::get<ReplayRun>(run).Final;

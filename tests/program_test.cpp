@@ -12,10 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "records/record_file.h"
+#include "replay/replay_file.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -157,19 +161,20 @@ struct PlayerSandbox {
                                        fs::perms::others_read | fs::perms::others_exec);
   }
 
-  // Starts the program and waits until a record file appears in one of `places`; gives the place
-  // or an empty path after a while.
-  fs::path StartAndFindRecords(const std::vector<fs::path>& places) const {
+  // Starts the program as the player, with `args` and with `extra` in its environment.
+  std::unique_ptr<QProcess> Start(const QStringList& args = {},
+                                  const QProcessEnvironment& extra = {}) const {
     App();
-    QProcess game;
+    auto game = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
       environment.remove(QString::fromLatin1(name));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", QString::fromStdString(home().string()));
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime().string()));
-    game.setProcessEnvironment(environment);
-    game.setWorkingDirectory(QString::fromStdString(working().string()));
+    environment.insert(extra);
+    game->setProcessEnvironment(environment);
+    game->setWorkingDirectory(QString::fromStdString(working().string()));
     // Started through a link in another folder, as from a menu or a folder on the PATH: the
     // records follow the program file itself. The link's name also carries a folder name that
     // no text encoding could pass on.
@@ -177,21 +182,30 @@ struct PlayerSandbox {
     fs::create_symlink(programFolder / "poromuni", link, ignored);
     const QString program = QString::fromStdString(link.string());
     if (AsOtherUser()) {
-      game.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program});
+      game->start(
+          "setpriv",
+          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program} + args);
     } else {
-      game.start(program, {});
+      game->start(program, args);
     }
+    return game;
+  }
+
+  // Starts the program and waits until a record file appears in one of `places`; gives the place
+  // or an empty path after a while.
+  fs::path StartAndFindRecords(const std::vector<fs::path>& places) const {
+    const std::unique_ptr<QProcess> game = Start();
     fs::path found;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (found.empty() && std::chrono::steady_clock::now() < deadline &&
-           game.state() != QProcess::NotRunning) {
-      game.waitForFinished(50);
+           game->state() != QProcess::NotRunning) {
+      game->waitForFinished(50);
       for (const fs::path& place : places)
         if (fs::file_size(place / fs::u8path(RecordFileName), ignored) == RecordFileSize)
           found = place;
     }
-    game.kill();
-    game.waitForFinished(5000);
+    game->kill();
+    game->waitForFinished(5000);
     return found;
   }
 
@@ -253,4 +267,183 @@ TEST(RecordPlace, AFifoAsTheSettingsFileDoesNotHoldTheGameUp) {
     PlayerSandbox::GiveToPlayer(folder);
   EXPECT_EQ(sandbox.StartAndFindRecords({sandbox.programFolder}), sandbox.programFolder);
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings)));
+}
+
+namespace {
+
+// Only a copy that hangs takes this long to answer or to reach its title, however loaded the
+// machine is.
+constexpr int HangGuardMs = 120000;
+constexpr int PollMs = 50;
+// Far more than any replay file, kept as a file with holes that takes no room on the disk.
+constexpr std::uintmax_t FarLargerThanAnyReplay = std::uintmax_t{1} << 30;
+constexpr const char* Unreadable = "ファイルを読めません。";
+
+// What may stand at the path of a replay that the player names, and what follows the path in the
+// line that tells the player why it is not played.
+struct PlantedReplay {
+  const char* name;
+  std::function<fs::path(const fs::path& folder)> plant;  // gives the path to name
+  std::string told;
+  bool failingDisk = false;  // every read of the file fails with an I/O error
+};
+
+fs::path WriteReplay(const fs::path& file) {
+  const std::vector<std::uint8_t> bytes = EncodeReplay(Replay{});
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return file;
+}
+
+// The folder that the player may not enter; opened again when the case is done, so that it can
+// be removed.
+constexpr const char* ClosedFolder = "closed";
+
+std::vector<PlantedReplay> PlantedReplays() {
+  const std::string unreadable = Unreadable;
+  return {
+      {"a symbolic link loop",
+       [](const fs::path& folder) {
+         fs::create_symlink(folder / "loop-b.poromuni-replay", folder / "loop-a.poromuni-replay");
+         fs::create_symlink(folder / "loop-a.poromuni-replay", folder / "loop-b.poromuni-replay");
+         return folder / "loop-a.poromuni-replay";
+       },
+       unreadable + "シンボリックリンクが輪になっています。"},
+      {"a replay in a folder the player may not enter",
+       [](const fs::path& folder) {
+         fs::create_directory(folder / ClosedFolder);
+         const fs::path file = WriteReplay(folder / ClosedFolder / "game.poromuni-replay");
+         fs::permissions(folder / ClosedFolder, fs::perms::none);
+         return file;
+       },
+       unreadable + "ファイルかそのフォルダを開く許可がありません。"},
+      {"a folder",
+       [](const fs::path& folder) {
+         fs::create_directory(folder / "folder.poromuni-replay");
+         return folder / "folder.poromuni-replay";
+       },
+       unreadable + "ファイルではなくフォルダです。"},
+      {"a FIFO",
+       [](const fs::path& folder) {
+         const fs::path fifo = folder / "fifo.poromuni-replay";
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+         return fifo;
+       },
+       unreadable + "ファイルではなくパイプです。"},
+      {"a device", [](const fs::path&) { return fs::path("/dev/zero"); },
+       unreadable + "ファイルではなくデバイスです。"},
+      {"a file far larger than any replay",
+       [](const fs::path& folder) {
+         const fs::path file = folder / "large.poromuni-replay";
+         std::ofstream{file};
+         fs::resize_file(file, FarLargerThanAnyReplay);
+         return file;
+       },
+       unreadable + "リプレイのファイルにしては大きすぎます。"},
+      {"a replay on a failing disk",
+       [](const fs::path& folder) { return WriteReplay(folder / "failing.poromuni-replay"); },
+       unreadable + "読んでいる途中でエラーが起きました。", true},
+      // Refuses reads of most sizes, though the system calls it a regular file.
+      {"the program's page map", [](const fs::path&) { return fs::path("/proc/self/pagemap"); },
+       unreadable},
+  };
+}
+
+QProcessEnvironment FailingDisk(const fs::path& file) {
+  QProcessEnvironment environment;
+  environment.insert("LD_PRELOAD", EIO_SHIM);
+  environment.insert("POROMUNI_EIO_FILE", QString::fromStdString(file.string()));
+#ifdef POROMUNI_SANITIZED
+  // The sanitizers' runtime wants to come first among the libraries, and the one that fails the
+  // reads stands before it; nothing that the sanitizers watch is changed by that.
+  environment.insert("ASAN_OPTIONS",
+                     qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+#endif
+  return environment;
+}
+
+// A sandbox whose program folder is the player's, so that a copy started there may play, and
+// whose closed folder is opened again at its end.
+struct GameSandbox : PlayerSandbox {
+  GameSandbox() : PlayerSandbox("games") {
+    if (!root.empty()) GiveToPlayer(programFolder);
+  }
+  ~GameSandbox() { fs::permissions(root / ClosedFolder, fs::perms::owner_all, ignored); }
+
+  // Starts the program with `args` and gives how it ended; -1 as the status when it hung or a
+  // signal ended it.
+  Finished Run(const QStringList& args, const QProcessEnvironment& extra) const {
+    const std::unique_ptr<QProcess> game = Start(args, extra);
+    if (!game->waitForFinished(HangGuardMs)) {
+      game->kill();
+      game->waitForFinished();
+      return {};
+    }
+    return {game->exitStatus() == QProcess::NormalExit ? game->exitCode() : -1,
+            game->readAllStandardOutput().toStdString(),
+            game->readAllStandardError().toStdString()};
+  }
+
+  // Starts the program with `args` and waits until it plays, holding its record folder; ends it
+  // then and gives what it told on standard error, or nothing when it ended or hung first.
+  std::optional<std::string> Plays(const QStringList& args,
+                                   const QProcessEnvironment& extra = {}) const {
+    const std::unique_ptr<QProcess> game = Start(args, extra);
+    bool plays = false;
+    for (int waited = 0; !plays && waited < HangGuardMs && game->state() != QProcess::NotRunning;
+         waited += PollMs) {
+      game->waitForFinished(PollMs);
+      plays = HoldsFolderLock(static_cast<int>(game->processId()));
+    }
+    const bool ended = game->state() == QProcess::NotRunning;
+    game->kill();
+    game->waitForFinished();
+    const std::string errors = game->readAllStandardError().toStdString();
+    if (plays) return errors;
+    ADD_FAILURE() << "the game " << (ended ? "ended" : "hung") << " before it played, "
+                  << (game->exitStatus() == QProcess::CrashExit ? "on signal " : "with status ")
+                  << game->exitCode() << ":\n"
+                  << errors;
+    return std::nullopt;
+  }
+};
+
+QString Arg(const fs::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+}  // namespace
+
+// `poromuni --verify FILE` tells in one line why whatever stands at FILE is no replay, and ends
+// with 1.
+TEST(NamedReplay, ACheckTellsWhyAFileCannotBeReadAndEndsWith1) {
+  GameSandbox sandbox;
+  ASSERT_FALSE(sandbox.root.empty());
+  for (const PlantedReplay& c : PlantedReplays()) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = c.plant(sandbox.root);
+    const Finished run = sandbox.Run({"--verify", Arg(file)},
+                                     c.failingDisk ? FailingDisk(file) : QProcessEnvironment{});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("poromuni: " + file.string() + ": " + c.told), std::string::npos)
+        << run.Err;
+  }
+}
+
+// `poromuni FILE` tells the same line on standard error and in a box over its window, and the
+// game plays on.
+TEST(NamedReplay, TheWindowTellsWhyAFileCannotBeReadAndPlaysOn) {
+  GameSandbox sandbox;
+  ASSERT_FALSE(sandbox.root.empty());
+  for (const PlantedReplay& c : PlantedReplays()) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = c.plant(sandbox.root);
+    const auto errors =
+        sandbox.Plays({Arg(file)}, c.failingDisk ? FailingDisk(file) : QProcessEnvironment{});
+    if (!errors) continue;
+    EXPECT_NE(errors->find("poromuni: " + file.string() + ": " + c.told), std::string::npos)
+        << *errors;
+  }
 }

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 #include "game/record_loading.h"
@@ -91,6 +94,19 @@ std::filesystem::path FreshTempFolder(const std::string& what) {
   if (::mkdtemp(pattern.data()) == nullptr)
     throw std::system_error(errno, std::generic_category(), "cannot make the folder " + pattern);
   return pattern;
+}
+
+bool HoldsFolderLock(int pid) {
+  std::ifstream locks("/proc/locks");
+  const std::string owner = std::to_string(pid);
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    const std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+    // "N: FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE START END"; a waiter's line has "->".
+    if (words.size() >= 5 && words[1] == "FLOCK" && words[3] == "WRITE" && words[4] == owner)
+      return true;
+  }
+  return false;
 }
 
 TempFolder::TempFolder(const std::string& what) : path_(FreshTempFolder(what).string()) {}

@@ -62,6 +62,10 @@ class TempFolder {
   std::string path_;
 };
 
+// True while the process holds a lock of the kind that a copy of the game takes on its record
+// folder once it plays, as the system lists its locks (looking there takes no lock itself).
+bool HoldsFolderLock(int pid);
+
 class Form1;
 class QImage;
 
