@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -85,6 +87,15 @@ void SetKey(std::vector<std::string>& lines, const std::string& key, const std::
   }
 }
 
+// The player hears of a settings file that cannot be used once per run, however many places in
+// the game read it.
+bool FirstTellingOf(const fs::path& path) {
+  static std::mutex guard;
+  static std::set<fs::path> told;
+  const std::lock_guard lock(guard);
+  return told.insert(path).second;
+}
+
 }  // namespace
 
 fs::path SettingsFilePath() {
@@ -104,6 +115,7 @@ SettingsRead ReadSettings(const fs::path& path) {
   SettingsRead read;
   read.Usable = loaded.Usable;
   if (!loaded.Usable) {
+    if (!FirstTellingOf(path)) return read;
     std::fprintf(stderr,
                  "poromuni: cannot read the settings from \"%s\": %s; the file is left as it is "
                  "and this run keeps its choices until the game ends\n",

@@ -16,7 +16,8 @@ struct SettingsRead {
   bool Usable = true;  // false when something is in the file's place that cannot be read
 };
 
-// Reads the settings at `path`; when they cannot be used, says so once on standard error.
+// Reads the settings at `path`; when they cannot be used, says so on standard error, once per run
+// for each path however often it is read.
 SettingsRead ReadSettings(const std::filesystem::path& path = SettingsFilePath());
 
 // Sets one key of the general section, keeping every other line of the file as it is; false,

@@ -447,3 +447,17 @@ TEST(NamedReplay, TheWindowTellsWhyAFileCannotBeReadAndPlaysOn) {
         << *errors;
   }
 }
+
+// The window and the sounds both read the settings; a file that cannot be used is told of once.
+TEST(Settings, AnUnusableSettingsFileIsToldOfOncePerStart) {
+  GameSandbox sandbox;
+  ASSERT_FALSE(sandbox.root.empty());
+  const fs::path settings = sandbox.home() / ".config" / "poromuni" / "poromuni.conf";
+  fs::create_directories(settings);
+  const auto errors = sandbox.Plays({});
+  ASSERT_TRUE(errors);
+  const std::string told = "cannot read the settings";
+  EXPECT_NE(errors->find(told), std::string::npos) << *errors;
+  EXPECT_EQ(errors->find(told), errors->rfind(told)) << *errors;
+  EXPECT_TRUE(fs::is_directory(settings));
+}
