@@ -73,6 +73,12 @@ int Refuse(std::FILE* err, const char* what) {
   return UsageError;
 }
 
+int RefuseWithoutFile(std::FILE* err, std::string_view option) {
+  std::fprintf(err, "poromuni: option \"%.*s\" needs a FILE\n%s", static_cast<int>(option.size()),
+               option.data(), Usage);
+  return UsageError;
+}
+
 }  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FILE* out,
@@ -87,7 +93,8 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
       continue;
     }
     // A replay to watch, or to check: the window code reads them (see ReplayCommandOf).
-    if (option == VerifyOption && i + 1 < argc) {
+    if (option == VerifyOption) {
+      if (i + 1 == argc) return RefuseWithoutFile(err, option);
       i += 2;
       continue;
     }
