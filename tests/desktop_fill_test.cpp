@@ -10,8 +10,8 @@
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "tests/desktop_session.h"
 
@@ -111,7 +111,7 @@ Shot ShotOnceFitted(DesktopSession& session, GameCopy& game, std::uint32_t back,
         const double shown = FindPicture(shot, top).scale;
         return std::abs(shown - FittedScale(width, height - top)) < 2.0 / FieldWidth;
       },
-      std::chrono::seconds(10));
+      std::chrono::seconds(30));
   return shot;
 }
 
@@ -196,27 +196,34 @@ TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
   std::ofstream(runtime / "config/poromuni/poromuni.conf")
       << "[General]\nViewScale=3\nFullScreen=true\n";
   auto fills = [&](GameCopy& game) { return GameFillsScreen(session, game); };
+  auto keptSettings = [&] {
+    std::ifstream kept(runtime / "config/poromuni/poromuni.conf");
+    return std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  };
   {
     GameCopy game(session, folder.Path() + "/game", runtime.string());
     ASSERT_TRUE(ReachTitleMenu(session, game));
     EXPECT_TRUE(WaitFor([&] { return fills(game); })) << "the game opens full screen";
-    // The keyboard comes back to the game's window a moment after the first start's box.
-    bool left = false;
-    for (int attempt = 0; attempt < 5 && !left; ++attempt) {
+    // The keyboard comes back to the game's window a moment after the first start's box. Full
+    // screen on Wayland shows no frame to tell it by: an F11 that was lost is given again. The
+    // game writes the choice as it takes the key, long before the window has changed: a second
+    // F11 while the first is on its way would go back to full screen.
+    WaitFor([&] { return GameHasKeyboard(session, game); });
+    auto keptWindowed = [&] {
+      return keptSettings().find("FullScreen=false") != std::string::npos;
+    };
+    bool taken = false;
+    for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
       session.TapKey(session.KeycodeOf("F11"));
-      left = WaitFor(
-          [&] {
-            const WindowBox box = GameBox(session, game);
-            return box.width > 0 && box.width < screen.width && WholeOnScreen(box, screen);
-          },
-          std::chrono::seconds(4));
+      taken = WaitFor(keptWindowed, std::chrono::seconds(10));
     }
+    const bool left = WaitFor([&] {
+      const WindowBox box = GameBox(session, game);
+      return box.width > 0 && box.width < screen.width && WholeOnScreen(box, screen);
+    });
     EXPECT_TRUE(left) << "F11 leaves full screen for a window wholly on the screen";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  std::ifstream kept(runtime / "config/poromuni/poromuni.conf");
-  const std::string settings((std::istreambuf_iterator<char>(kept)),
-                             std::istreambuf_iterator<char>());
+  const std::string settings = keptSettings();
   EXPECT_NE(settings.find("FullScreen=false"), std::string::npos) << settings;
 }
 
@@ -239,16 +246,9 @@ TEST_P(DesktopScaleFactor, AFractionalDesktopScaleShowsTheGameAtThatScale) {
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run", {"QT_SCALE_FACTOR=1.5"});
   ASSERT_TRUE(ReachTitleMenu(session, game));
-  // Enter starts a free game; the play screen's back colour shows below the menu bar.
-  bool playing = false;
-  for (int attempt = 0; attempt < 10 && !playing; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    session.TapKey(session.KeycodeOf("Return"));
-    playing = WaitFor([&] { return AreaTop(WindowShot(session, game), PlayBack) > 0; },
-                      std::chrono::seconds(5));
-  }
-  ASSERT_TRUE(playing);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // past READY? and GO!!
+  // Enter starts a free game; the play screen's back colour shows below the menu bar, and then
+  // the field with its cursor once READY? and GO!! are gone.
+  ASSERT_TRUE(PlayFromTitleMenu(session, game, 1.5));
   const Shot shot = WindowShot(session, game);
   SaveShot(shot, ShotPath(std::string("scale-factor-1.5-") + NameOf(GetParam())));
   const int top = AreaTop(shot, PlayBack);
@@ -273,15 +273,34 @@ TEST_P(DesktopSharpness, TheLogoAtTwiceTheSizeIsDrawnNotBlownUp) {
   std::ofstream(runtime / "config/poromuni/poromuni.conf") << "[General]\nViewScale=2\n";
   GameCopy game(session, folder.Path() + "/game", runtime.string());
   ASSERT_TRUE(ReachTitleMenu(session, game));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the logo settles
-  const Shot shot = WindowShot(session, game);
+  // The logo's place on the title screen: 36, 138 in the game's pixels, 401 × 95.
+  const int left = 2 * 36;
+  auto logoTopIn = [](const Shot& shot) { return AreaTop(shot, White) + 2 * 138; };
+  auto logoOf = [&](const Shot& shot) {
+    std::vector<std::uint32_t> logo;
+    const int logoTop = logoTopIn(shot);
+    for (int y = logoTop; y < logoTop + 2 * 95; ++y)
+      for (int x = left; x < left + 2 * 401; ++x) logo.push_back(shot.At(x, y));
+    return logo;
+  };
+  // The logo rises into its place and becomes part of the title's picture before the menu's
+  // items are written under it; the first start's box, answered, may still leave its mark until
+  // the window is painted again. The logo has settled once the items show and two pictures in a
+  // row show it alike.
+  Shot shot;
+  std::vector<std::uint32_t> logoBefore;
+  WaitFor([&] {
+    shot = WindowShot(session, game);
+    std::vector<std::uint32_t> logo = logoOf(shot);
+    const bool still = logo == logoBefore;
+    logoBefore = std::move(logo);
+    return TitleMenuShows(shot) && AreaTop(shot, White) > 0 && still;
+  });
   SaveShot(shot, ShotPath(std::string("logo-2x-") + NameOf(GetParam())));
   ASSERT_EQ(shot.width, 2 * ClientWidth);
   const int top = AreaTop(shot, White);
   ASSERT_GT(top, 0);
-  // The logo's place on the title screen: 36, 138 in the game's pixels, 401 × 95.
-  const int left = 2 * 36;
-  const int logoTop = top + 2 * 138;
+  const int logoTop = logoTopIn(shot);
   auto channelSpread = [](std::uint32_t a, std::uint32_t b) {
     int spread = 0;
     for (int shift : {0, 8, 16})

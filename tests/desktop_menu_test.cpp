@@ -35,8 +35,11 @@ TEST_P(DesktopMenu, AnOpenedMenuPausesTheGameAndClosingItGivesTheKeysBackToTheGa
   const unsigned escape = session.KeycodeOf("Escape");
   session.TapKey(escape);
   ASSERT_TRUE(WaitFor([&] { return !menuShows(); })) << "Escape closes the menu";
+  // The player's second Escape comes a moment later, as a hand gives it.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   session.TapKey(escape);
+  // A while in which nothing may change: the pause menu stays. A slow machine can only make the
+  // check pass, never fail it.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(view().pauseMenu) << "the pause menu stands when the menu closes";
 

@@ -63,6 +63,18 @@ KeptGames ReadHistory(const std::string& file) {
   return kept;
 }
 
+// The game-over banner lies across the whole window, over the play screen's back colour at the
+// window's left edge.
+bool GameOverBannerShows(const Shot& shot) {
+  constexpr std::uint32_t PlayBack = 0x0000C0;
+  constexpr int BannerRowsAtLeast = 60;
+  const GameView view(shot);
+  if (!view.Playing()) return false;
+  int covered = 0;
+  for (int y = view.screenTop; y < shot.height; ++y) covered += shot.At(2, y) != PlayBack;
+  return covered >= BannerRowsAtLeast;
+}
+
 std::string Output(const std::string& command) {
   std::string out;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -89,15 +101,7 @@ TEST(DesktopReplay, AGamePlayedToItsEndIsWatchedAgainAt16TimesToTheSameScore) {
   }
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
   ASSERT_TRUE(WaitFor([&] { return game.FindWindow() != 0; }));
-  auto playing = [&] { return GameView(TakeShot(session.X(), game.Window())).Playing(); };
-  bool shown = false;
-  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    session.TapKey(session.KeycodeOf("Return"));
-    shown = WaitFor(playing, std::chrono::seconds(5));
-  }
-  ASSERT_TRUE(shown);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the intro
+  ASSERT_TRUE(PlayFromTitleMenu(session, game));
   const std::string history = folder.Path() + "/game/" + HistoryFileName;
 
   // Down to the bottom row, then Down held: the field rises at once, row after row, until a
@@ -105,6 +109,8 @@ TEST(DesktopReplay, AGamePlayedToItsEndIsWatchedAgainAt16TimesToTheSameScore) {
   const unsigned down = session.KeycodeOf("Down");
   for (int i = 0; i < 6; ++i) {
     session.TapKey(down);
+    // Taps at a player's pace. Should two fall into one of the game's passes, the held Down
+    // below takes the cursor the rest of the way.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
   session.PressKey(down);
@@ -116,22 +122,41 @@ TEST(DesktopReplay, AGamePlayedToItsEndIsWatchedAgainAt16TimesToTheSameScore) {
   const int score = kept.scores.back();
   EXPECT_GT(score, 0);
 
-  // The history window (Ctrl+H), Enter on the newest game, then ×16.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The history window (Ctrl+H) over the game-over screen, once its banner has dropped into
+  // place and the picture stands still; Enter on the newest game, then ×16.
+  Shot before;
+  EXPECT_TRUE(WaitFor([&] {
+    Shot now = TakeShot(session.X(), game.Window());
+    const bool still = now.pixels == before.pixels;
+    before = std::move(now);
+    return still && GameOverBannerShows(before);
+  })) << "the game-over screen shows";
   const unsigned control = session.KeycodeOf("Control_L");
   session.PressKey(control);
   session.TapKey(session.KeycodeOf("h"));
   session.ReleaseKey(control);
   ASSERT_TRUE(WaitFor([&] { return ManagedWindows(session.X(), game.Pid()) >= 2; }))
       << "no history window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Enter goes to the history window once it has the keyboard.
+  ASSERT_TRUE(WaitFor([&] {
+    const XWindowId focused = FocusedWindowOf(session.X(), game.Pid());
+    return focused != 0 && focused != game.Window();
+  })) << "the history window has no keyboard";
   session.TapKey(session.KeycodeOf("Return"));
   ASSERT_TRUE(WaitFor([&] {
     return TitleOf(session.X(), game.Window()).find("リプレイ") != std::string::npos;
   })) << TitleOf(session.X(), game.Window());
-  for (int i = 0; i < 4; ++i) {
+  // Each Up doubles the speed. The viewer reads at most one Up a pass, so the next one is
+  // pressed once the last one shows in the title; and a finger is off a key a while before it
+  // presses it again: a release and a press of one key in the same instant read as the
+  // keyboard's repeat of a key held down.
+  for (const char* speed : {"×2", "×4", "×8", "×16"}) {
     session.TapKey(session.KeycodeOf("Up"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string shown = std::string("リプレイ ") + speed + " ";
+    if (!WaitFor(
+            [&] { return TitleOf(session.X(), game.Window()).find(shown) != std::string::npos; }))
+      break;
   }
   EXPECT_TRUE(WaitFor([&] {
     return TitleOf(session.X(), game.Window()).find("×16") != std::string::npos;
@@ -153,8 +178,10 @@ TEST(DesktopReplay, AGamePlayedToItsEndIsWatchedAgainAt16TimesToTheSameScore) {
              static_cast<std::streamsize>(kept.newestReplay.size()));
   const std::string verified = Output(std::string("'" POROMUNI_BINARY "' --verify '") + file + "'");
   EXPECT_NE(verified.find("score: " + std::to_string(score) + "\n"), std::string::npos) << verified;
-  // The game-over screen ranks the game and saves the table after its Enter.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The game-over screen ranks the game and saves the table after its Enter, which goes to the
+  // game's window once the keyboard is back there from the history window.
+  EXPECT_TRUE(WaitFor([&] { return GameHasKeyboard(session, game); }))
+      << "the game's window has no keyboard";
   session.TapKey(session.KeycodeOf("Return"));
   ScriptedPlatform machine;
   Form1 form(machine);

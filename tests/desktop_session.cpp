@@ -1,5 +1,7 @@
 #include "tests/desktop_session.h"
 
+#include "records/record_file.h"
+// After the game's headers: the X headers define names that they use.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +91,50 @@ bool Viewable(Display* d, XWindowId w, bool* overrideRedirect = nullptr) {
   if (!XGetWindowAttributes(d, w, &a)) return false;
   if (overrideRedirect != nullptr) *overrideRedirect = a.override_redirect;
   return a.map_state == IsViewable;
+}
+
+// The picture of a part of the screen, clipped to the screen; empty when nothing of it is on it.
+Shot ScreenPart(Display* d, int x, int y, int width, int height) {
+  const Screen* screen = DefaultScreenOfDisplay(d);
+  const int left = std::max(x, 0);
+  const int top = std::max(y, 0);
+  const int right = std::min(x + width, WidthOfScreen(screen));
+  const int bottom = std::min(y + height, HeightOfScreen(screen));
+  Shot shot;
+  if (right <= left || bottom <= top) return shot;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), left, top, static_cast<unsigned>(right - left),
+                            static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  if (image == nullptr) return shot;
+  shot.width = right - left;
+  shot.height = bottom - top;
+  shot.rootX = left;
+  shot.rootY = top;
+  for (int row = 0; row < shot.height; ++row)
+    for (int col = 0; col < shot.width; ++col)
+      shot.pixels.push_back(XGetPixel(image, col, row) & 0xFFFFFF);
+  XDestroyImage(image);
+  return shot;
+}
+
+// Where the pointer's picture shows when the pointer stands at a place: a little left of and
+// above it, and further right and down.
+Shot PointerPlace(Display* d, int rootX, int rootY) {
+  constexpr int Before = 4;
+  constexpr int Width = 24;
+  constexpr int Height = 28;
+  return ScreenPart(d, rootX - Before, rootY - Before, Width, Height);
+}
+
+bool PointerAt(Display* d, int rootX, int rootY) {
+  Window root = 0;
+  Window child = 0;
+  int x = 0;
+  int y = 0;
+  int winX = 0;
+  int winY = 0;
+  unsigned mask = 0;
+  return XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &winX, &winY, &mask) &&
+         x == rootX && y == rootY;
 }
 
 }  // namespace
@@ -347,12 +394,17 @@ void DesktopSession::ReleaseKey(unsigned keycode) {
 
 void DesktopSession::TapKey(unsigned keycode) {
   PressKey(keycode);
+  // A tap holds the key down a moment, as a finger does; a press and release in one instant
+  // is no key that a player gives.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   ReleaseKey(keycode);
 }
 
 void DesktopSession::DragFrom(int rootX, int rootY, int toX, int toY) {
   MovePointerTo(rootX, rootY);
+  // The pace of a hand on the mouse: a moment before the press, the way in steps, and a moment
+  // before the release. Whether the drag took effect is the caller's to see (ResizeGame looks
+  // for it and drags again).
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   XFlush(display_);
@@ -369,9 +421,21 @@ void DesktopSession::DragFrom(int rootX, int rootY, int toX, int toY) {
 }
 
 void DesktopSession::MovePointerTo(int rootX, int rootY) {
+  if (!Wayland()) {
+    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+    XFlush(display_);
+    return;
+  }
+  const bool moves = !PointerAt(display_, rootX, rootY);
+  const Shot before = PointerPlace(display_, rootX, rootY);
   XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
   XFlush(display_);
-  if (Wayland()) LetCompositorFindThePointer();
+  LetCompositorFindThePointer();
+  // The compositor draws the pointer on its output itself, in the picture that the client under
+  // it gives on its entry: once the picture shows at the new place, the compositor has taken up
+  // the move and the client has answered its entry (a client that answers nothing leaves the
+  // pointer unshown).
+  if (moves) WaitFor([&] { return PointerPlace(display_, rootX, rootY).pixels != before.pixels; });
 }
 
 void DesktopSession::LetCompositorFindThePointer() {
@@ -382,11 +446,12 @@ void DesktopSession::LetCompositorFindThePointer() {
   XSync(display_, False);
   XUngrabPointer(display_, CurrentTime);
   XSync(display_, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 void DesktopSession::ClickAt(int rootX, int rootY) {
   MovePointerTo(rootX, rootY);
+  // A hand's pace again: the press a moment after the pointer arrives, the release a moment
+  // after the press.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   XFlush(display_);
@@ -397,7 +462,7 @@ void DesktopSession::ClickAt(int rootX, int rootY) {
 
 GameCopy::GameCopy(DesktopSession& session, const std::string& folder,
                    const std::string& runtimeDir, const std::vector<std::string>& extraEnv)
-    : session_(session) {
+    : session_(session), folder_(folder) {
   fs::create_directories(folder);
   fs::create_directories(runtimeDir);
   fs::permissions(runtimeDir, fs::perms::owner_all);
@@ -530,11 +595,46 @@ XWindowId ShowOtherWindow(Display* d) {
       XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 600, 500, 0, 0, WhitePixel(d, 0));
   XMapRaised(d, w);
   XFlush(d);
-  WaitFor([&] { return ActiveWindow(d) == w; }, std::chrono::seconds(10));
+  WaitFor([&] { return ActiveWindow(d) == w; });
   return w;
 }
 
-GameView::GameView(Shot picture) : shot(std::move(picture)) {
+XWindowId FocusedWindowOf(Display* d, pid_t pid) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  const Window root = DefaultRootWindow(d);
+  // The focus may be on a window inside the top-level one.
+  for (Window w = focus; w != None && w != PointerRoot && w != root;) {
+    if (CardinalProperty(d, w, "_NET_WM_PID") == pid) return w;
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &rootReturn, &parent, &children, &count)) return 0;
+    if (children != nullptr) XFree(children);
+    w = parent;
+  }
+  return 0;
+}
+
+bool Framed(Display* d, XWindowId window) {
+  const Atom atom = XInternAtom(d, "_NET_FRAME_EXTENTS", True);
+  if (atom == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool told = XGetWindowProperty(d, window, atom, 0, 4, False, AnyPropertyType, &type,
+                                       &format, &count, &after, &data) == Success &&
+                    data != nullptr && count == 4 && format == 32;
+  if (data != nullptr) XFree(data);
+  return told;
+}
+
+GameView::GameView(Shot picture, double viewScale) : scale(viewScale), shot(std::move(picture)) {
+  auto at = [this](int length) { return static_cast<int>(std::lround(length * scale)); };
   for (int y = 0; y < shot.height && y < 200; ++y)
     if (shot.At(2, y) == PlayBackColour) {
       screenTop = y;
@@ -542,17 +642,17 @@ GameView::GameView(Shot picture) : shot(std::move(picture)) {
     }
   if (screenTop < 0) return;
   // The field's top-right corner, clear of the menus that hang from the menu bar, is black.
-  pauseMenu = shot.At(FieldLeft + 240, screenTop + 400) == PausePanelColour &&
-              shot.At(FieldLeft + FieldWidth - 20, screenTop + 10) == 0x000000;
+  pauseMenu = shot.At(at(FieldLeft + 240), screenTop + at(400)) == PausePanelColour &&
+              shot.At(at(FieldLeft + FieldWidth - 20), screenTop + at(10)) == 0x000000;
   // The cursor is the only square of pure red or pure green on the field.
   int left = 1 << 20;
   int right = -1;
   int top = 1 << 20;
   int bottom = -1;
   int count = 0;
-  const int last = std::min(shot.height, screenTop + ScreenHeight);
+  const int last = std::min(shot.height, screenTop + at(ScreenHeight));
   for (int y = screenTop; y < last; ++y)
-    for (int x = FieldLeft; x < FieldLeft + FieldWidth; ++x) {
+    for (int x = at(FieldLeft); x < at(FieldLeft + FieldWidth); ++x) {
       const std::uint32_t p = shot.At(x, y);
       const int r = static_cast<int>(p >> 16);
       const int g = static_cast<int>((p >> 8) & 0xFF);
@@ -567,15 +667,36 @@ GameView::GameView(Shot picture) : shot(std::move(picture)) {
       top = std::min(top, y);
       bottom = std::max(bottom, y);
     }
-  if (intro || count < 200 || right - left > CellSize || bottom - top > CellSize) return;
-  const int centreX = (left + right) / 2 - FieldLeft;
-  const int centreY = (top + bottom) / 2 - screenTop;
-  cursorCol = centreX / CellSize;
+  if (intro || count < 200 * scale * scale || right - left > at(CellSize) ||
+      bottom - top > at(CellSize))
+    return;
+  // The centre in the game's own pixels.
+  const double centreX = ((left + right) / 2) / scale - FieldLeft;
+  const double centreY = ((top + bottom) / 2 - screenTop) / scale;
+  cursorCol = static_cast<int>(centreX / CellSize);
   // The field creeps up by up to 36 px between two rises.
-  cursorRow = (centreY + 18) / CellSize;
+  cursorRow = static_cast<int>((centreY + 18) / CellSize);
   cursorFill = shot.At((left + right) / 2, (top + bottom) / 2);
   // The square stands 6 to 8 px inside its cell; the cell's own picture shows left of it.
-  cellUnderCursor = shot.At(left - 4, (top + bottom) / 2);
+  cellUnderCursor = shot.At(left - at(4), (top + bottom) / 2);
+}
+
+bool PastTheIntro(const GameView& view) {
+  if (view.cursorCol < 0 || view.intro) return false;
+  auto at = [&view](int length) { return static_cast<int>(std::lround(length * view.scale)); };
+  // The mode's name stands 50 px below the field's top in letters rimmed in black; at the start
+  // of a game nothing else is black there, over the empty top rows.
+  for (int y = view.screenTop + at(30); y < view.screenTop + at(130); ++y)
+    for (int x = at(FieldLeft + 10); x < at(FieldLeft + FieldWidth - 10); ++x)
+      if (view.shot.At(x, y) == 0x000000) return false;
+  return true;
+}
+
+bool TitleMenuShows(const Shot& window) {
+  // The items' letters, in the menu's colour of their own.
+  constexpr std::uint32_t MenuItemColour = 0x6666AA;
+  constexpr long ManyItemPixels = 1000;
+  return std::count(window.pixels.begin(), window.pixels.end(), MenuItemColour) >= ManyItemPixels;
 }
 
 namespace {
@@ -656,6 +777,17 @@ bool MessageBoxShows(const Shot& output) {
   return grey >= ManyGreyPixels;
 }
 
+// True when the toolkit draws the frame around the window's inside as that of the window that
+// has the keyboard: its title and buttons black, where on the others they are grey. The pointer,
+// drawn over the frame, holds fewer black pixels than those.
+bool FrameDrawnActive(const Shot& output, const WindowBox& inside) {
+  constexpr int ManyBlackPixels = 50;
+  int black = 0;
+  for (int y = inside.y - FrameTitle; y < inside.y; ++y)
+    for (int x = inside.x; x < inside.x + inside.width; ++x) black += output.At(x, y) == 0x000000;
+  return black >= ManyBlackPixels;
+}
+
 // The title shows when its white fills much of the output.
 bool TitleShows(const Shot& output) {
   constexpr long ManyWhitePixels = 100000;
@@ -692,31 +824,47 @@ Shot PlayArea(const Shot& output) {
 bool ReachTitleMenu(DesktopSession& session, GameCopy& game) {
   Display* d = session.X();
   const unsigned enter = session.KeycodeOf("Return");
+  // The first start of a copy creates its record file and says so in a box; Enter answers it.
+  // Enter is given once the box has the keyboard, and again only while the box still waits for
+  // it: one given after the box was answered would go on to the title menu and start a game.
+  std::function<bool()> answered;
+  std::function<bool()> boxWaits;
   if (session.Wayland()) {
-    // The first start of a copy creates its record file and says so in a box; Enter answers it.
+    // The title's white and a window that is still being painted show the toolkit's grey too,
+    // as the box does; the box is there only once the record file is. The title menu's items
+    // are written once the box has been answered.
+    const fs::path records = fs::path(game.Folder()) / RecordFileName;
+    answered = [&session] { return TitleMenuShows(OutputShot(session)); };
+    boxWaits = [&session, records] {
+      if (!fs::exists(records)) return false;
+      const Shot output = OutputShot(session);
+      return TitleShows(output) && MessageBoxShows(output) && !TitleMenuShows(output);
+    };
+  } else {
+    if (!WaitFor([&] { return game.FindWindow() != 0; })) return false;
+    if (!WaitFor([&] { return ManagedWindows(d, game.Pid()) >= 2; })) return false;
+    answered = [d, &game] { return ManagedWindows(d, game.Pid()) == 1; };
+    boxWaits = [d, &game] {
+      const XWindowId focused = FocusedWindowOf(d, game.Pid());
+      return focused != 0 && focused != game.Window() && ManagedWindows(d, game.Pid()) >= 2;
+    };
+  }
+  // On X11 the box's focus tells when it takes the keys; on Wayland a box that shows may take
+  // the keyboard a moment later, on a loaded machine after the first Enter.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    bool done = false;
     if (!WaitFor([&] {
-          const Shot output = OutputShot(session);
-          return TitleShows(output) && MessageBoxShows(output);
+          done = answered();
+          return done || boxWaits();
         }))
       return false;
-    // The box takes the keyboard a moment after it shows; Enter is given again while it stays,
-    // not so soon that a slow build's box, answered but not yet gone, passes it to the title
-    // menu, which would start a game.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    if (!done) {
       session.TapKey(enter);
-      if (WaitFor([&] { return !MessageBoxShows(OutputShot(session)); }, std::chrono::seconds(6)))
-        return true;
+      done = WaitFor(answered, std::chrono::seconds(6));
     }
-    return false;
-  }
-  if (!WaitFor([&] { return game.FindWindow() != 0; })) return false;
-  if (!WaitFor([&] { return ManagedWindows(d, game.Pid()) >= 2; })) return false;
-  // As on Wayland: a box that shows may take the keyboard a moment later, on a loaded machine
-  // after the first Enter.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    session.TapKey(enter);
-    if (WaitFor([&] { return ManagedWindows(d, game.Pid()) == 1; }, std::chrono::seconds(6)))
-      return true;
+    // On Wayland the answered box may show a moment longer; the windows are looked at alone.
+    if (done)
+      return !session.Wayland() || WaitFor([&] { return !MessageBoxShows(OutputShot(session)); });
   }
   return false;
 }
@@ -774,7 +922,6 @@ void PointAtCloseBox(DesktopSession& session, GameCopy& game) {
   if (!session.Wayland()) return;
   const auto [x, y] = CloseBoxOf(session, game);
   session.MovePointerTo(x, y);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 void ResizeGame(DesktopSession& session, GameCopy& game, int width, int height) {
@@ -836,9 +983,22 @@ void ClickInGame(DesktopSession& session, GameCopy& game, int x, int y) {
   session.ClickAt(inside.x + x, inside.y + y);
 }
 
+bool GameHasKeyboard(DesktopSession& session, GameCopy& game) {
+  if (!session.Wayland()) {
+    // The window found first: the history window is as large.
+    const XWindowId window = game.Window() != 0 ? game.Window() : game.FindWindow();
+    return window != 0 && FocusedWindowOf(session.X(), game.Pid()) == window;
+  }
+  const Shot output = OutputShot(session);
+  // Full screen leaves no frame to tell by.
+  if (CoversAll(output)) return true;
+  return FrameDrawnActive(output, InsideOnOutput(output));
+}
+
 void TurnAwayAndBack(DesktopSession& session, const std::string& runtimeDir) {
   // Longer than the toolkit waits on X11 for the keyboard to come back before it tells the window
-  // it lost it: a glance away and back within that wait is no loss.
+  // it lost it: a glance away and back within that wait is no loss. The player stays away that
+  // long on purpose, counted from when the other window has the keyboard.
   constexpr std::chrono::milliseconds AwayFor(1000);
   if (!session.Wayland()) {
     const XWindowId other = ShowOtherWindow(session.X());
@@ -848,30 +1008,42 @@ void TurnAwayAndBack(DesktopSession& session, const std::string& runtimeDir) {
     return;
   }
   // The compositor gives the keyboard to a window that newly shows, and back to the one below
-  // when it goes.
+  // when it goes. The game's window is the only one before: its frame is found there.
+  const WindowBox game = InsideOnOutput(OutputShot(session));
   fs::create_directories(runtimeDir);
   const pid_t other = session.Start("weston-simple-shm", runtimeDir);
+  WaitFor([&] { return !FrameDrawnActive(OutputShot(session), game); });
   std::this_thread::sleep_for(AwayFor);
   ::kill(other, SIGTERM);
   ::waitpid(other, nullptr, 0);
 }
 
-bool StartFreeGame(DesktopSession& session, GameCopy& game) {
-  if (!ReachTitleMenu(session, game)) return false;
+bool PlayFromTitleMenu(DesktopSession& session, GameCopy& game, double scale) {
   const unsigned enter = session.KeycodeOf("Return");
-  // Enter on the title menu starts a free game; a press while the menu was not yet polling is
-  // lost, so it is given again until the game's screen shows.
-  auto playing = [&] { return GameView(GameShot(session, game)).Playing(); };
+  // Enter on the title menu starts a free game once the menu's items show (the menu reads the
+  // keys from then on) and the game's window has the keyboard, which the first start's box
+  // hands back a moment after it goes. A press lost all the same is given again until the
+  // game's screen shows.
+  auto playing = [&] { return GameView(GameShot(session, game), scale).Playing(); };
+  auto ready = [&] {
+    return TitleMenuShows(WindowShot(session, game)) && GameHasKeyboard(session, game);
+  };
   bool shown = false;
   for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!WaitFor([&] {
+          shown = playing();
+          return shown || ready();
+        }))
+      return false;
+    if (shown) break;
     session.TapKey(enter);
     shown = WaitFor(playing, std::chrono::seconds(5));
   }
-  // The intro's texts take 2.3 s; the game's keys count only after them.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2300));
-  return shown && WaitFor([&] {
-           const GameView view(GameShot(session, game));
-           return view.cursorCol >= 0 && !view.intro;
-         });
+  // The field and its cursor show from the start of the intro, under its texts; the game's keys
+  // count only once they are gone.
+  return shown && WaitFor([&] { return PastTheIntro(GameView(GameShot(session, game), scale)); });
+}
+
+bool StartFreeGame(DesktopSession& session, GameCopy& game, double scale) {
+  return ReachTitleMenu(session, game) && PlayFromTitleMenu(session, game, scale);
 }

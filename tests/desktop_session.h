@@ -92,6 +92,7 @@ class DesktopSession {
   void TapKey(unsigned keycode);
   unsigned KeycodeOf(const char* keysymName) const;
   void ClickAt(int rootX, int rootY);
+  // On Wayland, returns once the compositor shows the pointer at its new place.
   void MovePointerTo(int rootX, int rootY);
   // Presses the pointer's button at one place and lets it go at another, moving in steps.
   void DragFrom(int rootX, int rootY, int toX, int toY);
@@ -126,6 +127,8 @@ class GameCopy {
   GameCopy& operator=(const GameCopy&) = delete;
 
   pid_t Pid() const { return pid_; }
+  // The folder that the copy runs from, where its record file is.
+  const std::string& Folder() const { return folder_; }
   bool Running();
   // Waits for the game's process to end; true when it did within the timeout.
   bool Ended(std::chrono::milliseconds timeout);
@@ -135,6 +138,7 @@ class GameCopy {
 
  private:
   DesktopSession& session_;
+  std::string folder_;
   pid_t pid_ = 0;
   XWindowId window_ = 0;
   bool reaped_ = false;
@@ -177,11 +181,18 @@ void MoveAndResize(Display* display, XWindowId window, int x, int y, int width, 
 void AskToClose(Display* display, XWindowId window);
 // Maps a plain window of the test's own and waits until the window manager makes it active.
 XWindowId ShowOtherWindow(Display* display);
+// The top-level window of the process that has the X keyboard focus, or 0 when none of its
+// windows has it.
+XWindowId FocusedWindowOf(Display* display, pid_t pid);
+// True once the window manager has framed the window: it has told the window its frame's
+// extents.
+bool Framed(Display* display, XWindowId window);
 
 // What a player sees of a game: where the game's screen starts below the menu bar, the
-// cursor's cell, the pause menu.
+// cursor's cell, the pause menu. The picture shows the game at the view's scale: 1 at 等倍, or
+// the fraction of a scaled desktop.
 struct GameView {
-  explicit GameView(Shot picture);
+  explicit GameView(Shot picture, double scale = 1);
   bool Playing() const { return screenTop >= 0; }
   int screenTop = -1;  // first row of the game's screen inside the window
   int cursorCol = -1;  // -1 when no cursor shows
@@ -190,8 +201,15 @@ struct GameView {
   std::uint32_t cellUnderCursor = 0;  // the colour of the cell's picture beside the square
   bool pauseMenu = false;
   bool intro = false;  // "READY?" or "GO!!" shows
+  double scale = 1;
   Shot shot;
 };
+// True once a game's intro is over and its keys count: the field shows with its cursor, and
+// neither READY? nor GO!! nor the mode's name over the field's empty top shows. The intro begins
+// with the mode's name over a field that already shows its cursor.
+bool PastTheIntro(const GameView& view);
+// True while the title menu's items show in the picture of the game's window.
+bool TitleMenuShows(const Shot& window);
 
 // Managed top-level windows of the process that show (its window, a message box).
 int ManagedWindows(Display* display, pid_t pid);
@@ -221,12 +239,18 @@ void ResizeGame(DesktopSession& session, GameCopy& game, int width, int height);
 bool MenuShows(DesktopSession& session, GameCopy& game);
 // Clicks at a place of the game's window inside.
 void ClickInGame(DesktopSession& session, GameCopy& game, int x, int y);
+// True while the game's window has the keyboard: on X11 its input focus; on Wayland the toolkit
+// draws the frame's title and buttons black on the window that has it, grey on the others.
+bool GameHasKeyboard(DesktopSession& session, GameCopy& game);
 // The player turns to another program: its window comes to the front over the game's and takes
 // the keyboard; then it closes, and the game's window shows again.
 void TurnAwayAndBack(DesktopSession& session, const std::string& runtimeDir);
 
-// Reaches the title menu and starts a free game; true once the field with its cursor shows.
-bool StartFreeGame(DesktopSession& session, GameCopy& game);
+// On the title menu, starts a free game with Enter; true once its intro is over and the field
+// with its cursor shows. The game shows at the view's scale (see GameView).
+bool PlayFromTitleMenu(DesktopSession& session, GameCopy& game, double scale = 1);
+// Reaches the title menu and starts a free game there.
+bool StartFreeGame(DesktopSession& session, GameCopy& game, double scale = 1);
 // The game's screen as the player sees it: its window on X11; on Wayland the part of the
 // compositor's output that the play screen fills (empty when no game shows there).
 Shot GameShot(DesktopSession& session, GameCopy& game);

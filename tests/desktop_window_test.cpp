@@ -81,10 +81,20 @@ TEST(DesktopWindow, ACopyFromAnotherFolderOpensBesideTheRunningOne) {
   ASSERT_TRUE(ReachTitleMenu(session, first));
   GameCopy second(session, folder.Path() + "/second", folder.Path() + "/run");
   ASSERT_TRUE(ReachTitleMenu(session, second));
-  // Both stand still once framed and centred.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const WindowBox a = BoxOf(session.X(), first.Window());
-  const WindowBox b = BoxOf(session.X(), second.Window());
+  // Both stand still once framed and centred: the game centres its window again once the window
+  // manager has framed it, so each is looked at until it is framed and two looks some 100 ms
+  // apart find it at the same place.
+  WindowBox a;
+  WindowBox b;
+  auto settled = [&](GameCopy& game, WindowBox& box) {
+    const WindowBox before = BoxOf(session.X(), game.Window());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    box = BoxOf(session.X(), game.Window());
+    return Framed(session.X(), game.Window()) && box.x == before.x && box.y == before.y &&
+           box.width == before.width && box.height == before.height;
+  };
+  EXPECT_TRUE(WaitFor([&] { return settled(first, a) && settled(second, b); }))
+      << "the windows stand still once framed";
   EXPECT_TRUE(a.x != b.x || a.y != b.y) << "both windows stand at " << a.x << ", " << a.y;
   for (const WindowBox& box : {a, b}) {
     EXPECT_GE(box.x, 0);
