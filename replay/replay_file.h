@@ -84,8 +84,9 @@ struct Replay {
 // not run as a game's does, cannot be a game the seam kept; it is refused before it plays, so that
 // watching or checking one never costs more than its duration allows.
 //
-// A kept game pumps at most this many times in a millisecond of its clock: the game's passes
-// are milliseconds apart.
+// The seam lets at most this many pumps of a kept game end within one millisecond of the clock:
+// the game's passes are milliseconds apart, and where a flood of window events would pump faster
+// the seam lets the window run on to the next millisecond.
 constexpr std::uint64_t MaxPumpsPerMs = 8;
 // After its last reading of the clock a game may still pump without reading it (on the help page
 // of its pause menu until the window is closed): this many pumps, besides those that its kept

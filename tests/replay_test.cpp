@@ -364,6 +364,25 @@ Replay IdleHour() {
   return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
 }
 
+// The pumps that the replay plays before its game reads the clock more than `ms` after its first
+// reading.
+std::uint64_t PumpsWithinTheFirst(const Replay& r, std::uint32_t ms) {
+  class Counter : public ReplayPacer {
+   public:
+    explicit Counter(std::uint32_t until) : until_(until) {}
+    void BeforePump(std::uint32_t nextTick) override { pumps += nextTick <= until_; }
+    std::uint64_t pumps = 0;
+
+   private:
+    std::uint32_t until_;
+  } counter(r.Ticks.front() + ms);
+  ScriptedPlatform machine;
+  SeamPlatform seam(machine);
+  Form1 form(seam);
+  RunReplay(form, seam, r, &counter);
+  return counter.pumps;
+}
+
 // From its `from`th answer on, the clock answers what it answered then.
 void FreezeClockFrom(Replay& r, std::size_t from) {
   std::fill(r.Ticks.begin() + static_cast<std::ptrdiff_t>(from), r.Ticks.end(), r.Ticks[from]);
@@ -379,8 +398,10 @@ std::size_t AnswerAfter(const Replay& r, std::uint32_t ms) {
 }  // namespace
 
 // A replay that cannot be the game it claims, with a clock that stands still, runs back or runs
-// longer or shorter than its kept duration, is refused before it plays.
-TEST(KeptGames, AReplayWhoseClockCannotBeTheGamesIsRefusedBeforeItPlays) {
+// longer or shorter than its kept duration, is refused before it plays, or, where its claims fit,
+// as soon as its clock stands still while the game pumps on: it never plays more pumps than a
+// kept game of its duration could make.
+TEST(KeptGames, AReplayWhoseClockCannotBeTheGamesIsRefusedWithinItsClaimedDuration) {
   EnsureQtApp();
   const KeptRandomGame game(11);
   const Replay hour = IdleHour();
@@ -388,19 +409,36 @@ TEST(KeptGames, AReplayWhoseClockCannotBeTheGamesIsRefusedBeforeItPlays) {
     const char* what;
     const Replay& base;
     std::function<void(Replay&)> spoil;
+    bool claimsFit;  // the file is read, and the replay refused while it plays
   };
   const Case cases[] = {
-      {"a clock that never moves", game.kept, [](Replay& r) { FreezeClockFrom(r, 0); }},
+      {"a clock that never moves", game.kept, [](Replay& r) { FreezeClockFrom(r, 0); }, false},
+      {"a clock that never moves, the duration cut to fit", game.kept,
+       [](Replay& r) {
+         FreezeClockFrom(r, 0);
+         r.End.DurationMs = 0;
+       },
+       true},
+      {"a clock that stops a second in, the duration cut to fit", game.kept,
+       [](Replay& r) {
+         const std::size_t stop = AnswerAfter(r, 1000);
+         FreezeClockFrom(r, stop);
+         r.End.DurationMs = r.Ticks[stop] - r.Ticks.front();
+       },
+       true},
       {"a clock that runs back once", game.kept,
        [](Replay& r) {
          const std::size_t at = AnswerAfter(r, 1000);
          std::swap(r.Ticks[at - 1], r.Ticks[at]);
-       }},
-      {"a duration a minute longer", game.kept, [](Replay& r) { r.End.DurationMs += 60000; }},
-      {"a duration a millisecond shorter", game.kept, [](Replay& r) { --r.End.DurationMs; }},
+       },
+       false},
+      {"a duration a minute longer", game.kept, [](Replay& r) { r.End.DurationMs += 60000; },
+       false},
+      {"a duration a millisecond shorter", game.kept, [](Replay& r) { --r.End.DurationMs; }, false},
       {"more pumps than the duration allows", game.kept,
-       [](Replay& r) { r.End.Pumps = MaxPumpsFor(r.End.DurationMs) + 1; }},
-      {"an hour's game that claims five seconds", hour, [](Replay& r) { r.End.DurationMs = 5000; }},
+       [](Replay& r) { r.End.Pumps = MaxPumpsFor(r.End.DurationMs) + 1; }, false},
+      {"an hour's game that claims five seconds", hour, [](Replay& r) { r.End.DurationMs = 5000; },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -408,8 +446,14 @@ TEST(KeptGames, AReplayWhoseClockCannotBeTheGamesIsRefusedBeforeItPlays) {
     c.spoil(spoilt);
     const CountedRun run = PlayCounted(spoilt);
     EXPECT_EQ(run.refusal, PlaysDifferently);
-    EXPECT_EQ(run.pumps, 0u) << "refused before it plays";
-    EXPECT_EQ(ErrorOf(EncodeReplay(spoilt)), DamagedFile);
+    if (c.claimsFit) {
+      // Once the clock stands still, a few pumps more than the game made up to then.
+      EXPECT_LE(run.pumps, PumpsWithinTheFirst(c.base, spoilt.End.DurationMs) + MaxPumpsPerMs);
+      EXPECT_TRUE(std::holds_alternative<Replay>(DecodeReplay(EncodeReplay(spoilt))));
+    } else {
+      EXPECT_EQ(run.pumps, 0u) << "refused before it plays";
+      EXPECT_EQ(ErrorOf(EncodeReplay(spoilt)), DamagedFile);
+    }
   }
   for (const Replay* kept : {&game.kept, &hour}) {
     const CountedRun run = PlayCounted(*kept);
@@ -536,4 +580,35 @@ TEST(KeptGames, ASmallFileWhoseClockNeverMovesIsRefusedForLessThanARealGameCosts
   std::printf("processor time: %.2f s for a real minute, %.2f s for the frozen file\n",
               real.cpuSeconds, refused.cpuSeconds);
   EXPECT_LT(refused.cpuSeconds, real.cpuSeconds + CpuMarginSeconds);
+}
+
+// A window whose pumps take no time (a flood of events) while the pause key is held: the seam
+// keeps no more pumps in a millisecond than a replay is allowed, and the game plays on as the
+// clock runs and plays again as it was kept.
+TEST(KeptGames, AGameKeptWhileItsWindowPumpsWithoutTakingTimePlaysAgain) {
+  EnsureQtApp();
+  constexpr std::uint64_t Guard = 1'000'000;
+  ScriptedPlatform sys;
+  sys.PumpStepMs = 0;
+  SeamPlatform seam(sys);
+  Form1 form(seam);
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  PrepareReplayStart(form, header);
+  const std::uint32_t start = sys.Now();
+  sys.PressAt(start + 3000, VK_P);
+  sys.ReleaseAt(start + 3500, VK_P);
+  sys.TapAt(start + 4000, VK_SPACE);
+  sys.StopAt = start + 6000;
+  sys.OnPump = [&sys] {
+    if (sys.pumps > Guard) sys.StopAt = 0;  // a clock that never moves again: stop the game
+  };
+  seam.StartRecording(HeaderForGameOf(form));
+  EXPECT_THROW(StartGame(form), QuitSignal);
+  const Replay kept = seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+  EXPECT_LT(sys.pumps, Guard) << "the clock ran on through the held key";
+  EXPECT_GT(kept.End.DurationMs, 5000u);
+  const CountedRun run = PlayCounted(kept);
+  EXPECT_EQ(run.refusal, "");
+  EXPECT_EQ(run.pumps, kept.End.Pumps);
 }
