@@ -142,6 +142,9 @@ void PrepareReplayStart(Form1& f, const ReplayHeader& header) {
 
 std::variant<ReplayRun, std::string> RunReplay(Form1& f, SeamPlatform& seam, const Replay& replay,
                                                ReplayPacer* pacer) {
+  // A replay that cannot be the game it claims is not played at all: what it would cost has no
+  // bound in its duration.
+  if (!ReplayClaimsHold(replay)) return std::string(PlaysDifferently);
   return PlayFromStart(f, seam, replay, pacer);
 }
 

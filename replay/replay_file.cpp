@@ -15,6 +15,20 @@ constexpr std::size_t FrameSize = sizeof Magic + 1 + 4 * 4;
 // No kept game comes near this; a file that claims more is not one.
 constexpr std::uint64_t MaxBodyBytes = 64u << 20;
 constexpr std::size_t MaxVersionLength = 64;
+// zlib packs no body tighter than this many bytes to one.
+constexpr std::uint64_t MaxPackingRatio = 1032;
+constexpr std::size_t MaxVarintBytes = 10;
+constexpr std::size_t RandomBytes = 8;
+// The body up to the end's counts: the version with its length, four bytes, the score, the
+// rises, the biggest pop, the field's print, the duration and the pumps.
+constexpr std::size_t MaxHeadBytes =
+    MaxVarintBytes + MaxVersionLength + 4 + 2 * MaxVarintBytes + 1 + 8 + 2 * MaxVarintBytes;
+// The streams' five counts and the key polls' trailing zeros.
+constexpr std::size_t MaxCountBytes = 6 * MaxVarintBytes;
+// What one pump's answers can take, each number written as long as a number can be.
+constexpr std::uint64_t MaxBytesPerPump = MaxTicksPerPump * MaxVarintBytes +
+                                          MaxKeyRunsPerPump * 2 * MaxVarintBytes +
+                                          MaxRandomsPerPump * RandomBytes + MaxVarintBytes + 1;
 
 constexpr std::uint8_t MoveDanBit = 1;
 constexpr std::uint8_t UnlimitShiftBit = 2;
@@ -84,9 +98,43 @@ std::vector<std::uint8_t> Body(const Replay& r) {
   return out;
 }
 
-// Reads the body; false when it is not one this version wrote, however it was made.
-bool ReadBody(std::span<const std::uint8_t> bytes, Replay& r) {
-  ByteReader in(bytes);
+// How many of something a replay can hold at `perPump` between each two of its pumps.
+std::uint64_t PerPump(std::uint64_t perPump, std::uint64_t pumps) {
+  return perPump * (pumps + 1);
+}
+
+std::uint64_t MaxBodyBytesFor(std::uint64_t pumps) {
+  return MaxHeadBytes + MaxCountBytes + PerPump(MaxBytesPerPump, pumps);
+}
+
+// The number of pumps fits the duration, which the clock then has to run (see ClockRunsAsKept).
+bool PumpsFitTheDuration(const ReplayEnd& end) {
+  return end.Pumps <= MaxPumpsFor(end.DurationMs);
+}
+
+// The ticks never run back, and from the first to the last they run the kept duration, not a
+// millisecond more or less.
+bool ClockRunsAsKept(const Replay& r) {
+  std::uint64_t run = 0;
+  for (std::size_t i = 1; i < r.Ticks.size(); ++i) {
+    const auto step = static_cast<std::int32_t>(r.Ticks[i] - r.Ticks[i - 1]);
+    if (step < 0) return false;
+    run += static_cast<std::uint64_t>(step);
+  }
+  return run == r.End.DurationMs;
+}
+
+bool EventsFallInPumpsOfTheirOwn(const Replay& r) {
+  std::uint64_t last = 0;
+  for (const Replay::Event& event : r.Events) {
+    if (event.Pump <= last || event.Pump > r.End.Pumps) return false;
+    last = event.Pump;
+  }
+  return true;
+}
+
+// The start of the body as far as the end's counts: the header and how the game ended.
+bool ReadHead(ByteReader& in, Replay& r) {
   const auto versionLength = in.Varint();
   if (!versionLength || *versionLength > MaxVersionLength) return false;
   const auto version = in.Bytes(*versionLength);
@@ -122,23 +170,46 @@ bool ReadBody(std::span<const std::uint8_t> bytes, Replay& r) {
                  *biggest, *print};
   r.End.DurationMs = static_cast<std::uint32_t>(*duration);
   r.End.Pumps = *pumps;
+  return PumpsFitTheDuration(r.End);
+}
 
-  // Every count is checked against what is left, each entry taking at least one byte, so a
-  // file cannot make the reader reserve more than the file could hold.
-  const auto tickCount = in.Varint();
-  if (!tickCount || *tickCount > in.Left()) return false;
-  r.Ticks.reserve(static_cast<std::size_t>(*tickCount));
+// The ticks as the changes from the one before; after the first, a change never runs the clock
+// back nor past the kept duration.
+bool ReadTicks(ByteReader& in, std::uint64_t count, Replay& r) {
+  r.Ticks.reserve(static_cast<std::size_t>(count));
   std::uint32_t tick = 0;
-  for (std::uint64_t i = 0; i < *tickCount; ++i) {
+  std::uint64_t run = 0;
+  for (std::uint64_t i = 0; i < count; ++i) {
     const auto delta = in.Varint();
     if (!delta) return false;
     const std::int64_t change = UnZigZag(*delta);
     if (change < INT32_MIN || change > INT32_MAX) return false;
+    if (i > 0) {
+      if (change < 0) return false;
+      run += static_cast<std::uint64_t>(change);
+      if (run > r.End.DurationMs) return false;
+    }
     tick += static_cast<std::uint32_t>(change);
     r.Ticks.push_back(tick);
   }
+  return true;
+}
+
+// Reads the body; false when it is not one this version wrote, however it was made.
+bool ReadBody(std::span<const std::uint8_t> bytes, Replay& r) {
+  ByteReader in(bytes);
+  if (!ReadHead(in, r)) return false;
+  // Every count is checked against what is left, each entry taking at least one byte, and
+  // against what the claimed pumps can ask for, so a file cannot make the reader reserve more
+  // than the file could hold or its duration allows.
+  const std::uint64_t pumps = r.End.Pumps;
+  const auto tickCount = in.Varint();
+  if (!tickCount || *tickCount > in.Left() || *tickCount > PerPump(MaxTicksPerPump, pumps) ||
+      !ReadTicks(in, *tickCount, r))
+    return false;
   const auto runCount = in.Varint();
-  if (!runCount || *runCount > in.Left() / 2) return false;
+  if (!runCount || *runCount > in.Left() / 2 || *runCount > PerPump(MaxKeyRunsPerPump, pumps))
+    return false;
   r.KeyRuns.reserve(static_cast<std::size_t>(*runCount));
   for (std::uint64_t i = 0; i < *runCount; ++i) {
     const auto zeros = in.Varint();
@@ -152,7 +223,9 @@ bool ReadBody(std::span<const std::uint8_t> bytes, Replay& r) {
   if (!trailing) return false;
   r.TrailingZeros = *trailing;
   const auto randomCount = in.Varint();
-  if (!randomCount || *randomCount > in.Left() / 8) return false;
+  if (!randomCount || *randomCount > in.Left() / RandomBytes ||
+      *randomCount > PerPump(MaxRandomsPerPump, pumps))
+    return false;
   for (std::uint64_t i = 0; i < *randomCount; ++i) {
     const auto bits = in.Fixed64();
     if (!bits) return false;
@@ -168,14 +241,55 @@ bool ReadBody(std::span<const std::uint8_t> bytes, Replay& r) {
     const auto step = in.Varint();
     const auto what = in.Byte();
     if (!step || !what || *what != static_cast<std::uint8_t>(PumpEvent::FocusLoss)) return false;
-    if (*step > r.End.Pumps - pump) return false;
+    if (*step == 0 || *step > r.End.Pumps - pump) return false;
     pump += *step;
     r.Events.push_back({pump, static_cast<PumpEvent>(*what)});
   }
-  return in.Left() == 0;
+  return in.Left() == 0 && ReplayClaimsHold(r);
+}
+
+// The first `size` bytes of the body, unpacked alone, or as many as there are.
+std::vector<std::uint8_t> UnpackHead(std::span<const std::uint8_t> packed, std::size_t size) {
+  std::vector<std::uint8_t> head(size);
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return {};
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  stream.next_out = head.data();
+  stream.avail_out = static_cast<uInt>(head.size());
+  const int result = inflate(&stream, Z_SYNC_FLUSH);
+  head.resize(head.size() - stream.avail_out);
+  inflateEnd(&stream);
+  return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR
+             ? head
+             : std::vector<std::uint8_t>{};
+}
+
+// What the frame and the body's head claim fits the file's size and the kept duration, before
+// the body is unpacked: a small file cannot make the reader take much memory.
+bool ClaimsFitTheFile(std::span<const std::uint8_t> packed, std::uint32_t bodySize) {
+  if (bodySize == 0 || bodySize > MaxBodyBytes || bodySize / MaxPackingRatio > packed.size())
+    return false;
+  const std::vector<std::uint8_t> head =
+      UnpackHead(packed, std::min<std::size_t>(bodySize, MaxHeadBytes));
+  Replay claimed;
+  ByteReader in(head);
+  return ReadHead(in, claimed) && bodySize <= MaxBodyBytesFor(claimed.End.Pumps);
 }
 
 }  // namespace
+
+std::uint64_t MaxPumpsFor(std::uint32_t durationMs) {
+  return MaxPumpsPerMs * (static_cast<std::uint64_t>(durationMs) + 1) + PumpsAfterTheClock;
+}
+
+bool ReplayClaimsHold(const Replay& r) {
+  const std::uint64_t pumps = r.End.Pumps;
+  return PumpsFitTheDuration(r.End) && ClockRunsAsKept(r) && EventsFallInPumpsOfTheirOwn(r) &&
+         r.Ticks.size() <= PerPump(MaxTicksPerPump, pumps) &&
+         r.KeyRuns.size() <= PerPump(MaxKeyRunsPerPump, pumps) &&
+         r.Randoms.size() <= PerPump(MaxRandomsPerPump, pumps);
+}
 
 FinalState FinalStateOf(const GameState& s) {
   // FNV-1a over the cells.
@@ -219,11 +333,12 @@ std::variant<Replay, ReplayError> DecodeReplay(std::span<const std::uint8_t> byt
   const std::uint32_t packedSize = Get32(frame + 4);
   const std::uint32_t bodySize = Get32(frame + 8);
   const std::uint32_t bodyCrc = Get32(frame + 12);
-  if (packedSize != bytes.size() - FrameSize || bodySize == 0 || bodySize > MaxBodyBytes)
+  const std::span<const std::uint8_t> packed = bytes.subspan(FrameSize);
+  if (packedSize != packed.size() || !ClaimsFitTheFile(packed, bodySize))
     return ReplayError{Damaged};
   std::vector<std::uint8_t> body(bodySize);
   uLongf unpacked = bodySize;
-  if (uncompress(body.data(), &unpacked, bytes.data() + FrameSize, packedSize) != Z_OK ||
+  if (uncompress(body.data(), &unpacked, packed.data(), packedSize) != Z_OK ||
       unpacked != bodySize || crc32(0, body.data(), static_cast<uInt>(body.size())) != bodyCrc)
     return ReplayError{Damaged};
   if (!ReadBody(body, replay)) return ReplayError{Damaged};

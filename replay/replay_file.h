@@ -80,6 +80,31 @@ struct Replay {
   std::vector<Event> Events;
 };
 
+// What a kept game can hold for its kept duration. A replay that holds more, or whose clock does
+// not run as a game's does, cannot be a game the seam kept; it is refused before it plays, so that
+// watching or checking one never costs more than its duration allows.
+//
+// The seam lets at most this many pumps of a kept game end within one millisecond of the clock:
+// the game's passes are milliseconds apart, and where a flood of window events would pump faster
+// the seam lets the window run on to the next millisecond.
+constexpr std::uint64_t MaxPumpsPerMs = 8;
+// After its last reading of the clock a game may still pump without reading it (on the help page
+// of its pause menu until the window is closed): this many pumps, besides those that its kept
+// duration allows.
+constexpr std::uint64_t PumpsAfterTheClock = 16384;
+// Between two of its pumps a game reads the clock, the keys and the random numbers only a few
+// times: a pass reads the clock a handful of times and polls every play key once.
+constexpr std::uint64_t MaxTicksPerPump = 32;
+constexpr std::uint64_t MaxKeyRunsPerPump = 64;
+constexpr std::uint64_t MaxRandomsPerPump = 16;
+
+// The most pumps a kept game of `durationMs` can hold.
+std::uint64_t MaxPumpsFor(std::uint32_t durationMs);
+// True when the replay can be the game it claims: its clock never runs back and runs its kept
+// duration exactly, it holds no more pumps than the duration allows nor more answers than its
+// pumps ask for, and each of its events falls in a pump of its own.
+bool ReplayClaimsHold(const Replay& replay);
+
 std::vector<std::uint8_t> EncodeReplay(const Replay& replay);
 // Packs any body into a file with a correct frame, for the tests that feed the reader bodies
 // that no encoder would write.

@@ -1,10 +1,20 @@
 #include "replay/seam_platform.h"
 
+namespace {
+
+// The most pumps a kept game makes from one reading of its clock to another `ms` later.
+std::uint64_t PumpsWithin(std::uint32_t ms) {
+  return MaxPumpsPerMs * (static_cast<std::uint64_t>(ms) + 1);
+}
+
+}  // namespace
+
 void SeamPlatform::StartRecording(ReplayHeader header) {
   recording_ = std::make_unique<Replay>();
   recording_->Header = std::move(header);
   pendingZeros_ = 0;
   recordedPumps_ = 0;
+  pumpsEndedThen_ = 0;
 }
 
 Replay SeamPlatform::FinishRecording(GameEnding ending, const FinalState& final) {
@@ -24,6 +34,8 @@ void SeamPlatform::StartReplay(const Replay& replay, ReplayPacer* pacer) {
   cursor_ = {};
   replayTick_ = replay.Ticks.empty() ? 0 : replay.Ticks.front();
   replayPumps_ = 0;
+  standingTick_ = replayTick_;
+  standingPumps_ = 0;
 }
 
 void SeamPlatform::StopReplay() {
@@ -123,6 +135,7 @@ void SeamPlatform::LivePump(const std::function<void()>& pump) {
   // What the live pump would raise is raised by this one, once the pump is counted.
   try {
     pump();
+    if (recording_) KeepPumpsToTheClock();
   } catch (const RestartSignal&) {
     RequestRestart();
   } catch (const QuitSignal&) {
@@ -156,9 +169,40 @@ void SeamPlatform::AfterLivePump() {
   }
 }
 
+// No more than MaxPumpsPerMs pumps of a kept game end within one millisecond, as its replay is
+// held to: after as many, the window runs on to the next millisecond before the game goes on.
+// Only a flood of window events pumps so fast.
+void SeamPlatform::KeepPumpsToTheClock() {
+  const std::uint32_t now = live_.GetTickCount();
+  if (now != pumpsEndedAt_) {
+    pumpsEndedAt_ = now;
+    pumpsEndedThen_ = 0;
+  }
+  if (++pumpsEndedThen_ < MaxPumpsPerMs) return;
+  while (live_.GetTickCount() == now) live_.PumpUntil(now + 1);
+  pumpsEndedThen_ = 0;
+}
+
+// Every pump of a kept game ended at a moment between the clock's reading before it and the
+// reading after it, and at most MaxPumpsPerMs ended in each millisecond: a replayed game that
+// pumps on while its clock stands still, or runs too slowly for its pumps, is refused at once.
+// After its last reading of the clock, only the kept pumps bound it.
+bool SeamPlatform::ClockKeepsUp() {
+  const auto& ticks = replay_->Ticks;
+  if (cursor_.Tick >= ticks.size()) return true;
+  if (replayTick_ != standingTick_) {
+    standingTick_ = replayTick_;
+    standingPumps_ = 0;
+  }
+  ++standingPumps_;
+  const std::uint32_t next = ticks[cursor_.Tick];
+  return standingPumps_ <= PumpsWithin(next - standingTick_) &&
+         replayPumps_ <= PumpsWithin(next - ticks.front());
+}
+
 void SeamPlatform::ReplayPump() {
   ++replayPumps_;
-  if (replayPumps_ > replay_->End.Pumps) throw ReplayDiverged{};
+  if (replayPumps_ > replay_->End.Pumps || !ClockKeepsUp()) throw ReplayDiverged{};
   if (pacer_ != nullptr) {
     const auto& ticks = replay_->Ticks;
     pacer_->BeforePump(cursor_.Tick < ticks.size() ? ticks[cursor_.Tick] : replayTick_);

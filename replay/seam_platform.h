@@ -14,8 +14,8 @@
 #include "platform/platform.h"
 #include "replay/replay_file.h"
 
-// Raised by a replaying seam when the game asks for more than was kept: it plays differently
-// from the game that was kept.
+// Raised by a replaying seam when the game asks for more than was kept, or pumps more often than
+// a kept game's clock allows (MaxPumpsPerMs): it plays differently from the game that was kept.
 struct ReplayDiverged {};
 
 // Paces a replay and watches the player's keys meanwhile. It is called before every pump of the
@@ -87,7 +87,9 @@ class SeamPlatform : public Platform {
     std::size_t Event = 0;
   };
   void LivePump(const std::function<void()>& pump);
+  void KeepPumpsToTheClock();
   void ReplayPump();
+  bool ClockKeepsUp();
   void AfterLivePump();
   std::int16_t NextKeyAnswer();
 
@@ -95,12 +97,18 @@ class SeamPlatform : public Platform {
   std::unique_ptr<Replay> recording_;
   std::uint32_t pendingZeros_ = 0;
   std::uint64_t recordedPumps_ = 0;
+  // The millisecond at which the kept game's last pumps ended, and how many did.
+  std::uint32_t pumpsEndedAt_ = 0;
+  std::uint64_t pumpsEndedThen_ = 0;
 
   const Replay* replay_ = nullptr;
   ReplayPacer* pacer_ = nullptr;
   ReplayCursor cursor_;
   std::uint32_t replayTick_ = 0;
   std::uint64_t replayPumps_ = 0;
+  // The reading the replayed clock stands at, and the pumps since the game first read it.
+  std::uint32_t standingTick_ = 0;
+  std::uint64_t standingPumps_ = 0;
 
   std::uint32_t idleMs_ = 0;
   std::function<void()> idleAction_;

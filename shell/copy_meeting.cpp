@@ -80,6 +80,13 @@ bool CallerIsThePlayer(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
+std::string PlaceName(const fs::path& folder, const char* suffix) {
+  const QByteArray bytes(folder.native().data(), static_cast<qsizetype>(folder.native().size()));
+  const QByteArray digest =
+      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(NameDigits);
+  return "poromuni-" + digest.toStdString() + suffix;
+}
+
 int OpenReserve() {
   return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
@@ -87,10 +94,11 @@ int OpenReserve() {
 }  // namespace
 
 fs::path MeetingPlace(const fs::path& runtimeFolder, const fs::path& folder) {
-  const QByteArray bytes(folder.native().data(), static_cast<qsizetype>(folder.native().size()));
-  const QByteArray digest =
-      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(NameDigits);
-  return runtimeFolder / ("poromuni-" + digest.toStdString() + ".sock");
+  return runtimeFolder / PlaceName(folder, ".sock");
+}
+
+fs::path LockPlace(const fs::path& runtimeFolder, const fs::path& folder) {
+  return runtimeFolder / PlaceName(folder, ".lock");
 }
 
 bool AskToComeForward(const fs::path& place, std::chrono::milliseconds within) {

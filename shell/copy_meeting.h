@@ -25,6 +25,9 @@ constexpr std::chrono::milliseconds CallerDeadline{1000};
 // is too short for the folder's own name.
 std::filesystem::path MeetingPlace(const std::filesystem::path& runtimeFolder,
                                    const std::filesystem::path& folder);
+// The file beside it that the running copy for `folder` holds its lock on, named the same way.
+std::filesystem::path LockPlace(const std::filesystem::path& runtimeFolder,
+                                const std::filesystem::path& folder);
 
 // Asks the copy listening at `place` to come to the front; true once it has answered that it
 // did, within `within`.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/record_file.h"
+#include "shell/own_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -77,9 +78,7 @@ fs::path ChooseRecordFilePath(const fs::path& programFolder, const fs::path& dat
 fs::path RecordFilePathOfThisProgram() {
   const fs::path dataFolder = UserDataFolder();
   const fs::path path = ChooseRecordFilePath(ProgramFolder(), dataFolder);
-  if (Usable(dataFolder) && path.parent_path() == dataFolder) {
-    std::error_code ignored;  // a folder that cannot be made shows when the records are saved
-    fs::create_directories(dataFolder, ignored);
-  }
+  // A folder that cannot be made shows when the records are saved.
+  if (Usable(dataFolder) && path.parent_path() == dataFolder) KeepOwnFolder(dataFolder);
   return path;
 }

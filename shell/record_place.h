@@ -29,5 +29,6 @@ std::filesystem::path ChooseRecordFilePath(const std::filesystem::path& programF
                                            const std::function<bool(const std::filesystem::path&)>&
                                                besideItself = KeepsRecordsBesideItself);
 
-// The record file of this program, with the data folder made when it is the one chosen.
+// The record file of this program, with the data folder made (or closed to others) when it is
+// the one chosen.
 std::filesystem::path RecordFilePathOfThisProgram();

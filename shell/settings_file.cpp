@@ -11,6 +11,7 @@
 
 #include "records/file_store.h"
 #include "records/player_file.h"
+#include "shell/own_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -138,8 +139,7 @@ bool WriteSetting(const std::string& key, const std::string& value, const fs::pa
   SetKey(loaded.Lines, key, value);
   std::string text;
   for (const std::string& line : loaded.Lines) text += line + "\n";
-  std::error_code ignored;
-  fs::create_directories(path.parent_path(), ignored);
+  KeepOwnFolder(path.parent_path());
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   return ReplaceStoredFile(path, bytes).Succeeded();
 }

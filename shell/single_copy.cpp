@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,28 +19,58 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::chrono::milliseconds AskingPause{100};
+constexpr mode_t LockFileMode = S_IRUSR | S_IWUSR;
+// Something found where the lock file goes is cleared away at most this often before giving up.
+constexpr int LockFileAttempts = 2;
 
 void Say(const std::string& line) {
   std::fprintf(stderr, "poromuni: %s\n", line.c_str());
 }
 
-// The record file's folder as the system names it, made when it is the data folder that is
-// made only when the records are first saved.
+// The record file's folder as the system names it, so that every way of reaching it gives the
+// same lock.
 fs::path FolderOf(const fs::path& recordFile) {
   std::error_code ignored;
-  fs::path folder = recordFile.parent_path();
-  fs::create_directories(folder, ignored);
+  const fs::path folder = recordFile.parent_path();
   const fs::path canonical = fs::weakly_canonical(folder, ignored);
   return canonical.empty() ? folder : canonical;
 }
 
+bool RegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What stands where the lock file goes but is no file: a link, a folder, a socket or a pipe.
+bool NoFileInThePlace(int openError) {
+  return openError == ELOOP || openError == EISDIR || openError == ENXIO;
+}
+
+// The lock file, made when it is missing; every copy opens the same file, so none is ever
+// removed. Only the player can enter the private runtime folder, so anything else in its place
+// was left by the player's own programs: it is cleared away, so that it locks no one out.
+int OpenLockFile(const fs::path& at, int& error) {
+  for (int attempt = 0; attempt < LockFileAttempts; ++attempt) {
+    const int fd =
+        ::open(at.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, LockFileMode);
+    if (fd >= 0 && RegularFile(fd)) {
+      (void)::fchmod(fd, LockFileMode);  // whatever the umask left, every later copy opens it
+      return fd;
+    }
+    error = fd < 0 ? errno : ENXIO;
+    if (fd >= 0) ::close(fd);
+    if (!NoFileInThePlace(error)) return -1;
+    if (::unlink(at.c_str()) != 0 && ::rmdir(at.c_str()) != 0 && errno != ENOENT) return -1;
+  }
+  return -1;
+}
+
 enum class Lock { Taken, HeldByAnother, Impossible };
 
-// The lock is taken on the folder itself: nothing planted in the folder can stand in for it,
-// and it is dropped with the last descriptor of the copy that holds it.
-Lock TryLock(int folder, int& error) {
-  if (folder < 0) return Lock::Impossible;
-  if (::flock(folder, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
+// The lock is dropped with the last descriptor of the copy that holds it.
+Lock TryLock(int fd, int& error) {
+  if (fd < 0) return Lock::Impossible;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
   error = errno;
   return error == EWOULDBLOCK ? Lock::HeldByAnother : Lock::Impossible;
 }
@@ -59,23 +90,24 @@ bool SingleCopy::AnotherCopyHolds(const fs::path& recordFile, std::function<void
 
 bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLaterStart) {
   const fs::path runtime = PrivateRuntimeFolder();
-  // Without a record file the copies of this player share one lock.
-  const fs::path folder = recordFile.empty() ? runtime : FolderOf(recordFile);
-  if (folder.empty()) {
+  if (runtime.empty()) {
     Say("no private folder to meet other copies in; this copy plays without looking for them");
     return false;
   }
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int lockError = errno;
+  // Without a record file the copies of this player share one lock.
+  const fs::path folder = recordFile.empty() ? runtime : FolderOf(recordFile);
+  const fs::path lockFile = LockPlace(runtime, folder);
+  int lockError = 0;
+  const int fd = OpenLockFile(lockFile, lockError);
   Lock lock = TryLock(fd, lockError);
-  const fs::path place = runtime.empty() ? fs::path() : MeetingPlace(runtime, folder);
+  const fs::path place = MeetingPlace(runtime, folder);
   const auto until = std::chrono::steady_clock::now() + AskingTime;
   // A copy that has just taken the lock may not be listening yet, and one that has just ended
   // leaves the lock free: ask again until one or the other shows.
   while (lock == Lock::HeldByAnother) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
-    if (!place.empty() && AskToComeForward(place, left)) {
+    if (AskToComeForward(place, left)) {
       ::close(fd);
       return true;
     }
@@ -86,7 +118,7 @@ bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLate
   switch (lock) {
     case Lock::Taken:
       lock_ = fd;
-      if (!place.empty()) listener_ = CopyListener::Listen(place, std::move(onLaterStart));
+      listener_ = CopyListener::Listen(place, std::move(onLaterStart));
       if (listener_ == nullptr)
         Say("cannot listen for later copies at \"" + place.string() +
             "\"; a later copy will play beside this one");
@@ -95,7 +127,7 @@ bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLate
       Say("another copy holds \"" + folder.string() + "\" but did not answer; this copy plays too");
       break;
     case Lock::Impossible:
-      Say("cannot lock \"" + folder.string() + "\": " + std::strerror(lockError) +
+      Say("cannot lock \"" + lockFile.string() + "\": " + std::strerror(lockError) +
           "; this copy plays without looking for others");
       break;
   }

@@ -1,7 +1,9 @@
-// One copy of the game per record file. The first copy started for a folder holds a lock on the
-// folder itself, which the system drops however the copy ends, so no lock can outlive it; it
-// listens for later copies. A later copy asks it to come to the front and ends only once it has
-// answered; in every other case the later copy plays too.
+// One copy of the game per record file. The first copy started for a folder holds a lock on a
+// file in the player's private runtime folder named after the record file's folder, beside the
+// socket it listens at for later copies: no other user can enter that folder, so none can take
+// the lock first or put anything in its place, and the system drops the lock however the copy
+// ends, so none outlives it. A later copy asks the running one to come to the front and ends
+// only once it has answered; in every other case the later copy plays too.
 #pragma once
 
 #include <chrono>
@@ -22,8 +24,8 @@ class SingleCopy {
   SingleCopy& operator=(const SingleCopy&) = delete;
 
   // True when another running copy holds the record file's folder and has come to the front.
-  // Otherwise this copy plays: it holds the folder from now on where it can, and `onLaterStart`
-  // runs whenever a later copy starts. Decided once per run.
+  // Otherwise this copy plays: it holds the folder's lock from now on where it can, and
+  // `onLaterStart` runs whenever a later copy starts. Decided once per run.
   bool AnotherCopyHolds(const std::filesystem::path& recordFile,
                         std::function<void()> onLaterStart);
 
@@ -31,6 +33,6 @@ class SingleCopy {
   bool Decide(const std::filesystem::path& recordFile, std::function<void()> onLaterStart);
 
   bool decided_ = false;
-  int lock_ = -1;  // the folder, opened and locked
+  int lock_ = -1;  // the lock file, opened and locked
   std::unique_ptr<CopyListener> listener_;
 };

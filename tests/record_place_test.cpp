@@ -2,9 +2,12 @@
 #include "shell/record_place.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "frontend/restart.h"
@@ -13,6 +16,8 @@
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
+#include "shell/own_folder.h"
+#include "shell/settings_file.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
@@ -21,6 +26,23 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path RecordName = fs::u8path(RecordFileName);
+constexpr uid_t Nobody = 65534;
+
+constexpr fs::perms Private = fs::perms::owner_all;
+constexpr fs::perms OpenToAll = fs::perms::owner_all | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec;
+
+fs::perms PermissionsOf(const fs::path& at) {
+  return fs::symlink_status(at).permissions();
+}
+
+// Runs `action` under `mask` in place of the process's umask.
+void UnderUmask(mode_t mask, const std::function<void()>& action) {
+  const mode_t before = ::umask(mask);
+  action();
+  ::umask(before);
+}
 
 }  // namespace
 
@@ -111,4 +133,82 @@ TEST(RecordPlace, AGameRankedByAnInstalledCopySurvivesARestart) {
   EXPECT_EQ(restarted.State.FreeRecords.Score[1], 100);
   EXPECT_EQ(restarted.Records.Path.parent_path(), data);
   fs::remove_all(root);
+}
+
+// The folders the game makes for itself are the player's alone whatever the umask, and a folder
+// of the player's that others may enter is closed to them; another user's folder is left be.
+TEST(OwnFolder, IsMadeOrKeptForThePlayerAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> before;
+    bool isFolder;
+    fs::perms expected;
+  };
+  const auto folderWith = [](fs::perms mode) {
+    return [mode](const fs::path& at) {
+      fs::create_directories(at);
+      fs::permissions(at, mode);
+    };
+  };
+  const bool root = ::geteuid() == 0;
+  const Case cases[] = {
+      {"missing, and the folders above it", [](const fs::path&) {}, true, Private},
+      {"the player's, open to every user", folderWith(OpenToAll), true, Private},
+      {"the player's, shared with its group and new files given the group's",
+       folderWith(fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid), true, Private},
+      {"the player's, already private", folderWith(Private), true, Private},
+      {"the player's, which the player made read-only",
+       folderWith(fs::perms::owner_read | fs::perms::owner_exec), true,
+       fs::perms::owner_read | fs::perms::owner_exec},
+      {"another user's, open to every user",
+       [&](const fs::path& at) {
+         folderWith(OpenToAll)(at);
+         if (root) {
+           EXPECT_EQ(::chown(at.c_str(), Nobody, Nobody), 0);
+         }
+       },
+       true, root ? OpenToAll : Private},
+      {"a file",
+       [](const fs::path& at) {
+         fs::create_directories(at.parent_path());
+         std::ofstream(at) << "x";
+         fs::permissions(at, fs::perms::owner_read | fs::perms::others_read);
+       },
+       false, fs::perms::owner_read | fs::perms::others_read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder sandbox("own-folder");
+    const fs::path folder = sandbox / "a/b/poromuni";
+    c.before(folder);
+    bool kept = false;
+    UnderUmask(0277, [&] { kept = KeepOwnFolder(folder); });
+    EXPECT_EQ(kept, c.isFolder);
+    EXPECT_EQ(PermissionsOf(folder), c.expected);
+  }
+}
+
+TEST(OwnFolder, TheFoldersOnTheWayThatItMakesArePrivateAndALinkIsFollowedToThePlayersFolder) {
+  TempFolder root("own-folder");
+  fs::create_directories(root / "target");
+  fs::permissions(root / "target", OpenToAll);
+  fs::create_directory_symlink(root / "target", root / "link");
+  UnderUmask(022, [&] {
+    EXPECT_TRUE(KeepOwnFolder(root / "made/on/the/way/poromuni"));
+    EXPECT_TRUE(KeepOwnFolder(root / "link"));
+  });
+  for (const char* made :
+       {"made", "made/on", "made/on/the", "made/on/the/way", "made/on/the/way/poromuni", "target"})
+    EXPECT_EQ(PermissionsOf(root / made), Private) << made;
+  EXPECT_TRUE(fs::is_symlink(root / "link"));
+}
+
+// The settings' folder is one the game makes for itself.
+TEST(OwnFolder, TheSettingsFolderIsMadeForThePlayerAlone) {
+  TempFolder root("settings-folder");
+  UnderUmask(022, [&] {
+    EXPECT_TRUE(WriteSetting("sound", "off", root / "config/poromuni/poromuni.conf"));
+  });
+  EXPECT_EQ(PermissionsOf(root / "config"), Private);
+  EXPECT_EQ(PermissionsOf(root / "config/poromuni"), Private);
 }

@@ -1,10 +1,18 @@
 // Kept games: the replay file's codec and its refusals, the seam that keeps a game, and the
 // property that every kept game plays again exactly as it was played.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <fstream>
 #include <random>
 
+#include "frontend/replay_command.h"
 #include "frontend/replay_run.h"
 #include "frontend/restart.h"
 #include "game/game_loop.h"
@@ -15,6 +23,8 @@
 #include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // A small kept game with something in every stream.
@@ -24,8 +34,8 @@ Replay SmallReplay() {
   r.Header.Mode = GameMode::Scroll200;
   r.Header.Relaxations.UnlimitShift = true;
   r.Header.IntroBold = true;
-  r.End = {GameEnding::Restart, {1230, 45, 17, 0x0123456789ABCDEFull}, 61000, 5};
-  r.Ticks = {4294967290u, 4294967295u, 3, 3, 1000};  // the tick wraps
+  r.End = {GameEnding::Restart, {1230, 45, 17, 0x0123456789ABCDEFull}, 1006, 5};
+  r.Ticks = {4294967290u, 4294967295u, 3, 3, 1000};  // the tick wraps, 1006 ms from first to last
   r.KeyRuns = {{0, -32767}, {5, 1}, {70000, -32768}};
   r.TrailingZeros = 9;
   r.Randoms = {0.0, 0.999999};
@@ -308,4 +318,297 @@ TEST(KeptGames, AReplayWhoseAnswersDoNotFitTheGameIsRefused) {
     EXPECT_EQ(std::get<std::string>(run), PlaysDifferently) << c.what;
   }
   EXPECT_TRUE(std::holds_alternative<ReplayRun>(VerifyReplay(game.kept)));
+}
+
+namespace {
+
+constexpr const char* DamagedFile = "リプレイのファイルが壊れています。";
+
+// Counts the pumps that a replay plays.
+class PumpCounter : public ReplayPacer {
+ public:
+  void BeforePump(std::uint32_t) override { ++pumps; }
+  std::uint64_t pumps = 0;
+};
+
+struct CountedRun {
+  std::string refusal;  // empty when it played to the end it was kept with
+  std::uint64_t pumps = 0;
+};
+
+CountedRun PlayCounted(const Replay& replay) {
+  ScriptedPlatform machine;
+  SeamPlatform seam(machine);
+  Form1 form(seam);
+  PumpCounter counter;
+  const auto run = RunReplay(form, seam, replay, &counter);
+  const auto* refusal = std::get_if<std::string>(&run);
+  return {refusal != nullptr ? *refusal : "", counter.pumps};
+}
+
+// An hour of a free game with fixed rows that is never lost, with the player away: its passes
+// sleep to each timed step, as the window build's do.
+Replay IdleHour() {
+  constexpr std::uint32_t HourMs = 3'600'000;
+  ScriptedPlatform sys;
+  sys.SkipQuietPasses = true;
+  SeamPlatform seam(sys);
+  Form1 form(seam);
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  header.Relaxations.NonGameOver = true;
+  PrepareReplayStart(form, header);
+  sys.StopAt = sys.Now() + HourMs;
+  seam.StartRecording(HeaderForGameOf(form));
+  EXPECT_THROW(StartGame(form), QuitSignal);
+  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+}
+
+// The pumps that the replay plays before its game reads the clock more than `ms` after its first
+// reading.
+std::uint64_t PumpsWithinTheFirst(const Replay& r, std::uint32_t ms) {
+  class Counter : public ReplayPacer {
+   public:
+    explicit Counter(std::uint32_t until) : until_(until) {}
+    void BeforePump(std::uint32_t nextTick) override { pumps += nextTick <= until_; }
+    std::uint64_t pumps = 0;
+
+   private:
+    std::uint32_t until_;
+  } counter(r.Ticks.front() + ms);
+  ScriptedPlatform machine;
+  SeamPlatform seam(machine);
+  Form1 form(seam);
+  RunReplay(form, seam, r, &counter);
+  return counter.pumps;
+}
+
+// From its `from`th answer on, the clock answers what it answered then.
+void FreezeClockFrom(Replay& r, std::size_t from) {
+  std::fill(r.Ticks.begin() + static_cast<std::ptrdiff_t>(from), r.Ticks.end(), r.Ticks[from]);
+}
+
+// The first answer of the clock at least `ms` after its first.
+std::size_t AnswerAfter(const Replay& r, std::uint32_t ms) {
+  std::size_t i = 0;
+  while (i + 1 < r.Ticks.size() && r.Ticks[i] - r.Ticks.front() < ms) ++i;
+  return i;
+}
+
+}  // namespace
+
+// A replay that cannot be the game it claims, with a clock that stands still, runs back or runs
+// longer or shorter than its kept duration, is refused before it plays, or, where its claims fit,
+// as soon as its clock stands still while the game pumps on: it never plays more pumps than a
+// kept game of its duration could make.
+TEST(KeptGames, AReplayWhoseClockCannotBeTheGamesIsRefusedWithinItsClaimedDuration) {
+  EnsureQtApp();
+  const KeptRandomGame game(11);
+  const Replay hour = IdleHour();
+  struct Case {
+    const char* what;
+    const Replay& base;
+    std::function<void(Replay&)> spoil;
+    bool claimsFit;  // the file is read, and the replay refused while it plays
+  };
+  const Case cases[] = {
+      {"a clock that never moves", game.kept, [](Replay& r) { FreezeClockFrom(r, 0); }, false},
+      {"a clock that never moves, the duration cut to fit", game.kept,
+       [](Replay& r) {
+         FreezeClockFrom(r, 0);
+         r.End.DurationMs = 0;
+       },
+       true},
+      {"a clock that stops a second in, the duration cut to fit", game.kept,
+       [](Replay& r) {
+         const std::size_t stop = AnswerAfter(r, 1000);
+         FreezeClockFrom(r, stop);
+         r.End.DurationMs = r.Ticks[stop] - r.Ticks.front();
+       },
+       true},
+      {"a clock that runs back once", game.kept,
+       [](Replay& r) {
+         const std::size_t at = AnswerAfter(r, 1000);
+         std::swap(r.Ticks[at - 1], r.Ticks[at]);
+       },
+       false},
+      {"a duration a minute longer", game.kept, [](Replay& r) { r.End.DurationMs += 60000; },
+       false},
+      {"a duration a millisecond shorter", game.kept, [](Replay& r) { --r.End.DurationMs; }, false},
+      {"more pumps than the duration allows", game.kept,
+       [](Replay& r) { r.End.Pumps = MaxPumpsFor(r.End.DurationMs) + 1; }, false},
+      {"an hour's game that claims five seconds", hour, [](Replay& r) { r.End.DurationMs = 5000; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Replay spoilt = c.base;
+    c.spoil(spoilt);
+    const CountedRun run = PlayCounted(spoilt);
+    EXPECT_EQ(run.refusal, PlaysDifferently);
+    if (c.claimsFit) {
+      // Once the clock stands still, a few pumps more than the game made up to then.
+      EXPECT_LE(run.pumps, PumpsWithinTheFirst(c.base, spoilt.End.DurationMs) + MaxPumpsPerMs);
+      EXPECT_TRUE(std::holds_alternative<Replay>(DecodeReplay(EncodeReplay(spoilt))));
+    } else {
+      EXPECT_EQ(run.pumps, 0u) << "refused before it plays";
+      EXPECT_EQ(ErrorOf(EncodeReplay(spoilt)), DamagedFile);
+    }
+  }
+  for (const Replay* kept : {&game.kept, &hour}) {
+    const CountedRun run = PlayCounted(*kept);
+    EXPECT_EQ(run.refusal, "");
+    EXPECT_EQ(run.pumps, kept->End.Pumps);
+  }
+}
+
+// `--verify` compares the kept duration too: the history would show a changed one.
+TEST(KeptGames, AFileWhoseDurationWasChangedFailsVerification) {
+  EnsureQtApp();
+  const KeptRandomGame game(11);
+  TempFolder folder("verify");
+  Replay changed = game.kept;
+  changed.End.DurationMs *= 2;
+  struct Case {
+    const char* what;
+    const Replay& replay;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {{"as it was kept", game.kept, 0, "score: "},
+                        {"its duration doubled", changed, 1, DamagedFile}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = folder / "game.poromuni-replay";
+    ASSERT_TRUE(WriteReplayFile(file, EncodeReplay(c.replay)));
+    std::FILE* out = std::tmpfile();
+    const int status = VerifyReplayFile(file, out, out);
+    std::rewind(out);
+    std::string said(4096, '\0');
+    said.resize(std::fread(said.data(), 1, said.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+}
+
+namespace {
+
+struct ProcessCost {
+  int status = -1;
+  double cpuSeconds = 0;
+};
+
+// Runs `poromuni --verify FILE` and measures the processor time that the process itself took.
+ProcessCost VerifyInAProcess(const std::string& file) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(POROMUNI_BINARY, POROMUNI_BINARY, "--verify", file.c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return {};
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+long PeakKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Writes the replay that `make` makes from a process of its own, so that making it leaves no
+// mark on this process's peak of memory.
+bool WriteFromAProcessOfItsOwn(const std::string& file, const std::function<Replay()>& make) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(WriteReplayFile(file, EncodeReplay(make())) ? 0 : 1);
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::uint8_t> BytesOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// A file of a few kilobytes whose clock never moves claims eight million passes of a game that
+// lasts no time. The reader refuses it from the head of its body, before unpacking the rest, and
+// the program takes no more processor time over it than over checking a real minute's game.
+TEST(KeptGames, ASmallFileWhoseClockNeverMovesIsRefusedForLessThanARealGameCosts) {
+  constexpr std::uint64_t Passes = 8'000'000;
+  constexpr long MemoryMarginKiB = 4 * 1024;
+  constexpr double CpuMarginSeconds = 2;
+  TempFolder folder("frozen");
+  const std::string frozen = folder / "frozen.poromuni-replay";
+  ASSERT_TRUE(WriteFromAProcessOfItsOwn(frozen, [] {
+    Replay r;
+    r.Header.Mode = GameMode::FixedFree;
+    r.End = {GameEnding::Closed, {}, 0, Passes};
+    r.Ticks.assign(Passes, 100000);
+    r.TrailingZeros = Passes * 24;
+    r.Randoms = {0.5};
+    return r;
+  }));
+  const std::vector<std::uint8_t> bytes = BytesOf(frozen);
+  EXPECT_LT(bytes.size(), 64u * 1024);
+  const long before = PeakKiB();
+  EXPECT_EQ(ErrorOf(bytes), DamagedFile);
+  EXPECT_LT(PeakKiB() - before, MemoryMarginKiB) << "KiB more at the peak";
+
+  // The demo that ships with the game: a minute of a scripted player.
+  const std::string demo = folder / "demo.poromuni-replay";
+  {
+    QFile shipped(QStringLiteral(":/assets/demo.poromuni-replay"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray shippedBytes = shipped.readAll();
+    ASSERT_TRUE(WriteReplayFile(demo, {shippedBytes.begin(), shippedBytes.end()}));
+  }
+  const ProcessCost real = VerifyInAProcess(demo);
+  ASSERT_EQ(real.status, 0);
+  const ProcessCost refused = VerifyInAProcess(frozen);
+  EXPECT_EQ(refused.status, 1);
+  std::printf("processor time: %.2f s for a real minute, %.2f s for the frozen file\n",
+              real.cpuSeconds, refused.cpuSeconds);
+  EXPECT_LT(refused.cpuSeconds, real.cpuSeconds + CpuMarginSeconds);
+}
+
+// A window whose pumps take no time (a flood of events) while the pause key is held: the seam
+// keeps no more pumps in a millisecond than a replay is allowed, and the game plays on as the
+// clock runs and plays again as it was kept.
+TEST(KeptGames, AGameKeptWhileItsWindowPumpsWithoutTakingTimePlaysAgain) {
+  EnsureQtApp();
+  constexpr std::uint64_t Guard = 1'000'000;
+  ScriptedPlatform sys;
+  sys.PumpStepMs = 0;
+  SeamPlatform seam(sys);
+  Form1 form(seam);
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  PrepareReplayStart(form, header);
+  const std::uint32_t start = sys.Now();
+  sys.PressAt(start + 3000, VK_P);
+  sys.ReleaseAt(start + 3500, VK_P);
+  sys.TapAt(start + 4000, VK_SPACE);
+  sys.StopAt = start + 6000;
+  sys.OnPump = [&sys] {
+    if (sys.pumps > Guard) sys.StopAt = 0;  // a clock that never moves again: stop the game
+  };
+  seam.StartRecording(HeaderForGameOf(form));
+  EXPECT_THROW(StartGame(form), QuitSignal);
+  const Replay kept = seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+  EXPECT_LT(sys.pumps, Guard) << "the clock ran on through the held key";
+  EXPECT_GT(kept.End.DurationMs, 5000u);
+  const CountedRun run = PlayCounted(kept);
+  EXPECT_EQ(run.refusal, "");
+  EXPECT_EQ(run.pumps, kept.End.Pumps);
 }

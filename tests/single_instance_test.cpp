@@ -2,6 +2,7 @@
 // come to the front, nothing left or planted in the folders locks the player out, the meeting
 // socket stands up to callers that flood it or hold on to it, and every folder name is bytes.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -192,7 +193,8 @@ struct Sandbox {
 struct StandIn {
   enum class Listening { Nobody, Silently, Answering };
   StandIn(const fs::path& folder, const fs::path& runtime, Listening listening) {
-    lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lock = ::open(LockPlace(runtime, fs::canonical(folder)).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC,
+                  0600);
     EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     if (listening == Listening::Nobody) return;
     const fs::path place = MeetingPlace(runtime, fs::canonical(folder));
@@ -257,6 +259,61 @@ int Connect(const fs::path& place) {
   return fd;
 }
 
+// Another user of the machine (nobody, when the tests run as root; otherwise another program of
+// the player's) who opens `target` and takes the lock on it that a copy would, holding it until
+// the object goes.
+class Intruder {
+ public:
+  explicit Intruder(const fs::path& target) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    const char* path = target.c_str();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+        ::_exit(127);
+      const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+      const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &held, 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char held = 'n';
+    holds_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
+    ::close(ready[0]);
+  }
+  ~Intruder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Intruder(const Intruder&) = delete;
+  Intruder& operator=(const Intruder&) = delete;
+  bool Holds() const { return holds_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holds_ = false;
+};
+
+fs::perms PermissionsOf(const fs::path& folder) {
+  return fs::symlink_status(folder).permissions();
+}
+
+// An installed copy of the program in the sandbox: it keeps its records in the data folder.
+fs::path InstalledProgram(const Sandbox& sandbox) {
+  const fs::path game = sandbox.Program("prefix/bin");
+  const fs::path entries = sandbox.root / "prefix/share/applications";
+  fs::create_directories(entries);
+  std::ofstream(entries / (std::string(POROMUNI_APP_ID) + ".desktop")) << "[Desktop Entry]\n";
+  return game;
+}
+
+void UsualUmask() {
+  ::umask(022);
+}
+
 }  // namespace
 
 TEST(SingleInstance, ASecondCopyEndsAtOnceAndAKilledCopyLeavesNoLockBehind) {
@@ -288,38 +345,68 @@ TEST(SingleInstance, CopiesBlockEachOtherOnlyWhenTheyShareTheirFolder) {
   EXPECT_EQ(later.Ends(), 0) << "the same folder";
 }
 
-// What a kill or another program may leave where older copies kept their lock and socket.
+// What a kill or another program may leave where copies keep their lock and socket, and where
+// older copies kept a lock file beside the program.
 TEST(SingleInstance, NothingLeftOrPlantedInTheFoldersLocksThePlayerOut) {
+  struct Places {
+    fs::path olderLock;  // beside the program
+    fs::path lock;       // in the private runtime folder
+    fs::path socket;
+  };
   struct Case {
     const char* name;
-    std::function<void(const fs::path& lock, const fs::path& socket)> plant;
+    std::function<void(const Places&)> plant;
+    std::function<void(const Places&)> check = {};  // what must be left as it was
   };
   const auto write = [](const fs::path& at, const std::string& text) { std::ofstream(at) << text; };
+  const auto text = [](const fs::path& at) {
+    std::ifstream in(at);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   const Case cases[] = {
-      {"an empty lock file", [&](const fs::path& at, const fs::path&) { write(at, ""); }},
+      {"an empty lock file", [&](const Places& p) { write(p.olderLock, ""); }},
       {"garbage in the lock file",
-       [&](const fs::path& at, const fs::path&) { write(at, "\x01\xff garbage\n\n"); }},
+       [&](const Places& p) { write(p.olderLock, "\x01\xff garbage\n\n"); }},
       {"another host's lock",
-       [&](const fs::path& at, const fs::path&) {
-         write(at, std::to_string(::getpid()) + "\nporomuni\nelsewhere.example\n");
+       [&](const Places& p) {
+         write(p.olderLock, std::to_string(::getpid()) + "\nporomuni\nelsewhere.example\n");
        }},
-      {"a folder as the lock file",
-       [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+      {"a folder as the lock file", [](const Places& p) { fs::create_directory(p.olderLock); }},
       {"a link as the lock file",
-       [](const fs::path& at, const fs::path&) { fs::create_symlink("/nonexistent/lock", at); }},
-      {"a file at the meeting place",
-       [&](const fs::path&, const fs::path& socket) { write(socket, "not a socket"); }},
+       [](const Places& p) { fs::create_symlink("/nonexistent/lock", p.olderLock); }},
+      {"a file at the meeting place", [&](const Places& p) { write(p.socket, "not a socket"); }},
+      {"garbage in the lock file of the runtime folder",
+       [&](const Places& p) { write(p.lock, "\x01\xff garbage\n"); }},
+      {"an empty folder at the lock's place",
+       [](const Places& p) { fs::create_directory(p.lock); }},
+      {"a link at the lock's place, to nowhere",
+       [](const Places& p) { fs::create_symlink("/nonexistent/lock", p.lock); }},
+      {"a link at the lock's place, to a file of the player's",
+       [&](const Places& p) {
+         write(p.olderLock, "kept");
+         fs::permissions(p.olderLock, fs::perms::owner_read | fs::perms::group_read);
+         fs::create_symlink(p.olderLock, p.lock);
+       },
+       [&](const Places& p) {
+         EXPECT_EQ(text(p.olderLock), "kept");
+         EXPECT_EQ(fs::status(p.olderLock).permissions(),
+                   fs::perms::owner_read | fs::perms::group_read);
+       }},
+      {"a pipe at the lock's place", [](const Places& p) { ::mkfifo(p.lock.c_str(), 0600); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     const fs::path game = sandbox.Program();
-    c.plant(game.parent_path() / ".poromuni.lock",
-            MeetingPlace(sandbox.runtime(), fs::canonical(game.parent_path())));
+    const fs::path folder = fs::canonical(game.parent_path());
+    const Places places{folder / ".poromuni.lock", LockPlace(sandbox.runtime(), folder),
+                        MeetingPlace(sandbox.runtime(), folder)};
+    c.plant(places);
     Copy first(game, sandbox.Environment());
     EXPECT_TRUE(first.Plays()) << first.Errors();
     Copy second(game, sandbox.Environment());
     EXPECT_EQ(second.Ends(), 0) << second.Errors();
+    if (c.check) c.check(places);
   }
 }
 
@@ -352,21 +439,125 @@ TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
   }
 }
 
-// Where no lock can be had the game still starts, and says so.
-TEST(SingleInstance, AFolderThatCannotBeLockedStillPlays) {
-  Sandbox sandbox;
-  const fs::path game = sandbox.Program();
-  // The player may make files in the folder, so the records stay there, but may not open it.
-  fs::permissions(game.parent_path(), fs::perms::owner_write | fs::perms::owner_exec);
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(game.parent_path().c_str(), Nobody, Nobody), 0);
-    for (const fs::path& folder : {sandbox.home(), sandbox.runtime()})
-      ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+// The lock needs nothing of the record file's folder: a folder the player may write in but not
+// open still holds one game. Where no lock can be had the game still starts, and says so.
+TEST(SingleInstance, AFolderThatCannotBeOpenedKeepsOneGameAndOneWithNoLockStillPlays) {
+  {
+    SCOPED_TRACE("a record folder the player may not open");
+    Sandbox sandbox;
+    const fs::path game = sandbox.Program();
+    // The player may make files in the folder, so the records stay there, but may not open it.
+    fs::permissions(game.parent_path(), fs::perms::owner_write | fs::perms::owner_exec);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(game.parent_path().c_str(), Nobody, Nobody), 0);
+      for (const fs::path& folder : {sandbox.home(), sandbox.runtime()})
+        ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+    }
+    Copy first(game, sandbox.Environment(), {}, true);
+    ASSERT_TRUE(first.Plays()) << first.Errors();
+    EXPECT_TRUE(HoldsAFolderLock(first.Pid())) << first.Errors();
+    Copy second(game, sandbox.Environment(), {}, true);
+    EXPECT_EQ(second.Ends(), 0) << second.Errors();
+    EXPECT_TRUE(fs::exists(game.parent_path() / fs::u8path(RecordFileName)));
   }
-  Copy first(game, sandbox.Environment(), {}, true);
-  EXPECT_TRUE(first.Plays()) << first.Errors();
-  EXPECT_NE(first.Errors().find("cannot lock"), std::string::npos) << first.Errors();
-  EXPECT_TRUE(fs::exists(game.parent_path() / fs::u8path(RecordFileName)));
+  {
+    SCOPED_TRACE("a folder with something in it where the lock goes");
+    Sandbox sandbox;
+    const fs::path game = sandbox.Program();
+    const fs::path lock = LockPlace(sandbox.runtime(), fs::canonical(game.parent_path()));
+    fs::create_directories(lock / "kept");
+    Copy first(game, sandbox.Environment());
+    EXPECT_TRUE(first.Plays()) << first.Errors();
+    EXPECT_NE(first.Errors().find("cannot lock"), std::string::npos) << first.Errors();
+    EXPECT_TRUE(fs::exists(lock / "kept")) << "what the player keeps there stays";
+  }
+}
+
+// Another user who locks the record file's folder, as any user could lock a folder that others
+// may open, holds no one up: the copy plays at once, holds its own lock where only the player
+// can reach it and brings itself forward for a later start.
+TEST(SingleInstance, AnotherUserWhoLocksTheRecordFolderHoldsThePlayerUpNoLonger) {
+  struct Case {
+    const char* name;
+    bool installed;
+  };
+  const Case cases[] = {{"a copy beside its records", false}, {"an installed copy", true}};
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const fs::path game = c.installed ? InstalledProgram(sandbox) : sandbox.Program();
+    // As an earlier version made it, open to every user.
+    const fs::path data = sandbox.home() / ".local/share/poromuni";
+    fs::create_directories(data);
+    fs::permissions(data, open);
+    const fs::path records = c.installed ? data : game.parent_path();
+    Intruder intruder(records);
+    ASSERT_TRUE(intruder.Holds()) << "the folder is open to the other user";
+
+    Copy first(game, sandbox.Environment(), UsualUmask);
+    ASSERT_TRUE(first.Plays()) << first.Errors();
+    EXPECT_EQ(first.Errors().find("did not answer"), std::string::npos) << first.Errors();
+    EXPECT_TRUE(HoldsAFolderLock(first.Pid()));
+    Copy second(game, sandbox.Environment(), UsualUmask);
+    EXPECT_EQ(second.Ends(), 0) << second.Errors();
+    EXPECT_EQ(second.Errors(), "");
+    if (::geteuid() == 0) {
+      const fs::path lock = LockPlace(sandbox.runtime(), fs::canonical(records));
+      EXPECT_TRUE(fs::is_regular_file(lock));
+      EXPECT_FALSE(Intruder(lock).Holds()) << "the other user cannot reach the copy's lock";
+      if (c.installed) {
+        EXPECT_FALSE(Intruder(data).Holds()) << "the data folder is closed to others";
+      }
+    }
+  }
+}
+
+// The folders the game makes for itself are the player's alone under the usual umask, and its
+// data folder, made open to others before, is closed to them; another user's folder is left be.
+TEST(SingleInstance, TheDataFolderAndTheFoldersOnTheWayAreThePlayersAlone) {
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& data)> before;
+    fs::perms expected;
+    bool makesTheWay = false;  // the game makes ~/.local and ~/.local/share too
+  };
+  const Case cases[] = {
+      {"none yet", [](const fs::path&) {}, fs::perms::owner_all, true},
+      {"one an earlier version made open to every user",
+       [&](const fs::path& data) {
+         fs::create_directories(data);
+         fs::permissions(data, open);
+       },
+       fs::perms::owner_all},
+      {"one that another user owns",
+       [&](const fs::path& data) {
+         fs::create_directories(data);
+         fs::permissions(data, open);
+         if (::geteuid() == 0) {
+           EXPECT_EQ(::chown(data.c_str(), Nobody, Nobody), 0);
+         }
+       },
+       ::geteuid() == 0 ? open : fs::perms::owner_all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const fs::path game = InstalledProgram(sandbox);
+    const fs::path data = sandbox.home() / ".local/share/poromuni";
+    c.before(data);
+    Copy copy(game, sandbox.Environment(), UsualUmask);
+    ASSERT_TRUE(copy.Plays()) << copy.Errors();
+    EXPECT_EQ(PermissionsOf(data), c.expected);
+    EXPECT_TRUE(fs::exists(data / fs::u8path(RecordFileName)));
+    if (c.makesTheWay) {
+      for (const fs::path& made : {sandbox.home() / ".local", sandbox.home() / ".local/share"})
+        EXPECT_EQ(PermissionsOf(made), fs::perms::owner_all) << made;
+    }
+  }
 }
 
 // With a few spare descriptors only, one caller floods the socket and hundreds hold it: the game
