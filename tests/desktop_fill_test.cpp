@@ -133,14 +133,33 @@ class DesktopFill : public ::testing::TestWithParam<std::tuple<ScreenSize, Serve
   }
 };
 
+// Taps F11 until the game has kept the choice it makes, as it does the moment it takes the key:
+// on a loaded machine the window takes long to change, and an F11 given again meanwhile would
+// undo the first. True once the settings say `fullScreen`.
+bool ChooseFullScreen(DesktopSession& session, const std::filesystem::path& settings,
+                      bool fullScreen) {
+  const std::string kept = fullScreen ? "FullScreen=true" : "FullScreen=false";
+  const auto taken = [&] {
+    std::ifstream in(settings);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find(kept) != std::string::npos;
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    session.TapKey(session.KeycodeOf("F11"));
+    if (WaitFor(taken, std::chrono::seconds(10))) return true;
+  }
+  return false;
+}
+
 TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBackColour) {
   TempFolder folder{"desktop"};
   ASSERT_EQ(session.Fault(), "");
   GameCopy game(session, folder.Path() + "/game", folder.Path() + "/run");
   ASSERT_TRUE(StartFreeGame(session, game));
+  const std::filesystem::path settings = folder / "run/config/poromuni/poromuni.conf";
 
-  session.TapKey(session.KeycodeOf("F11"));
-  ASSERT_TRUE(WaitFor([&] { return GameFillsScreen(session, game); }))
+  ASSERT_TRUE(ChooseFullScreen(session, settings, true)) << "the game takes F11";
+  ASSERT_TRUE(WaitFor([&] { return GameFillsScreen(session, game); }, std::chrono::seconds(60)))
       << "the window fills the screen";
   const Shot shot = ShotOnceFitted(session, game, 0, screen.width, screen.height);
   SaveShot(shot, ShotPath(ShotName("fullscreen")));
@@ -154,13 +173,16 @@ TEST_P(DesktopFill, FullScreenShowsTheWholeGameAtTheLargestScaleCentredOnTheBack
   EXPECT_TRUE(game.Running());
 
   // F11 again: the window as it was, wholly on the screen.
-  session.TapKey(session.KeycodeOf("F11"));
+  ASSERT_TRUE(ChooseFullScreen(session, settings, false)) << "the game takes F11 again";
   WindowBox box;
-  EXPECT_TRUE(WaitFor([&] {
-    box = GameBox(session, game);
-    return box.width == ClientWidth && WholeOnScreen(box, screen);
-  })) << "the window comes back at 等倍, not at "
-      << box.x << ", " << box.y << " " << box.width << " x " << box.height;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        box = GameBox(session, game);
+        return box.width == ClientWidth && WholeOnScreen(box, screen);
+      },
+      std::chrono::seconds(60)))
+      << "the window comes back at 等倍, not at " << box.x << ", " << box.y << " " << box.width
+      << " x " << box.height;
   SaveShot(WindowShot(session, game), ShotPath(ShotName("after-fullscreen")));
 }
 
@@ -205,22 +227,15 @@ TEST_P(DesktopFill, FullScreenIsKeptForTheNextStart) {
     ASSERT_TRUE(ReachTitleMenu(session, game));
     EXPECT_TRUE(WaitFor([&] { return fills(game); })) << "the game opens full screen";
     // The keyboard comes back to the game's window a moment after the first start's box. Full
-    // screen on Wayland shows no frame to tell it by: an F11 that was lost is given again. The
-    // game writes the choice as it takes the key, long before the window has changed: a second
-    // F11 while the first is on its way would go back to full screen.
+    // screen on Wayland shows no frame to tell it by: an F11 that was lost is given again.
     WaitFor([&] { return GameHasKeyboard(session, game); });
-    auto keptWindowed = [&] {
-      return keptSettings().find("FullScreen=false") != std::string::npos;
-    };
-    bool taken = false;
-    for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
-      session.TapKey(session.KeycodeOf("F11"));
-      taken = WaitFor(keptWindowed, std::chrono::seconds(10));
-    }
-    const bool left = WaitFor([&] {
-      const WindowBox box = GameBox(session, game);
-      return box.width > 0 && box.width < screen.width && WholeOnScreen(box, screen);
-    });
+    EXPECT_TRUE(ChooseFullScreen(session, runtime / "config/poromuni/poromuni.conf", false));
+    const bool left = WaitFor(
+        [&] {
+          const WindowBox box = GameBox(session, game);
+          return box.width > 0 && box.width < screen.width && WholeOnScreen(box, screen);
+        },
+        std::chrono::seconds(60));
     EXPECT_TRUE(left) << "F11 leaves full screen for a window wholly on the screen";
   }
   const std::string settings = keptSettings();
