@@ -395,7 +395,7 @@ struct GameSandbox : PlayerSandbox {
     for (int waited = 0; !plays && waited < HangGuardMs && game->state() != QProcess::NotRunning;
          waited += PollMs) {
       game->waitForFinished(PollMs);
-      plays = HoldsFolderLock(static_cast<int>(game->processId()));
+      plays = HoldsCopyLock(static_cast<int>(game->processId()));
     }
     const bool ended = game->state() == QProcess::NotRunning;
     game->kill();

@@ -21,7 +21,6 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,21 +41,6 @@ constexpr uid_t Nobody = 65534;
 constexpr auto SettleTime = 1500ms;
 // Only a copy that hangs takes this long to decide, however loaded the machine is.
 constexpr auto DecidingGuard = 30s;
-
-// True while the process holds a lock of the kind that a copy takes on its record folder, as the
-// system lists its locks: looking there takes no lock that a copy starting meanwhile could meet.
-bool HoldsAFolderLock(pid_t pid) {
-  std::ifstream locks("/proc/locks");
-  const std::string owner = std::to_string(pid);
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    const std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
-    // "N: FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE START END"; a waiter's line has "->".
-    if (words.size() >= 5 && words[1] == "FLOCK" && words[3] == "WRITE" && words[4] == owner)
-      return true;
-  }
-  return false;
-}
 
 // One started copy of the program, its standard error collected.
 class Copy {
@@ -115,9 +99,8 @@ class Copy {
   // True once the copy has decided to play and still runs a while later: it holds its folder,
   // as a copy that plays does wherever it can, or it has said why it plays without.
   bool Plays() {
-    WaitFor([this] {
-      return HoldsAFolderLock(pid_) || !Errors().empty() || EndsWithin(0ms).has_value();
-    });
+    WaitFor(
+        [this] { return HoldsCopyLock(pid_) || !Errors().empty() || EndsWithin(0ms).has_value(); });
     return !EndsWithin(SettleTime).has_value();
   }
   void Kill() {
@@ -455,7 +438,7 @@ TEST(SingleInstance, AFolderThatCannotBeOpenedKeepsOneGameAndOneWithNoLockStillP
     }
     Copy first(game, sandbox.Environment(), {}, true);
     ASSERT_TRUE(first.Plays()) << first.Errors();
-    EXPECT_TRUE(HoldsAFolderLock(first.Pid())) << first.Errors();
+    EXPECT_TRUE(HoldsCopyLock(first.Pid())) << first.Errors();
     Copy second(game, sandbox.Environment(), {}, true);
     EXPECT_EQ(second.Ends(), 0) << second.Errors();
     EXPECT_TRUE(fs::exists(game.parent_path() / fs::u8path(RecordFileName)));
@@ -499,7 +482,7 @@ TEST(SingleInstance, AnotherUserWhoLocksTheRecordFolderHoldsThePlayerUpNoLonger)
     Copy first(game, sandbox.Environment(), UsualUmask);
     ASSERT_TRUE(first.Plays()) << first.Errors();
     EXPECT_EQ(first.Errors().find("did not answer"), std::string::npos) << first.Errors();
-    EXPECT_TRUE(HoldsAFolderLock(first.Pid()));
+    EXPECT_TRUE(HoldsCopyLock(first.Pid()));
     Copy second(game, sandbox.Environment(), UsualUmask);
     EXPECT_EQ(second.Ends(), 0) << second.Errors();
     EXPECT_EQ(second.Errors(), "");

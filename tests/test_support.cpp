@@ -96,7 +96,7 @@ std::filesystem::path FreshTempFolder(const std::string& what) {
   return pattern;
 }
 
-bool HoldsFolderLock(int pid) {
+bool HoldsCopyLock(int pid) {
   std::ifstream locks("/proc/locks");
   const std::string owner = std::to_string(pid);
   for (std::string line; std::getline(locks, line);) {

@@ -62,9 +62,9 @@ class TempFolder {
   std::string path_;
 };
 
-// True while the process holds a lock of the kind that a copy of the game takes on its record
+// True while the process holds a lock of the kind that a copy of the game takes for its record
 // folder once it plays, as the system lists its locks (looking there takes no lock itself).
-bool HoldsFolderLock(int pid);
+bool HoldsCopyLock(int pid);
 
 class Form1;
 class QImage;
