@@ -1,10 +1,12 @@
-// The history database: games kept in order, a damaged or newer database moved aside, and a
-// kill at any moment of a write losing nothing written before.
+// The history database: games kept in order, a damaged or newer database moved aside, the games
+// it cannot take kept aside in files of their own, and a kill at any moment of a write losing
+// nothing written before.
 #include "history/game_history.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "history/history_spool.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -136,6 +139,83 @@ TEST(GameHistory, AFolderThatTakesNoDatabaseLeavesTheHistoryOffAndSaysSo) {
   const auto opened = GameHistory::Open("/proc/poromuni-no-such-folder/history.sqlite");
   EXPECT_EQ(opened.History, nullptr);
   EXPECT_NE(opened.Notice.find("履歴を残しません"), std::string::npos);
+}
+
+// Games kept aside come back whole and in the order they were kept, from a folder that only the
+// player may enter; bytes that are not a whole kept game are not taken for one.
+TEST(HistorySpool, GivesBackEveryGameWholeInOrderAndTakesNoDamagedFileForOne) {
+  Folder folder;
+  const auto spool = SpoolFolderOf(folder.File());
+  const auto kept = [](int n) {
+    HistoryEntry e = Game(n);
+    e.Relaxations.MoveDan = n % 2 == 0;
+    e.Relaxations.UnlimitShift = n % 3 == 1;
+    return e;
+  };
+  for (int n = 1; n <= 12; ++n) ASSERT_EQ(SpoolGame(spool, kept(n), ReplayBytes(n)), "");
+  struct stat st {};
+  ASSERT_EQ(::stat(spool.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const auto files = SpooledFiles(spool);
+  ASSERT_EQ(files.size(), 12u);
+  for (int n = 1; n <= 12; ++n) {
+    const auto game = ReadSpooledGame(files[static_cast<std::size_t>(n - 1)]);
+    ASSERT_TRUE(game) << "game " << n;
+    const HistoryEntry want = kept(n);
+    const HistoryEntry& got = game->Entry;
+    EXPECT_EQ(got.PlayedAt, want.PlayedAt);
+    EXPECT_EQ(got.Mode, want.Mode);
+    EXPECT_EQ(got.Relaxations, want.Relaxations);
+    EXPECT_EQ(got.Score, want.Score);
+    EXPECT_EQ(got.Rises, want.Rises);
+    EXPECT_EQ(got.BiggestPop, want.BiggestPop);
+    EXPECT_EQ(got.DurationMs, want.DurationMs);
+    EXPECT_EQ(got.Ending, want.Ending);
+    EXPECT_EQ(game->Replay, ReplayBytes(n));
+  }
+
+  const auto whole = EncodeSpooledGame(kept(5), ReplayBytes(5));
+  ASSERT_TRUE(DecodeSpooledGame(whole));
+  struct Damage {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+  };
+  const std::vector<Damage> damages = {
+      {"cut short", [](auto& b) { b.resize(b.size() - 1); }},
+      {"a byte changed", [](auto& b) { b[b.size() / 2] ^= 0x10; }},
+      {"longer", [](auto& b) { b.push_back(0); }},
+      {"empty", [](auto& b) { b.clear(); }},
+      {"a replay alone", [](auto& b) { b = ReplayBytes(5); }},
+  };
+  for (const Damage& d : damages) {
+    auto bytes = whole;
+    d.spoil(bytes);
+    EXPECT_FALSE(DecodeSpooledGame(bytes)) << d.name;
+  }
+}
+
+// Nothing is kept aside through a link, nor in a place that is no folder.
+TEST(HistorySpool, KeepsNothingWhereSomethingElseTakesTheFoldersPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& place, const std::filesystem::path& elsewhere)>
+        plant;
+  };
+  const std::vector<Case> cases = {
+      {"a link to another folder",
+       [](const auto& place, const auto& elsewhere) {
+         std::filesystem::create_directory_symlink(elsewhere, place);
+       }},
+      {"a file", [](const auto& place, const auto&) { std::ofstream(place) << "mine"; }},
+  };
+  for (const Case& c : cases) {
+    Folder folder;
+    TempFolder elsewhere("elsewhere");
+    const auto spool = SpoolFolderOf(folder.File());
+    c.plant(spool, elsewhere.Path());
+    EXPECT_NE(SpoolGame(spool, Game(1), ReplayBytes(1)), "") << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path())) << c.name;
+  }
 }
 
 // A writer that keeps adding games is killed at a random moment, 60 times over; each time the
