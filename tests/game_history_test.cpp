@@ -1,6 +1,7 @@
-// The history database: games kept in order, a damaged or newer database moved aside, the games
-// it cannot take kept aside in files of their own, and a kill at any moment of a write losing
-// nothing written before.
+// The history database: games kept in order, a damaged or newer database moved aside, one that
+// another program holds waited for and one that may not be written read; the games it cannot
+// take kept aside until it can; and a kill at any moment of a write losing nothing written
+// before.
 #include "history/game_history.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,12 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <set>
 #include <thread>
 
+#include "history/history_keeping.h"
 #include "history/history_spool.h"
+#include "tests/held_history.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -52,6 +56,37 @@ HistoryEntry Game(int n) {
 std::vector<std::uint8_t> ReplayBytes(int n) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(100 + n % 900),
                                    static_cast<std::uint8_t>(n));
+}
+
+std::vector<std::uint8_t> BytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A history of games 1 to `count`, closed.
+void FillHistory(const std::filesystem::path& file, int count) {
+  auto opened = GameHistory::Open(file);
+  ASSERT_NE(opened.History, nullptr);
+  for (int n = 1; n <= count; ++n) ASSERT_TRUE(opened.History->Add(Game(n), ReplayBytes(n)));
+}
+
+// The history holds games 1 to `count`, in order, each with its replay.
+void ExpectGames(const GameHistory& history, int count) {
+  const auto entries = history.Entries();
+  ASSERT_EQ(static_cast<int>(entries.size()), count);
+  for (int n = 1; n <= count; ++n) {
+    const HistoryEntry& e = entries[static_cast<std::size_t>(n - 1)];
+    ASSERT_EQ(e.Score, Game(n).Score) << "game " << n;
+    ASSERT_EQ(e.PlayedAt, Game(n).PlayedAt) << "game " << n;
+    ASSERT_EQ(history.ReplayOf(e.Id), ReplayBytes(n)) << "game " << n;
+  }
 }
 
 }  // namespace
@@ -141,6 +176,94 @@ TEST(GameHistory, AFolderThatTakesNoDatabaseLeavesTheHistoryOffAndSaysSo) {
   EXPECT_NE(opened.Notice.find("履歴を残しません"), std::string::npos);
 }
 
+// A database that another program holds, as the sqlite3 shell's BEGIN EXCLUSIVE does, is only
+// waited for: in the rollback journal nothing can be read meanwhile, in the write-ahead log
+// everything can. Either way the file stays as it is, and opens whole once it is free.
+TEST(GameHistory, ADatabaseAnotherProgramHoldsIsWaitedForAndNeverMovedAside) {
+  struct Case {
+    const char* name;
+    HeldHistory::Journal journal;
+    bool readable;
+  };
+  for (const Case& c : {Case{"rollback journal", HeldHistory::Journal::Rollback, false},
+                        Case{"write-ahead log", HeldHistory::Journal::WriteAhead, true}}) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    FillHistory(folder.File(), 3);
+    HeldHistory held(folder.File(), c.journal);
+    const auto bytes = BytesOf(folder.File());
+    {
+      auto opened = GameHistory::Open(folder.File(), TestBusyWait);
+      EXPECT_EQ(opened.Notice, "");
+      EXPECT_EQ(opened.Busy, !c.readable);
+      ASSERT_EQ(opened.History != nullptr, c.readable);
+      if (opened.History != nullptr) {
+        ExpectGames(*opened.History, 3);
+        EXPECT_FALSE(opened.History->Add(Game(4), ReplayBytes(4)));
+        EXPECT_NE(opened.History->Trouble().find("locked"), std::string::npos)
+            << opened.History->Trouble();
+      }
+    }
+    EXPECT_TRUE(folder.Asides().empty());
+    EXPECT_EQ(BytesOf(folder.File()), bytes);
+    held.Free();
+    auto opened = GameHistory::Open(folder.File());
+    ASSERT_NE(opened.History, nullptr);
+    EXPECT_EQ(opened.Notice, "");
+    ExpectGames(*opened.History, 3);
+    EXPECT_TRUE(opened.History->Add(Game(4), ReplayBytes(4)));
+  }
+}
+
+// A file that its owner made read-only is opened to be read, with the games that a killed writer
+// left in its log, and nothing is made beside it that could keep a later writer out.
+TEST(GameHistory, AReadOnlyDatabaseIsReadWithEveryGameAndTakesNone) {
+  struct Case {
+    const char* name;
+    bool killedWriter;
+    int games;
+  };
+  for (const Case& c : {Case{"closed", false, 3}, Case{"with games in its log", true, 6}}) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    FillHistory(folder.File(), 3);
+    if (c.killedWriter) {
+      const pid_t child = fork();
+      if (child == 0) {
+        auto opened = GameHistory::Open(folder.File());
+        for (int n = 4; n <= 6; ++n)
+          if (!opened.History->Add(Game(n), ReplayBytes(n))) _exit(3);
+        _exit(0);  // without closing, as a kill leaves it
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      std::filesystem::path log = folder.File();
+      log += "-wal";
+      ASSERT_GT(std::filesystem::file_size(log), 0u);
+    }
+    ASSERT_EQ(::chmod(folder.File().c_str(), 0444), 0);
+    const auto names = NamesIn(folder.path_.Path());
+    const auto bytes = BytesOf(folder.File());
+    {
+      auto opened = GameHistory::Open(folder.File(), TestBusyWait);
+      ASSERT_NE(opened.History, nullptr);
+      EXPECT_EQ(opened.Notice, "");
+      EXPECT_TRUE(opened.History->ReadOnly());
+      ExpectGames(*opened.History, c.games);
+      EXPECT_FALSE(opened.History->Add(Game(7), ReplayBytes(7)));
+    }
+    EXPECT_EQ(NamesIn(folder.path_.Path()), names);
+    EXPECT_EQ(BytesOf(folder.File()), bytes);
+    ASSERT_EQ(::chmod(folder.File().c_str(), 0644), 0);
+    auto opened = GameHistory::Open(folder.File());
+    ASSERT_NE(opened.History, nullptr);
+    EXPECT_FALSE(opened.History->ReadOnly());
+    ExpectGames(*opened.History, c.games);
+    EXPECT_TRUE(opened.History->Add(Game(7), ReplayBytes(7)));
+  }
+}
+
 // Games kept aside come back whole and in the order they were kept, from a folder that only the
 // player may enter; bytes that are not a whole kept game are not taken for one.
 TEST(HistorySpool, GivesBackEveryGameWholeInOrderAndTakesNoDamagedFileForOne) {
@@ -216,6 +339,40 @@ TEST(HistorySpool, KeepsNothingWhereSomethingElseTakesTheFoldersPlace) {
     EXPECT_NE(SpoolGame(spool, Game(1), ReplayBytes(1)), "") << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path())) << c.name;
   }
+}
+
+// A folder that takes no database is told of once, with SQLite's reason on standard error, and
+// no game is kept aside where nothing can be kept.
+TEST(HistoryKeeping, AFolderThatTakesNoDatabaseIsToldOnceAndKeepsNoGame) {
+  HistoryKeeping keeping("/proc/poromuni-no-such-folder/history.sqlite");
+  EXPECT_EQ(keeping.History(), nullptr);
+  const auto tellings = keeping.TakeTellings();
+  ASSERT_EQ(tellings.size(), 1u);
+  EXPECT_NE(tellings[0].Notice.find("履歴を残しません"), std::string::npos);
+  EXPECT_NE(tellings[0].Line.find("history.sqlite"), std::string::npos) << tellings[0].Line;
+  EXPECT_EQ(keeping.Keep(Game(1), ReplayBytes(1)), HistoryKeeping::Kept::HistoryOff);
+  EXPECT_TRUE(keeping.TakeTellings().empty());
+}
+
+// A start adds the games kept aside, each once, even one that a kill left both in the history and
+// aside, and leaves a stray file as it is, saying so.
+TEST(HistoryKeeping, AStartAddsTheGamesKeptAsideOnceEachInOrder) {
+  Folder folder;
+  FillHistory(folder.File(), 2);
+  const auto spool = SpoolFolderOf(folder.File());
+  // Game 2 went into the history before its file was removed.
+  for (int n = 2; n <= 5; ++n) ASSERT_EQ(SpoolGame(spool, Game(n), ReplayBytes(n)), "");
+  const std::string stray = "0000000099.game";
+  std::ofstream(spool / stray) << "not a game";
+
+  HistoryKeeping keeping(folder.File());
+  ASSERT_NE(keeping.History(), nullptr);
+  ExpectGames(*keeping.History(), 5);
+  const auto tellings = keeping.TakeTellings();
+  ASSERT_EQ(tellings.size(), 1u);
+  EXPECT_EQ(tellings[0].Notice, "");
+  EXPECT_NE(tellings[0].Line.find(stray), std::string::npos) << tellings[0].Line;
+  EXPECT_EQ(NamesIn(spool), std::set<std::string>{stray});
 }
 
 // A writer that keeps adding games is killed at a random moment, 60 times over; each time the
