@@ -5,6 +5,7 @@
 #include "history/game_history.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -416,4 +417,103 @@ TEST(GameHistory, SurvivesKillsDuringWritesWithEveryEarlierGame) {
     kept = static_cast<int>(entries.size());
   }
   EXPECT_GT(kept, 60);
+}
+
+// The player's game ends game after game while another program now and then holds the database,
+// and is killed at a random moment around a game's end: at its start, right after a game went
+// into the history, while games are kept aside, and once the hold is gone and they go in. Each
+// next start has every game whose end was kept before the kill, once each and in order.
+TEST(HistoryKeeping, SurvivesKillsAroundGameEndsWhileTheDatabaseIsHeldNowAndThen) {
+  // A sanitized round takes a few times as long.
+#ifdef POROMUNI_SANITIZED
+  constexpr int Rounds = 40;
+#else
+  constexpr int Rounds = 100;
+#endif
+  // The killed game gives up on a hold soon, so that it keeps games aside quickly.
+  constexpr std::chrono::milliseconds ChildBusyWait{20};
+  constexpr int GuardMs = 60000;
+  // A game that must come within a few game ends, however loaded the machine.
+  constexpr int GamesToWaitFor = 20;
+  Folder folder;
+  std::mt19937 random(29);
+  int kept = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      HistoryKeeping keeping(folder.File(), ChildBusyWait);
+      for (int n = kept + 1;; ++n) {
+        const auto where = keeping.Keep(Game(n), ReplayBytes(n));
+        if (where != HistoryKeeping::Kept::InHistory && where != HistoryKeeping::Kept::Aside)
+          _exit(3);
+        // Tells the parent that game n is kept.
+        if (write(pipeEnds[1], &n, sizeof n) != sizeof n) _exit(4);
+      }
+    }
+    close(pipeEnds[1]);
+    int reported = kept;
+    // Takes in the games reported kept so far, then waits for `more` after them.
+    const auto awaitKept = [&](int more) {
+      const auto report = [&](int waitMs) {
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        int n = 0;
+        if (poll(&ready, 1, waitMs) != 1 || read(pipeEnds[0], &n, sizeof n) != sizeof n)
+          return false;
+        reported = n;
+        return true;
+      };
+      while (report(0)) {
+      }
+      for (int got = 0; got < more; ++got)
+        if (!report(GuardMs)) return false;
+      return true;
+    };
+    const auto spool = SpoolFolderOf(folder.File());
+    std::unique_ptr<HeldHistory> held;
+    const unsigned moment = random() % 4;
+    if (moment > 0) {
+      ASSERT_TRUE(awaitKept(1)) << "no game was kept";
+      if (moment >= 2) {
+        held = std::make_unique<HeldHistory>(folder.File(), HeldHistory::Journal::WriteAhead);
+        for (int ended = 0; SpooledFiles(spool).empty(); ++ended) {
+          ASSERT_LT(ended, GamesToWaitFor) << "nothing was kept aside";
+          ASSERT_TRUE(awaitKept(1));
+        }
+        ASSERT_TRUE(awaitKept(static_cast<int>(random() % 2)));
+      }
+      if (moment == 3) {
+        held.reset();
+        for (int ended = 0; std::filesystem::exists(spool); ++ended) {
+          ASSERT_LT(ended, GamesToWaitFor) << "nothing went in once the hold was gone";
+          ASSERT_TRUE(awaitKept(1));
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    kill(child, SIGKILL);
+    int n = 0;
+    while (read(pipeEnds[0], &n, sizeof n) == sizeof n) reported = n;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game stopped by itself: " << status;
+    held.reset();
+
+    HistoryKeeping next(folder.File());
+    ASSERT_NE(next.History(), nullptr);
+    EXPECT_TRUE(next.TakeTellings().empty());
+    const auto entries = next.History()->Entries();
+    // Every game reported kept is there, and at most the one being kept besides.
+    ASSERT_GE(static_cast<int>(entries.size()), reported);
+    ASSERT_LE(static_cast<int>(entries.size()), reported + 1);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      ASSERT_EQ(entries[i].Score, Game(static_cast<int>(i) + 1).Score) << "game " << i + 1;
+    ASSERT_FALSE(std::filesystem::exists(SpoolFolderOf(folder.File())));
+    kept = static_cast<int>(entries.size());
+  }
+  EXPECT_GT(kept, Rounds);
 }
