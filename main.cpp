@@ -14,7 +14,7 @@
 #include "frontend/replay_command.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
-#include "history/game_history.h"
+#include "history/history_keeping.h"
 #include "presentation/form.h"
 #include "replay/seam_platform.h"
 #include "sdl/game_sounds.h"
@@ -80,9 +80,8 @@ int main(int argc, char** argv) {
   Form1 form(seam);
   // Decided before the title screen takes the single-instance lock.
   form.Records.Path = RecordFilePathOfThisProgram();
-  GameHistory::Opened history =
-      GameHistory::Open(form.Records.Path.parent_path() / HistoryFileName);
-  GameKeeper keeper(seam, history.History.get());
+  HistoryKeeping history(form.Records.Path.parent_path() / HistoryFileName);
+  GameKeeper keeper(seam, &history);
   if (QFile demo(QStringLiteral(":/assets/demo.poromuni-replay")); demo.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = demo.readAll();
     keeper.ShippedDemo.assign(bytes.begin(), bytes.end());
@@ -124,11 +123,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<HistoryWindow> historyWindow;
   QAction* historyItem = window.menuBar()->addAction(QStringLiteral("履歴"));
   historyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-  historyItem->setEnabled(history.History != nullptr);
+  historyItem->setEnabled(history.History() != nullptr);
+  // A history that another program held at the start may open at a game's end.
+  keeper.HistoryOpened = [historyItem] { historyItem->setEnabled(true); };
   QObject::connect(historyItem, &QAction::triggered, [&] {
+    if (history.History() == nullptr) return;
     if (!historyWindow) {
-      historyWindow = std::make_unique<HistoryWindow>(*history.History, [&](std::int64_t id) {
-        const auto bytes = history.History->ReplayOf(id);
+      historyWindow = std::make_unique<HistoryWindow>(*history.History(), [&](std::int64_t id) {
+        const auto bytes = history.History()->ReplayOf(id);
         if (!bytes) return;
         auto decoded = DecodeReplay(*bytes);
         if (auto* replay = std::get_if<Replay>(&decoded)) {
@@ -147,8 +149,6 @@ int main(int argc, char** argv) {
     historyWindow->activateWindow();
   });
 
-  if (!history.Notice.empty())
-    seam.RunAtNextPump([&seam, &history] { seam.ShowMessage(history.Notice); });
   if (watched) {
     if (auto* replay = std::get_if<Replay>(&*watched)) {
       watchNow(std::move(*replay));

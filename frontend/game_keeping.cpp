@@ -1,10 +1,17 @@
 #include "frontend/game_keeping.h"
 
+#include <cstdio>
+
 #include "frontend/replay_run.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 
+void ReportOnStandardError(const std::string& line) {
+  std::fprintf(stderr, "poromuni: %s\n", line.c_str());
+}
+
 void GameKeeper::TitleStarts(Form1& f) {
+  TellOfHistory(false);
   seam_.SetIdleAction(DemoIdleMs, [this, &f] { RunDemo(f); });
 }
 
@@ -31,7 +38,23 @@ void GameKeeper::GameEnds(Form1& f, GameEnding ending) {
   entry.BiggestPop = kept.End.Final.BiggestPop;
   entry.DurationMs = kept.End.DurationMs;
   entry.Ending = ending;
-  history_->Add(entry, lastKept_);
+  const bool wasOpen = history_->History() != nullptr;
+  history_->Keep(entry, lastKept_);
+  TellOfHistory(ending == GameEnding::Closed);
+  if (!wasOpen && history_->History() != nullptr && HistoryOpened) HistoryOpened();
+}
+
+void GameKeeper::TellOfHistory(bool closing) {
+  if (history_ == nullptr) return;
+  for (HistoryTelling& telling : history_->TakeTellings()) {
+    if (!telling.Line.empty() && ReportLine) ReportLine(telling.Line);
+    if (telling.Notice.empty()) continue;
+    if (closing)
+      seam_.ShowMessage(telling.Notice);
+    else
+      seam_.RunAtNextPump(
+          [this, notice = std::move(telling.Notice)] { seam_.ShowMessage(notice); });
+  }
 }
 
 bool GameKeeper::Watch(Form1& f, const Replay& replay, bool demo) {
@@ -49,9 +72,9 @@ bool GameKeeper::Watch(Form1& f, const Replay& replay, bool demo) {
 
 void GameKeeper::RunDemo(Form1& f) {
   std::vector<std::uint8_t> bytes = ShippedDemo;
-  if (history_ != nullptr) {
-    if (const auto best = history_->BestGame()) {
-      if (auto kept = history_->ReplayOf(*best)) bytes = std::move(*kept);
+  if (const GameHistory* history = history_ != nullptr ? history_->History() : nullptr) {
+    if (const auto best = history->BestGame()) {
+      if (auto kept = history->ReplayOf(*best)) bytes = std::move(*kept);
     }
   }
   const auto decoded = DecodeReplay(bytes);

@@ -1,6 +1,7 @@
 // Keeps every game the player plays: its replay through the seam, and a line in the history
-// when the game ends however it ends. Left alone on the title, the game shows its best kept
-// game as a demo.
+// when the game ends however it ends, or the game kept aside when the history cannot take it;
+// what became of it is told in the game's message box and on standard error. Left alone on the
+// title, the game shows its best kept game as a demo.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +11,19 @@
 #include <vector>
 
 #include "frontend/runner.h"
-#include "history/game_history.h"
+#include "history/history_keeping.h"
 #include "replay/replay_viewer.h"
 #include "replay/seam_platform.h"
 
 constexpr std::uint32_t DemoIdleMs = 30000;
 
+// The game has no log: what it reports goes to standard error, one line each.
+void ReportOnStandardError(const std::string& line);
+
 class GameKeeper : public ScreenObserver {
  public:
   // `history` may be null: the games are then kept only until the next one.
-  GameKeeper(SeamPlatform& seam, GameHistory* history) : seam_(seam), history_(history) {}
+  GameKeeper(SeamPlatform& seam, HistoryKeeping* history) : seam_(seam), history_(history) {}
   void TitleStarts(Form1& form) override;
   void TitleEnds(Form1& form) override;
   void GameStarts(Form1& form) override;
@@ -28,6 +32,10 @@ class GameKeeper : public ScreenObserver {
   // How a demo or a watched game shows what plays, and tells of a key pressed in a demo.
   std::function<void(const std::string&)> ShowStatus;
   std::function<std::function<bool()>()> KeyWatch;
+  // Told when a history that did not open at the start opens at a game's end.
+  std::function<void()> HistoryOpened;
+  // Where the lines about the history go.
+  std::function<void(const std::string&)> ReportLine = ReportOnStandardError;
   // The demo that ships with the game, shown while no game of the player's is worth showing.
   std::vector<std::uint8_t> ShippedDemo;
   // The last kept game's replay file.
@@ -37,8 +45,11 @@ class GameKeeper : public ScreenObserver {
 
  private:
   void RunDemo(Form1& form);
+  // Shows what the history has to tell at the next pump, or at once when the window is closing
+  // and there is no next pump.
+  void TellOfHistory(bool closing);
   SeamPlatform& seam_;
-  GameHistory* history_;
+  HistoryKeeping* history_;
   std::string startedAt_;
   std::vector<std::uint8_t> lastKept_;
 };

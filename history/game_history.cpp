@@ -1,13 +1,14 @@
 #include "history/game_history.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
 namespace {
 
-constexpr int BusyTimeoutMs = 2000;
 constexpr const char* CreateTable =
     "CREATE TABLE IF NOT EXISTS games ("
     " id INTEGER PRIMARY KEY,"
@@ -40,64 +41,194 @@ int RuleBits(const RuleMarks& r) {
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (code_ != SQLITE_OK) stmt_ = nullptr;
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool Ok() const { return stmt_ != nullptr; }
+  // Why it could not be prepared: reading the layout may find the file locked or no database.
+  int Code() const { return code_; }
   sqlite3_stmt* operator*() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  int code_ = SQLITE_OK;
 };
 
-bool Execute(sqlite3* db, const char* sql) {
+// The first column of a statement's first row, or the code that kept it back.
+struct Answer {
+  int Code = SQLITE_OK;
+  std::int64_t Number = 0;
+  std::string Text;
+};
+
+Answer Refused(int code) {
+  Answer answer;
+  answer.Code = code;
+  return answer;
+}
+
+Answer Ask(sqlite3* db, const char* sql) {
   Statement statement(db, sql);
-  if (!statement.Ok()) return false;
-  int step;
-  while ((step = sqlite3_step(*statement)) == SQLITE_ROW) {
+  if (!statement.Ok()) return Refused(statement.Code());
+  const int step = sqlite3_step(*statement);
+  if (step == SQLITE_DONE) return {};
+  if (step != SQLITE_ROW) return Refused(step);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*statement, 0));
+  return {SQLITE_OK, sqlite3_column_int64(*statement, 0), text != nullptr ? text : ""};
+}
+
+enum class Standing { Good, ReadOnly, Busy, Damaged, Newer, Unopenable };
+
+// What SQLite's answer says of the file. Only a file that is no database, or one that fails its
+// check, is damaged; one that another program holds is busy, and one that may not be written
+// may still be read.
+Standing StandingOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+      return Standing::Good;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Standing::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return Standing::Damaged;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return Standing::ReadOnly;
+    default:
+      return Standing::Unopenable;
   }
-  return step == SQLITE_DONE;
 }
 
-std::optional<std::int64_t> Number(sqlite3* db, const char* sql) {
-  Statement statement(db, sql);
-  if (!statement.Ok() || sqlite3_step(*statement) != SQLITE_ROW) return std::nullopt;
-  return sqlite3_column_int64(*statement, 0);
+// Reads the file's version and checks its pages.
+Standing Examine(sqlite3* db) {
+  const Answer version = Ask(db, "PRAGMA user_version");
+  if (version.Code != SQLITE_OK) return StandingOf(version.Code);
+  if (version.Number > HistorySchemaVersion) return Standing::Newer;
+  const Answer check = Ask(db, "PRAGMA quick_check");
+  if (check.Code != SQLITE_OK) return StandingOf(check.Code);
+  return check.Text == "ok" ? Standing::Good : Standing::Damaged;
 }
 
-bool IntegrityHolds(sqlite3* db) {
-  Statement check(db, "PRAGMA quick_check");
-  if (!check.Ok() || sqlite3_step(*check) != SQLITE_ROW) return false;
-  const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(*check, 0));
-  return answer != nullptr && std::string(answer) == "ok";
+// The table and its index are there, at this layout.
+bool LaidOut(sqlite3* db) {
+  const Answer version = Ask(db, "PRAGMA user_version");
+  const Answer parts = Ask(db,
+                           "SELECT count(*) FROM sqlite_master"
+                           " WHERE name IN ('games', 'games_by_score')");
+  return version.Code == SQLITE_OK && version.Number == HistorySchemaVersion &&
+         parts.Code == SQLITE_OK && parts.Number == 2;
 }
 
-enum class Standing { Good, Damaged, Newer, Unopenable };
-
-Standing OpenAndSetUp(const std::filesystem::path& file, sqlite3*& db) {
-  db = nullptr;
-  const int opened =
-      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (opened != SQLITE_OK) {
-    std::error_code error;
-    return std::filesystem::exists(file, error) ? Standing::Damaged : Standing::Unopenable;
-  }
-  sqlite3_busy_timeout(db, BusyTimeoutMs);
-  const auto version = Number(db, "PRAGMA user_version");
-  if (!version) return Standing::Damaged;
-  if (*version > HistorySchemaVersion) return Standing::Newer;
-  if (!IntegrityHolds(db)) return Standing::Damaged;
+// Makes the database the game's history. One that already is one is only read, so that it
+// opens while another program holds it.
+Standing SetUp(sqlite3* db) {
   // A kill at any moment leaves the last committed game in the write-ahead log, which the next
   // opening takes in.
-  Statement wal(db, "PRAGMA journal_mode=WAL");
-  if (!wal.Ok() || sqlite3_step(*wal) != SQLITE_ROW) return Standing::Unopenable;
-  if (!Execute(db, "PRAGMA synchronous=FULL") || !Execute(db, CreateTable) ||
-      !Execute(db, "CREATE INDEX IF NOT EXISTS games_by_score ON games(relaxations, score)") ||
-      !Execute(db, "PRAGMA user_version=1"))
-    return Standing::Unopenable;
+  const Answer journal = Ask(db, "PRAGMA journal_mode");
+  if (journal.Code != SQLITE_OK) return StandingOf(journal.Code);
+  if (journal.Text != "wal") {
+    const Answer wal = Ask(db, "PRAGMA journal_mode=WAL");
+    if (wal.Code != SQLITE_OK) return StandingOf(wal.Code);
+    if (wal.Text != "wal") return Standing::Unopenable;
+  }
+  if (const Answer full = Ask(db, "PRAGMA synchronous=FULL"); full.Code != SQLITE_OK)
+    return StandingOf(full.Code);
+  if (LaidOut(db)) return Standing::Good;
+  for (const char* step :
+       {CreateTable, "CREATE INDEX IF NOT EXISTS games_by_score ON games(relaxations, score)",
+        "PRAGMA user_version=1"}) {
+    if (const Answer made = Ask(db, step); made.Code != SQLITE_OK) return StandingOf(made.Code);
+  }
   return Standing::Good;
+}
+
+struct Closer {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Database = std::unique_ptr<sqlite3, Closer>;
+
+std::filesystem::path Beside(const std::filesystem::path& file, const char* part) {
+  std::filesystem::path beside = file;
+  beside += part;
+  return beside;
+}
+
+// A file that its owner has made read-only is only read, even by a player whom the system would
+// let write it.
+bool MadeReadOnly(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool NonEmpty(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The file as SQLite's address of a file that is only read. While no log of a write beside it
+// holds anything, it is read as it stands: nothing is made beside it, which a later writer
+// could not write.
+std::string ReadOnlyAddress(const std::filesystem::path& file) {
+  std::string address = "file:";
+  for (const unsigned char c : file.native()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '-' || c == '_';
+    if (plain) {
+      address += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      address += escaped;
+    }
+  }
+  const bool logged = NonEmpty(Beside(file, "-wal")) || NonEmpty(Beside(file, "-journal"));
+  return address + (logged ? "?mode=ro" : "?immutable=1");
+}
+
+Standing OpenToWrite(const std::filesystem::path& file, std::chrono::milliseconds busyWait,
+                     Database& db) {
+  if (MadeReadOnly(file)) return Standing::ReadOnly;
+  sqlite3* opened = nullptr;
+  const int code =
+      sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  db.reset(opened);
+  if (code != SQLITE_OK) {
+    std::error_code error;
+    return std::filesystem::exists(file, error) ? Standing::ReadOnly : Standing::Unopenable;
+  }
+  sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
+  const Standing standing = Examine(db.get());
+  if (standing != Standing::Good) return standing;
+  // The system let it be opened only to be read.
+  if (sqlite3_db_readonly(db.get(), "main") == 1) return Standing::ReadOnly;
+  return SetUp(db.get());
+}
+
+Standing OpenToRead(const std::filesystem::path& file, std::chrono::milliseconds busyWait,
+                    Database& db) {
+  sqlite3* opened = nullptr;
+  const int code = sqlite3_open_v2(ReadOnlyAddress(file).c_str(), &opened,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  db.reset(opened);
+  if (code != SQLITE_OK) return Standing::Unopenable;
+  sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
+  const Standing standing = Examine(db.get());
+  if (standing == Standing::Good) return Standing::ReadOnly;
+  return standing == Standing::ReadOnly ? Standing::Unopenable : standing;
+}
+
+// Opens the file to write it or, when it may not be written, to read it.
+Standing OpenEitherWay(const std::filesystem::path& file, std::chrono::milliseconds busyWait,
+                       Database& db) {
+  const Standing standing = OpenToWrite(file, busyWait, db);
+  if (standing != Standing::ReadOnly) return standing;
+  db.reset();
+  return OpenToRead(file, busyWait, db);
 }
 
 // A name beside the file that nothing has yet.
@@ -121,10 +252,9 @@ bool MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
   if (error) return false;
   // The log and the index of the log belong with the file they were written for.
   for (const char* part : {"-wal", "-shm"}) {
-    std::filesystem::path from = file, to = aside;
-    from += part;
-    to += part;
-    if (std::filesystem::exists(from, error)) std::filesystem::rename(from, to, error);
+    const std::filesystem::path from = Beside(file, part);
+    if (std::filesystem::exists(from, error))
+      std::filesystem::rename(from, Beside(aside, part), error);
   }
   return true;
 }
@@ -146,35 +276,40 @@ std::string LocalTimeNow() {
   return text;
 }
 
-GameHistory::Opened GameHistory::Open(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  Standing standing = OpenAndSetUp(file, db);
+GameHistory::Opened GameHistory::Open(const std::filesystem::path& file,
+                                      std::chrono::milliseconds busyWait) {
+  Database db;
+  Standing standing = OpenEitherWay(file, busyWait, db);
   std::string notice;
   if (standing == Standing::Damaged || standing == Standing::Newer) {
-    sqlite3_close(db);
+    db.reset();
     const std::filesystem::path aside =
         AsideName(file, standing == Standing::Newer ? "newer" : "damaged");
-    if (!MoveAside(file, aside)) return {nullptr, NoFolderNotice};
+    if (!MoveAside(file, aside)) return {nullptr, NoFolderNotice, false, "cannot rename it aside"};
     notice = Filled(standing == Standing::Newer ? NewerNotice : DamagedNotice,
                     aside.filename().string());
-    standing = OpenAndSetUp(file, db);
+    standing = OpenEitherWay(file, busyWait, db);
   }
-  if (standing != Standing::Good) {
-    sqlite3_close(db);
-    return {nullptr, notice.empty() ? NoFolderNotice : notice};
-  }
-  return {std::unique_ptr<GameHistory>(new GameHistory(db, file)), notice};
+  const std::string trouble = db != nullptr ? sqlite3_errmsg(db.get()) : "out of memory";
+  if (standing == Standing::Busy) return {nullptr, notice, true, trouble};
+  if (standing != Standing::Good && standing != Standing::ReadOnly)
+    return {nullptr, notice.empty() ? NoFolderNotice : notice, false, trouble};
+  return {std::unique_ptr<GameHistory>(
+              new GameHistory(db.release(), file, standing == Standing::ReadOnly)),
+          notice, false, ""};
 }
 
 GameHistory::~GameHistory() {
   sqlite3_close(db_);
 }
 
-bool GameHistory::Add(const HistoryEntry& e, const std::vector<std::uint8_t>& replay) {
-  Statement insert(db_,
-                   "INSERT INTO games (played_at, mode, relaxations, score, rises, biggest_pop,"
-                   " duration_ms, ending, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  if (!insert.Ok()) return false;
+bool GameHistory::Insert(const char* sql, const HistoryEntry& e,
+                         const std::vector<std::uint8_t>& replay) {
+  Statement insert(db_, sql);
+  if (!insert.Ok()) {
+    trouble_ = sqlite3_errmsg(db_);
+    return false;
+  }
   sqlite3_stmt* s = *insert;
   sqlite3_bind_text(s, 1, e.PlayedAt.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_int(s, 2, static_cast<int>(e.Mode));
@@ -185,7 +320,26 @@ bool GameHistory::Add(const HistoryEntry& e, const std::vector<std::uint8_t>& re
   sqlite3_bind_int64(s, 7, e.DurationMs);
   sqlite3_bind_int(s, 8, static_cast<int>(e.Ending));
   sqlite3_bind_blob(s, 9, replay.data(), static_cast<int>(replay.size()), SQLITE_TRANSIENT);
-  return sqlite3_step(s) == SQLITE_DONE;
+  if (sqlite3_step(s) == SQLITE_DONE) return true;
+  trouble_ = sqlite3_errmsg(db_);
+  return false;
+}
+
+bool GameHistory::Add(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay) {
+  return Insert(
+      "INSERT INTO games (played_at, mode, relaxations, score, rises, biggest_pop,"
+      " duration_ms, ending, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+      entry, replay);
+}
+
+bool GameHistory::AddOnce(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay) {
+  return Insert(
+      "INSERT INTO games (played_at, mode, relaxations, score, rises, biggest_pop,"
+      " duration_ms, ending, replay) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9"
+      " WHERE NOT EXISTS (SELECT 1 FROM games WHERE relaxations = ?3 AND score = ?4"
+      " AND played_at = ?1 AND mode = ?2 AND rises = ?5 AND biggest_pop = ?6"
+      " AND duration_ms = ?7 AND ending = ?8 AND replay = ?9)",
+      entry, replay);
 }
 
 std::vector<HistoryEntry> GameHistory::Entries() const {

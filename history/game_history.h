@@ -3,6 +3,7 @@
 // file stays the only source of the top-ten tables; the history only adds to it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,8 @@ struct sqlite3;
 constexpr const char* HistoryFileName = "ぽろむにの履歴.sqlite";
 // The layout of the database, kept in its user_version.
 constexpr int HistorySchemaVersion = 1;
+// How long the game waits for a database that another program holds before it gives up.
+constexpr std::chrono::milliseconds HistoryBusyWait{2000};
 
 struct HistoryEntry {
   std::int64_t Id = 0;
@@ -40,16 +43,28 @@ class GameHistory {
   struct Opened {
     std::unique_ptr<GameHistory> History;  // null when the folder takes no database
     std::string Notice;                    // what the player is told once, or empty
+    bool Busy = false;    // another program held the database all the while: it may open later
+    std::string Trouble;  // what SQLite said when no history opened
   };
   // Opens the database, or moves a damaged one or one of a newer version aside under a new
-  // name and starts a fresh one.
-  static Opened Open(const std::filesystem::path& file);
+  // name and starts a fresh one. A database that another program holds is only waited for,
+  // and one that may not be written is opened to be read.
+  static Opened Open(const std::filesystem::path& file,
+                     std::chrono::milliseconds busyWait = HistoryBusyWait);
   ~GameHistory();
   GameHistory(const GameHistory&) = delete;
   GameHistory& operator=(const GameHistory&) = delete;
 
-  // Adds a game in one transaction; false when the database would not take it.
+  // Adds a game in one transaction; false when the database would not take it (Trouble says
+  // why).
   bool Add(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
+  // Adds a game unless the very same game is there already, as one kept aside is when the game
+  // was ended between its adding and the removal of its file.
+  bool AddOnce(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
+  // What SQLite said of the last game that was not added.
+  const std::string& Trouble() const { return trouble_; }
+  // Opened only to be read: its file may not be written.
+  bool ReadOnly() const { return readOnly_; }
   // Every kept game, oldest first, without the replays.
   std::vector<HistoryEntry> Entries() const;
   std::optional<std::vector<std::uint8_t>> ReplayOf(std::int64_t id) const;
@@ -58,7 +73,11 @@ class GameHistory {
   const std::filesystem::path& File() const { return file_; }
 
  private:
-  GameHistory(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+  GameHistory(sqlite3* db, std::filesystem::path file, bool readOnly)
+      : db_(db), file_(std::move(file)), readOnly_(readOnly) {}
+  bool Insert(const char* sql, const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
   sqlite3* db_;
   std::filesystem::path file_;
+  bool readOnly_;
+  std::string trouble_;
 };

@@ -1,17 +1,22 @@
 // Games kept by the screens' observer: every ended game in the history with a replay that plays
-// to its score, and the demo on an idle title that leaves the title as it was.
+// to its score, kept aside and told of when the history cannot take it, and the demo on an idle
+// title that leaves the title as it was.
 #include "frontend/game_keeping.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <fstream>
 
 #include "frontend/replay_run.h"
 #include "frontend/restart.h"
+#include "history/history_spool.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "replay/seam_platform.h"
+#include "tests/held_history.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
@@ -20,53 +25,164 @@ namespace {
 constexpr std::uint32_t Start = 100000;
 // The title menu takes keys once the logo has slid in.
 constexpr std::uint32_t TitleReady = 1600;
+// The first of the two games that PlayTwoGames plays is restarted from the menu then.
+constexpr std::uint32_t FirstGameRestarted = Start + 9000;
 
 struct KeptRun {
-  KeptRun() : seam(sys), form((EnsureQtApp(), seam)), records(form) {
-    opened = GameHistory::Open(folder / HistoryFileName);
-    keeper = std::make_unique<GameKeeper>(seam, opened.History.get());
+  // `beforeStart` sees the history's file before the run opens it.
+  explicit KeptRun(const std::function<void(const std::filesystem::path&)>& beforeStart = nullptr)
+      : seam(sys), form((EnsureQtApp(), seam)), records(form) {
+    if (beforeStart) beforeStart(File());
+    history = std::make_unique<HistoryKeeping>(File(), TestBusyWait);
+    keeper = std::make_unique<GameKeeper>(seam, history.get());
+    keeper->ReportLine = [this](const std::string& line) { reported.push_back(line); };
     keeper->KeyWatch = [this] {
       const std::uint64_t start = sys.Keys().Changes();
       return std::function<bool()>([this, start] { return sys.Keys().Changes() != start; });
     };
     sys.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
   }
+  std::filesystem::path File() const { return folder / HistoryFileName; }
   ScriptedPlatform sys{Start};
   SeamPlatform seam;
   Form1 form;
   ScratchRecords records;
   TempFolder folder{"keeping"};
-  GameHistory::Opened opened;
+  std::unique_ptr<HistoryKeeping> history;
   std::unique_ptr<GameKeeper> keeper;
+  std::vector<std::string> reported;
 };
 
-}  // namespace
-
-TEST(GameKeeping, EveryEndedGameIsInTheHistoryWithAReplayThatPlaysToItsScore) {
-  KeptRun run;
-  // A game restarted from the menu after some fast rises (Down in the bottom row scores 50 a
-  // row), then one that the window's closing ends.
+// A game restarted from the menu after some fast rises (Down in the bottom row scores 50 a
+// row), then one that the window's closing ends.
+void PlayTwoGames(KeptRun& run) {
   run.sys.TapAt(Start + TitleReady, VK_SPACE);
   for (int i = 0; i < 5; ++i) run.sys.TapAt(Start + 4000 + 100 * i, VK_DOWN);
   for (int i = 0; i < 4; ++i) run.sys.TapAt(Start + 5000 + 300 * i, VK_DOWN);
-  run.sys.MenuAt(Start + 9000, MenuCommand::Restart);
-  run.sys.TapAt(Start + 9000 + TitleReady + 500, VK_SPACE);
+  run.sys.MenuAt(FirstGameRestarted, MenuCommand::Restart);
+  run.sys.TapAt(FirstGameRestarted + TitleReady + 500, VK_SPACE);
   run.sys.StopAt = Start + 20000;
   EXPECT_THROW(RunScreens(run.form, run.keeper.get()), QuitSignal);
+}
 
-  const auto entries = run.opened.History->Entries();
+// The two games of PlayTwoGames, each with a replay that plays to the score it was kept with.
+void ExpectTheTwoGames(const GameHistory& history) {
+  const auto entries = history.Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].Ending, GameEnding::Restart);
   EXPECT_EQ(entries[1].Ending, GameEnding::Closed);
   EXPECT_GT(entries[0].Score, 0);
   for (const HistoryEntry& e : entries) {
-    const auto decoded = DecodeReplay(*run.opened.History->ReplayOf(e.Id));
+    const auto decoded = DecodeReplay(*history.ReplayOf(e.Id));
     ASSERT_TRUE(std::holds_alternative<Replay>(decoded));
     const auto played = VerifyReplay(std::get<Replay>(decoded));
     ASSERT_TRUE(std::holds_alternative<ReplayRun>(played)) << std::get<std::string>(played);
     EXPECT_EQ(std::get<ReplayRun>(played).Final.Score, e.Score);
     EXPECT_EQ(std::get<ReplayRun>(played).Final.Rises, e.Rises);
     EXPECT_EQ(std::get<ReplayRun>(played).Ending, e.Ending);
+  }
+}
+
+int Containing(const std::vector<std::string>& texts, const std::string& part) {
+  return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+    return t.find(part) != std::string::npos;
+  }));
+}
+
+}  // namespace
+
+TEST(GameKeeping, EveryEndedGameIsInTheHistoryWithAReplayThatPlaysToItsScore) {
+  KeptRun run;
+  PlayTwoGames(run);
+  ExpectTheTwoGames(*run.history->History());
+  EXPECT_TRUE(run.sys.messages.empty());
+  EXPECT_TRUE(run.reported.empty());
+}
+
+// Games that end while the history cannot take them wait beside it, the player told once, and
+// the first start or game end that can write them adds them in the order they were played; a
+// game that cannot even be kept aside is told of as lost, also when the window's closing ended
+// it. The database itself is never moved aside.
+TEST(GameKeeping, AGameTheHistoryCannotTakeIsKeptAsideToldOnceAndAddedWhenItCan) {
+  using Held = std::unique_ptr<HeldHistory>;
+  const auto holdIn = [](HeldHistory::Journal journal) {
+    return [journal](const std::filesystem::path& file, Held& held) {
+      held = std::make_unique<HeldHistory>(file, journal);
+    };
+  };
+  const auto letGo = [](const std::filesystem::path&, Held& held) { held.reset(); };
+  const auto makeReadOnly = [](const std::filesystem::path& file, Held&) {
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  };
+  const auto makeWritable = [](const std::filesystem::path& file, Held&) {
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&, Held&)> spoil, mend;
+    bool mendBetweenGames;
+    bool readableMeanwhile;
+    int lost;
+  };
+  const std::vector<Case> cases = {
+      {"held by another program (rollback journal)", holdIn(HeldHistory::Journal::Rollback), letGo,
+       false, false, 0},
+      {"held by another program (write-ahead log)", holdIn(HeldHistory::Journal::WriteAhead), letGo,
+       false, true, 0},
+      {"held until the first game has ended", holdIn(HeldHistory::Journal::Rollback), letGo, true,
+       false, 0},
+      {"a read-only file", makeReadOnly, makeWritable, false, true, 0},
+      {"a read-only file and no place beside it",
+       [&](const std::filesystem::path& file, Held& held) {
+         makeReadOnly(file, held);
+         std::ofstream(SpoolFolderOf(file)) << "not a folder";
+       },
+       [&](const std::filesystem::path& file, Held& held) {
+         makeWritable(file, held);
+         std::filesystem::remove(SpoolFolderOf(file));
+       },
+       false, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Held held;
+    KeptRun run([&](const std::filesystem::path& file) {
+      GameHistory::Open(file);  // makes the tables
+      c.spoil(file, held);
+    });
+    EXPECT_EQ(run.history->History() != nullptr, c.readableMeanwhile);
+    int opened = 0;
+    run.keeper->HistoryOpened = [&] { ++opened; };
+    if (c.mendBetweenGames)
+      run.sys.CallAt(FirstGameRestarted + TitleReady, [&] { c.mend(run.File(), held); });
+    PlayTwoGames(run);
+
+    const std::string place = SpoolFolderOf(run.File()).filename().string();
+    EXPECT_EQ(static_cast<int>(run.sys.messages.size()), 1 + c.lost);
+    EXPECT_EQ(Containing(run.sys.messages, "「" + place + "」"), 1 + c.lost);
+    EXPECT_EQ(Containing(run.sys.messages, "履歴に残りません"), c.lost);
+    EXPECT_EQ(run.reported.size(), run.sys.messages.size());
+    EXPECT_EQ(Containing(run.sys.messages, "壊れていた"), 0);
+    if (c.mendBetweenGames) {
+      EXPECT_EQ(opened, 1);
+      ASSERT_NE(run.history->History(), nullptr);
+      ExpectTheTwoGames(*run.history->History());
+    } else {
+      c.mend(run.File(), held);
+    }
+    run.history.reset();
+
+    // The next start has every game that was kept, and nothing to tell.
+    HistoryKeeping next(run.File());
+    ASSERT_NE(next.History(), nullptr);
+    if (c.lost == 0)
+      ExpectTheTwoGames(*next.History());
+    else
+      EXPECT_TRUE(next.History()->Entries().empty());
+    EXPECT_TRUE(next.TakeTellings().empty());
+    EXPECT_FALSE(std::filesystem::exists(SpoolFolderOf(run.File())));
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder.Path()))
+      EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
   }
 }
 
@@ -110,7 +226,7 @@ TEST(GameKeeping, AnIdleTitleShowsTheBestGameAsADemoAndAKeyBringsTheTitleBackAsI
   EXPECT_FALSE(run.form.FIELD.Visible);
   EXPECT_EQ(run.form.State.Mode, modeBefore);
   // Watching kept nothing: the history holds the one game played.
-  EXPECT_EQ(run.opened.History->Entries().size(), 1u);
+  EXPECT_EQ(run.history->History()->Entries().size(), 1u);
 }
 
 // The demo that ships plays to the end it was kept with under the game's rules as they are now:
@@ -141,5 +257,5 @@ TEST(GameKeeping, WithNoGameOfItsOwnTheIdleTitleShowsTheShippedDemo) {
   run.sys.StopAt = Start + DemoIdleMs + 5000;
   EXPECT_THROW(RunScreens(run.form, run.keeper.get()), QuitSignal);
   EXPECT_TRUE(demoShown);
-  EXPECT_TRUE(run.opened.History->Entries().empty());
+  EXPECT_TRUE(run.history->History()->Entries().empty());
 }

@@ -1,0 +1,61 @@
+// The history as a running game keeps it: the database while it opens, and beside it the games
+// it could not take, kept aside (history/history_spool.h) until a start or a game end can add
+// them, oldest first. No game goes without a word: the player is told once that games are kept
+// aside, and of every game that is lost, in a notice for the window and a line for standard
+// error.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history/game_history.h"
+
+struct HistoryTelling {
+  std::string Notice;  // for the window, or empty
+  std::string Line;    // for standard error, or empty
+};
+
+class HistoryKeeping {
+ public:
+  // Opens the history at `file` and adds to it the games kept aside.
+  explicit HistoryKeeping(std::filesystem::path file,
+                          std::chrono::milliseconds busyWait = HistoryBusyWait);
+
+  // The history to read, or null while none opens.
+  GameHistory* History() const { return history_.get(); }
+
+  enum class Kept {
+    InHistory,
+    Aside,       // kept aside until the history takes it
+    Lost,        // neither the history nor the place beside it took it
+    HistoryOff,  // the folder takes no history this run, as the player was told at the start
+  };
+  // Keeps a game that ended: in the history after the games kept aside, else aside with them.
+  // A history that another program held is opened again first.
+  Kept Keep(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
+
+  // What the player is to be told, since the last call.
+  std::vector<HistoryTelling> TakeTellings();
+
+ private:
+  void OpenHistory(bool atStart);
+  bool AddKeptAside();
+  Kept KeepAside(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
+                 const std::string& trouble);
+  void TellAsideOnce(std::string notice, std::string line);
+  std::string Quoted(const std::filesystem::path& path) const;
+
+  std::filesystem::path file_;
+  std::filesystem::path spool_;
+  std::chrono::milliseconds busyWait_;
+  std::unique_ptr<GameHistory> history_;
+  bool off_ = false;
+  bool held_ = false;  // another program held the history at the last try
+  bool asideTold_ = false;
+  bool strayTold_ = false;
+  std::vector<HistoryTelling> tellings_;
+};
