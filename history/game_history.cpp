@@ -158,6 +158,18 @@ std::filesystem::path Beside(const std::filesystem::path& file, const char* part
   return beside;
 }
 
+// Something other than a file where the database or a log of it belongs (a folder, a FIFO, a
+// device, a link to one) is nothing the game may open, write or move: SQLite would wait for ever
+// on a FIFO's first bytes. A link to a file is followed, as the player may keep the history
+// elsewhere.
+bool SomethingElseStandsThere(const std::filesystem::path& file) {
+  for (const char* part : {"", "-wal", "-shm", "-journal"}) {
+    struct stat st {};
+    if (::stat(Beside(file, part).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return true;
+  }
+  return false;
+}
+
 // A file that its owner has made read-only is only read, even by a player whom the system would
 // let write it.
 bool MadeReadOnly(const std::filesystem::path& file) {
@@ -278,6 +290,7 @@ std::string LocalTimeNow() {
 
 GameHistory::Opened GameHistory::Open(const std::filesystem::path& file,
                                       std::chrono::milliseconds busyWait) {
+  if (SomethingElseStandsThere(file)) return {nullptr, NoFolderNotice, false, "not a file"};
   Database db;
   Standing standing = OpenEitherWay(file, busyWait, db);
   std::string notice;

@@ -517,3 +517,41 @@ TEST(HistoryKeeping, SurvivesKillsAroundGameEndsWhileTheDatabaseIsHeldNowAndThen
   }
   EXPECT_GT(kept, Rounds);
 }
+
+// What another program may leave where the database or its log belongs, other than a file: the
+// history stays off for the run, said once, and the game neither waits on it nor moves it.
+TEST(GameHistory, SomethingOtherThanAFileAtTheDatabasesPlaceLeavesTheHistoryOffAndTheThingAsItIs) {
+  struct Case {
+    const char* what;
+    const char* part;  // beside the database's name
+    std::function<void(const std::filesystem::path&)> plant;
+  };
+  const auto folder = [](const std::filesystem::path& at) {
+    std::filesystem::create_directory(at);
+  };
+  const auto fifo = [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); };
+  const auto zeros = [](const std::filesystem::path& at) {
+    std::filesystem::create_symlink("/dev/zero", at);
+  };
+  const Case cases[] = {
+      {"a folder", "", folder},
+      {"a FIFO", "", fifo},
+      {"a link to /dev/zero", "", zeros},
+      {"a FIFO as the rollback journal", "-journal", fifo},
+      {"a FIFO as the write-ahead log", "-wal", fifo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder place;
+    std::filesystem::path planted = place.File();
+    planted += c.part;
+    c.plant(planted);
+    const auto opened = GameHistory::Open(place.File());
+    EXPECT_EQ(opened.History, nullptr);
+    EXPECT_NE(opened.Notice.find("履歴を残しません"), std::string::npos) << opened.Notice;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(planted)));
+    for (const auto& aside : place.Asides())
+      EXPECT_EQ(aside.filename().string().find(".damaged-"), std::string::npos)
+          << "moved aside: " << aside;
+  }
+}
