@@ -144,7 +144,9 @@ bool PointerAt(Display* d, int rootX, int rootY) {
 // it ends. Loops of every test that asked would starve the rest of the run instead.
 BusyMachine::BusyMachine()
     : keeper_([this] {
-        const int lock = ::open("/tmp/poromuni-tests-busy-machine.lock", O_RDWR | O_CREAT, 0666);
+        // Read-only, so that a lock file another user's run left serves this one too.
+        const int lock =
+            ::open("/tmp/poromuni-tests-busy-machine.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
         bool spinning = false;
         while (!stop_.load()) {
           if (!spinning && lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
