@@ -90,6 +90,7 @@ std::string Named(const Happening& h) {
   static const char* const names[] = {
       "step",   "push",      "refused",    "lift",   "drop", "pop",       "chance",     "rise",
       "danger", "game over", "scroll end", "record", "logo", "menu move", "menu choice"};
+  static_assert(std::size(names) == GameEventCount);
   std::string name = names[static_cast<int>(h.What)];
   if (h.What == GameEvent::Pop) name += " " + std::to_string(h.Size);
   return name;
