@@ -1,5 +1,5 @@
-// What the sounds and the pads add to every pump of the game, what the mixer costs the audio
-// thread for one buffer, and how soon a sound played on a quiet device is mixed.
+// What hearing the game and the pads add to every pass and pump of the game, what the mixer costs
+// the audio thread for one buffer, and how soon a sound played on a quiet device is mixed.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/game_events.h"
+#include "game/pass_news.h"
 #include "playfield/rising.h"
 #include "presentation/form.h"
 #include "sdl/gamepads.h"
@@ -27,9 +27,9 @@
 
 namespace {
 
-// The watch's look at a game some way in, where nothing changed since the last look: what every
-// pump of an idle game pays.
-void BM_EventWatchLook(benchmark::State& bench) {
+// A pass of a game some way in that did nothing, told to the form the sounds listen to: what
+// every pass of an idle game pays to be heard (the field judged for danger, nothing told).
+void BM_IdlePassTold(benchmark::State& bench) {
   EnsureQtApp();
   ScriptedPlatform sys;
   Form1 form(sys);
@@ -37,11 +37,16 @@ void BM_EventWatchLook(benchmark::State& bench) {
   form.State.Rules.NonGameOver = true;
   SeedRowSeed(form.State, 0.0);
   for (int i = 0; i < 40; ++i) RiseOneRow(form.State);
-  form.FIELD.Visible = true;
-  GameEventWatch watch(form);
-  for (auto _ : bench) benchmark::DoNotOptimize(watch.Look());
+  struct Heard : HappeningListener {
+    void Hear(const Happening&) override { ++count; }
+    int count = 0;
+  } heard;
+  form.News.Listen(&heard);
+  PassNews news(form.State);
+  for (auto _ : bench) news.TellTo(form.News, form.State);
+  benchmark::DoNotOptimize(heard.count);
 }
-BENCHMARK(BM_EventWatchLook);
+BENCHMARK(BM_IdlePassTold);
 
 // The pads' share of a pump with no pad plugged in: SDL's events pumped and read.
 void BM_PadPoll(benchmark::State& bench) {

@@ -65,6 +65,7 @@ void SlideLogoIn(Form1& f) {
   const int scaleWidth = f.Window.ScaleWidth();
   const int scaleHeight = f.Window.ScaleHeight();
   logo.Visible = true;
+  f.News.Tell({GameEvent::Logo});
   logo.Top = scaleHeight;
   logo.Left = RoundToInt16(scaleWidth / 2.0 - logo.Width() / 2.0);
   const std::int16_t stop = RoundToInt16(scaleHeight / 2.0 - logo.Height() / 3.0);
@@ -123,7 +124,7 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
     return false;
   };
   RunArrowMenu(
-      f.Sys, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
+      f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
       [&f, shown = ShownArrow{}](int item, std::int16_t slide, std::int16_t drift) mutable {
         DrawGlidingArrow(
             f.Window,

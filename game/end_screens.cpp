@@ -85,6 +85,7 @@ void GameOverScreen(Form1& f) {
   banner.Left = 0;
   banner.Top = -banner.Height();
   banner.Visible = true;
+  f.News.Tell({GameEvent::GameOver});
   f.FIELD.Top = -s.CellHeight;
   PrintEnterPrompt(f);
   DropBannerUntilEnter(f);
@@ -102,6 +103,7 @@ void GameOverScreen(Form1& f) {
   SaveRecords(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
+  f.News.Tell({GameEvent::NewRecord});
   ShowRecordsFor(f, RecordsViewOf(s.Mode), newRank);
   RestoreField(f);
 }
@@ -120,6 +122,7 @@ void ScrollEndScreen(Form1& f) {
   SaveRecords(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
+  f.News.Tell({GameEvent::NewRecord});
   ShowScrollRecords(f, newRank);
   RestoreField(f);
 }

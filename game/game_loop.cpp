@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/input_step.h"
+#include "game/pass_news.h"
 #include "platform/keys.h"
 #include "playfield/carrying.h"
 #include "playfield/pop_texts.h"
@@ -71,10 +72,10 @@ bool GameHasEnded(const GameState& s) {
 // The field creeps up 4 px; on the tenth step a row rises and the field drops back into place.
 // The pass that follows shows the risen field, moving the picture up with it; a rise that ends
 // the game has no pass after it, so the field shows it at once.
-void SmoothScrollStep(Form1& f, GameClock& clock) {
+void SmoothScrollStep(Form1& f, GameClock& clock, PassNews& news) {
   f.FIELD.Top -= f.State.CellHeight / ScrollSteps;
   if (f.FIELD.Top <= -f.State.CellHeight) {
-    RiseOneRow(f.State);
+    news.Rose(RiseOneRow(f.State));
     const bool last = GameHasEnded(f.State);
     if (last) {
       RedrawField(f);
@@ -125,7 +126,8 @@ std::uint32_t NextDueTick(std::uint32_t passStart, const GameClock& clock, const
 // this one at the latest; a key wakes it sooner still (the pump returns for it). After a pass
 // that changed nothing, the passes before the next timed step would change nothing either: the
 // pass's rules depend only on the game, the keys and the clock's timed steps, so the pump may
-// sleep through them.
+// sleep through them. A pass that read a key as pressed by a press already over is not one of
+// them: the next pass sees that key up.
 void PumpToNextPass(Platform& sys, std::uint32_t passStart, const GameClock& clock,
                     const InputLocals& input, bool quiet) {
   const std::uint32_t next =
@@ -162,16 +164,23 @@ std::int16_t RiseIntervalFor(std::int32_t scrollCount) {
   return static_cast<std::int16_t>(interval);
 }
 
+namespace {
+bool SmallLumpInRow(const GameState& s, int row) {
+  for (int col = 0; col < FieldCols; ++col) {
+    const int size = LumpSizeAt(s, CellIndex(col, row));
+    if (s.LumpOf[CellIndex(col, row)] != 0 && size >= 1 && size < PopSize) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool InDanger(const GameState& s) {
+  return SmallLumpInRow(s, 0) || SmallLumpInRow(s, 1);
+}
+
 Rgb DangerColour(const GameState& s) {
-  auto smallLumpInRow = [&s](int row) {
-    for (int col = 0; col < FieldCols; ++col) {
-      const int size = LumpSizeAt(s, CellIndex(col, row));
-      if (s.LumpOf[CellIndex(col, row)] != 0 && size >= 1 && size < PopSize) return true;
-    }
-    return false;
-  };
-  if (smallLumpInRow(0) || smallLumpInRow(1)) return WarningRed;
-  if (smallLumpInRow(2)) return WarningYellow;
+  if (InDanger(s)) return WarningRed;
+  if (SmallLumpInRow(s, 2)) return WarningYellow;
   return White;
 }
 
@@ -208,6 +217,7 @@ GameEnd RunGame(Form1& f) {
   PlayIntro(f);
 
   FieldPass pass;
+  PassNews news(s);
   GameState passFound;
   std::uint32_t passStart = sys.GetTickCount();
   sys.NoteDeadline(TimedStep::Loop, 0, passStart);
@@ -217,16 +227,20 @@ GameEnd RunGame(Form1& f) {
     passStart = sys.GetTickCount();
     if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) {
       sys.NoteDeadline(TimedStep::Creep, clock.RiseInterval, clock.RiseStart + clock.RiseInterval);
-      SmoothScrollStep(f, clock);
+      SmoothScrollStep(f, clock, news);
     }
     if (IsDue(sys.GetTickCount(), clock.BlinkStart, AnimationStepMs)) {
       sys.NoteDeadline(TimedStep::Step, AnimationStepMs, clock.BlinkStart + AnimationStepMs);
       AnimationStep(f, clock);
     }
-    if (GameHasEnded(s)) break;
+    if (GameHasEnded(s)) {
+      news.TellTo(f.News, s);
+      break;
+    }
     const GameState beforeRules = s;
     const InputLocals inputBefore = input;
-    InputStep(f, input);
+    const std::uint64_t toldBefore = news.ToldCount();
+    const bool pressOver = InputStep(f, input, news);
     s.PushScratch.fill(0);
     s.PushBlocked = false;
     if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
@@ -243,8 +257,10 @@ GameEnd RunGame(Form1& f) {
     clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
     UpdateScrollLabel(f);
     pass.Draw(f, passFound, s);
+    news.TellTo(f.News, s);
     if (s.QuitRequested) break;
-    quiet = s == beforeRules && input == inputBefore;
+    quiet =
+        s == beforeRules && input == inputBefore && news.ToldCount() == toldBefore && !pressOver;
   }
 
   if (s.QuitRequested) {

@@ -18,10 +18,12 @@ constexpr std::uint32_t PassPeriod = 10;
 // Seeds the rows, builds the first seven rows and runs the game to its end.
 GameEnd StartGame(Form1& form);
 // The main loop. Each pass runs the timed steps that fell due, the play keys and the rules, and
-// hands the field to one FieldPass. The pump then sleeps until the first timed step falls due
+// hands the field to one FieldPass; what the pass did is told to the form's listener. The pump
+// then sleeps until the first timed step falls due
 // (the creep, the 50-ms animation step, a key repeat) or a key comes, PassPeriod at the latest;
 // after a pass that changed nothing (no fade or pop text in flight, the state and the key
-// repeats as they were) it may sleep through the passes to the next timed step, a key, a menu
+// repeats as they were, nothing told and no key read pressed by a press already over) it may
+// sleep through the passes to the next timed step, a key, a menu
 // command or a lost keyboard (Platform::PumpQuietlyUntil).
 GameEnd RunGame(Form1& form);
 
@@ -29,6 +31,8 @@ GameEnd RunGame(Form1& form);
 std::int16_t RiseIntervalFor(std::int32_t scrollCount);
 // The field's colour while a small lump is in the top two rows.
 constexpr Rgb WarningRed = 0xFF5555;
+// True while a small lump is in the top two rows: the next rise may lose the game.
+bool InDanger(const GameState& state);
 // White, or a warning colour while a small lump is near the top.
 Rgb DangerColour(const GameState& state);
 // The mode's name as the title menu and the side panel show it; empty for an unknown mode.

@@ -1,5 +1,6 @@
 #include "game/input_step.h"
 
+#include "game/pass_news.h"
 #include "game/pause_menu.h"
 #include "platform/key_groups.h"
 #include "playfield/carrying.h"
@@ -24,17 +25,20 @@ struct PlayKeys {
   bool Space = false;
   bool Lift = false;
   bool Pause = false;
+  bool PressOver = false;  // one of them reads as pressed by a press that is already over
 };
 
 PlayKeys PollPlayKeys(Platform& sys) {
+  KeyReader keys(sys);
   PlayKeys k;
-  k.Left = AnyPressed(sys, LeftKeys);
-  k.Up = AnyPressed(sys, UpKeys);
-  k.Right = AnyPressed(sys, RightKeys);
-  k.Down = AnyPressed(sys, DownKeys);
-  k.Space = Pressed(sys, VK_SPACE);
-  k.Lift = AnyPressed(sys, LiftKeys);
-  k.Pause = AnyPressed(sys, PauseKeys);
+  k.Left = keys.AnyPressed(LeftKeys);
+  k.Up = keys.AnyPressed(UpKeys);
+  k.Right = keys.AnyPressed(RightKeys);
+  k.Down = keys.AnyPressed(DownKeys);
+  k.Space = keys.Pressed(VK_SPACE);
+  k.Lift = keys.AnyPressed(LiftKeys);
+  k.Pause = keys.AnyPressed(PauseKeys);
+  k.PressOver = keys.ReadAPressAlreadyOver();
   return k;
 }
 
@@ -78,14 +82,14 @@ void StartRepeat(InputLocals& in, std::int16_t delay, std::uint32_t now) {
 }
 
 // True when it pushed.
-bool PushStep(Form1& f, InputLocals& in, DirectionSet dirs) {
+bool PushStep(Form1& f, InputLocals& in, DirectionSet dirs, PassNews& news) {
   GameState& s = f.State;
   s.CursorTint = TintBlue;
   if (in.RepeatWaiting) return false;
   // Two directions at once push nothing.
   const Direction dir = dirs.Single();
   if (dir == Direction::None) return false;
-  Push(s, dir);
+  news.Pushed(Push(s, dir));
   StartRepeat(in, PushRepeatMs, f.Sys.GetTickCount());
   return true;
 }
@@ -100,8 +104,10 @@ void MoveCursor(Form1& f, Direction dir) {
 }
 
 // True when the cursor moved.
-bool MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, DirectionSet dirs) {
+bool MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, DirectionSet dirs, PassNews& news) {
   GameState& s = f.State;
+  const std::int16_t colBefore = s.CursorCol;
+  const std::int16_t rowBefore = s.CursorRow;
   if (keys.Space) s.SpaceLatch = 1;
   const DirectionSet heldBefore = in.HeldDirs;
   bool moved = false;
@@ -120,11 +126,14 @@ bool MoveStep(Form1& f, InputLocals& in, const PlayKeys& keys, DirectionSet dirs
   if (moved) {
     StartRepeat(in, s.CarryCount != 0 ? CarryMoveRepeatMs : MoveRepeatMs, f.Sys.GetTickCount());
   }
+  // Opposite directions held together step there and back: the cursor goes nowhere.
+  if (s.CursorCol != colBefore || s.CursorRow != rowBefore) news.CursorStepped();
   if (s.CarryCount == 0) s.CursorTint = TintRed;
   if (keys.Lift) {
-    if (s.Cell[CellIndex(s.CursorCol, s.CursorRow)] != CellEmpty && s.CarryCount == 0) LiftLump(s);
+    if (s.Cell[CellIndex(s.CursorCol, s.CursorRow)] != CellEmpty && s.CarryCount == 0)
+      news.Lifted(LiftLump(s));
   } else if (s.CarryCount != 0) {
-    DropLump(s);
+    news.Dropped(DropLump(s));
   }
   return moved;
 }
@@ -145,12 +154,16 @@ void HideNoticeWhenMovingOn(GameState& s, const PlayKeys& keys, DirectionSet dir
 
 }  // namespace
 
-void InputStep(Form1& f, InputLocals& in) {
+bool InputStep(Form1& f, InputLocals& in, PassNews& news) {
   GameState& s = f.State;
   const PlayKeys keys = PollPlayKeys(f.Sys);
   // A game never runs on unattended behind another window: losing the keyboard pauses it.
   const bool focusLost = f.Sys.TakeFocusLoss();
-  if ((keys.Pause || focusLost) && !s.PauseLock) PauseMenu(f);
+  if ((keys.Pause || focusLost) && !s.PauseLock) {
+    // What the pass did so far is heard before the menu.
+    news.TellTo(f.News, s);
+    PauseMenu(f);
+  }
   if (!keys.Space) s.SpaceLatch = 0;
   const DirectionSet dirs = RequestedDirs(s, keys);
   const bool repeatRanOut =
@@ -158,12 +171,14 @@ void InputStep(Form1& f, InputLocals& in) {
   if (repeatRanOut) in.RepeatWaiting = false;
   const std::int16_t delay = in.RepeatDelay;
   const std::uint32_t due = in.RepeatStart + static_cast<std::uint32_t>(delay);
-  const bool acted = InPushMode(s) ? PushStep(f, in, dirs) : MoveStep(f, in, keys, dirs);
+  const bool acted =
+      InPushMode(s) ? PushStep(f, in, dirs, news) : MoveStep(f, in, keys, dirs, news);
   if (repeatRanOut && acted) f.Sys.NoteDeadline(TimedStep::Repeat, delay, due);
   HideNoticeWhenMovingOn(s, keys, dirs);
   if (keys.Down && s.CursorRow == FieldRows - 1) {
-    RiseOneRow(s);
+    news.Rose(RiseOneRow(s));
     in.RepeatDelay = FastRiseRepeatMs;
     s.Score += FastRisePoints;
   }
+  return keys.PressOver;
 }

@@ -6,6 +6,7 @@
 #include "playfield/direction.h"
 
 class Form1;
+class PassNews;
 
 // The key-repeat state that lives beside the main loop for one game.
 struct InputLocals {
@@ -16,4 +17,6 @@ struct InputLocals {
   bool operator==(const InputLocals&) const = default;
 };
 
-void InputStep(Form1& form, InputLocals& locals);
+// Moves, pushes, lifts, drops and rises as the play keys say, and tells `news` what it did.
+// True when a key read as pressed only by a press that is already over.
+bool InputStep(Form1& form, InputLocals& locals, PassNews& news);

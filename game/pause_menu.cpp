@@ -123,7 +123,7 @@ void PauseMenu(Form1& f) {
     if (item == QuitItem) s.QuitRequested = true;
     return item == QuitItem;
   };
-  RunArrowMenu(sys, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
+  RunArrowMenu(sys, f.News, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
                [&m, arrow = PauseArrow(m), shown = ShownArrow{}](int item, std::int16_t slide,
                                                                  std::int16_t wiggle) mutable {
                  DrawGlidingArrow(m.Field, arrow, item, slide, wiggle, shown);

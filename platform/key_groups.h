@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/key_state.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -27,3 +28,26 @@ bool AnyPressed(Platform& sys, const std::array<int, N>& keys) {
 inline bool Pressed(Platform& sys, int vk) {
   return sys.GetAsyncKeyState(vk) != 0;
 }
+
+// Polls keys as the functions above do, and remembers whether an answer read as pressed only by
+// a press that is already over: what such a pass did, the next would undo at once.
+class KeyReader {
+ public:
+  explicit KeyReader(Platform& sys) : sys_(sys) {}
+  bool Pressed(int vk) {
+    const std::int16_t answer = sys_.GetAsyncKeyState(vk);
+    pressOver_ = pressOver_ || PressAlreadyOver(answer);
+    return answer != 0;
+  }
+  template <std::size_t N>
+  bool AnyPressed(const std::array<int, N>& keys) {
+    bool pressed = false;
+    for (int vk : keys) pressed = Pressed(vk) || pressed;
+    return pressed;
+  }
+  bool ReadAPressAlreadyOver() const { return pressOver_; }
+
+ private:
+  Platform& sys_;
+  bool pressOver_ = false;
+};

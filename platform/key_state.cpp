@@ -46,8 +46,8 @@ void KeyState::ReleaseAll() {
 std::int16_t KeyState::Poll(int vk) {
   if (!Valid(vk)) return 0;
   std::uint16_t result = 0;
-  if (downCount_[vk] != 0) result |= 0x8000;
-  if (pressedSincePoll_[vk]) result |= 0x0001;
+  if (downCount_[vk] != 0) result |= KeyDownBit;
+  if (pressedSincePoll_[vk]) result |= PressedSincePollBit;
   pressedSincePoll_[vk] = false;
   return static_cast<std::int16_t>(result);
 }

@@ -9,6 +9,17 @@
 #include <array>
 #include <cstdint>
 
+// The bits of a poll's answer.
+constexpr std::uint16_t KeyDownBit = 0x8000;
+constexpr std::uint16_t PressedSincePollBit = 0x0001;
+
+// True when the answer reads as pressed only because the key went down since the last poll: that
+// press is already over and the key is up.
+constexpr bool PressAlreadyOver(std::int16_t answer) {
+  const auto bits = static_cast<std::uint16_t>(answer);
+  return (bits & PressedSincePollBit) != 0 && (bits & KeyDownBit) == 0;
+}
+
 // A game controller's buttons and directions are physical keys too, numbered from here on, so a
 // key that a pad and the keyboard both hold stays down until both let go.
 constexpr std::uint32_t PadKeyBase = 0x10000;

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/game_events.h"
 #include "platform/pump_hook.h"
 
 // Raised by the pump, after the events are processed, when a menu command asked to go back to
@@ -87,12 +86,6 @@ class Platform {
   // before they go.
   void AddPumpHook(PumpHook& hook) { pumpHooks_.push_back(&hook); }
   void RemovePumpHook(PumpHook& hook) { std::erase(pumpHooks_, &hook); }
-  // Something the game does that its sounds hear at once, without waiting for the next pump.
-  std::function<void(const Happening&)> OnHappening;
-  void Announce(const Happening& happening) {
-    if (OnHappening) OnHappening(happening);
-  }
-
   // A timed step of the game starts its work now; it was due at tick `due` after waiting
   // `delayMs`. Only the measuring trace of the window build listens.
   virtual void NoteDeadline(TimedStep /*what*/, std::int32_t /*delayMs*/, std::uint32_t /*due*/) {}

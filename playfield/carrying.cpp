@@ -34,21 +34,23 @@ bool CarriedLumpFits(const GameState& state) {
 
 }  // namespace
 
-void LiftLump(GameState& state) {
+LiftOutcome LiftLump(GameState& state) {
+  LiftOutcome outcome;
   const int p = CellIndex(state.CursorCol, state.CursorRow);
   const std::uint8_t label = state.LumpOf[p];
   // A cell without a label (fading, or a block no lump has claimed yet) is no lump to lift.
-  if (label == 0) return;
-  if (state.Cell[p] > CellBlock || state.LumpSize[label] >= PopSize) return;
-  if (state.GameOver) return;
+  if (label == 0) return outcome;
+  if (state.Cell[p] > CellBlock || state.LumpSize[label] >= PopSize) return outcome;
+  if (state.GameOver) return outcome;
   if (!state.Rules.UnlimitShift) {
     const int chances = ShiftChanceCount(state);
     if (chances == 0) {
       PlaceNoticeAbove(state, CantShiftText, CantShiftWidth);
       state.NoticeShown = true;
-      return;
+      return outcome;
     }
     SetShiftChanceCount(state, chances - 1);
+    outcome.ChanceSpent = true;
   }
   state.CarryCount = 0;
   for (int col = 0; col < FieldCols; ++col) {
@@ -69,6 +71,8 @@ void LiftLump(GameState& state) {
   // The label keeps its old size until the next recount, so it is not handed out again while
   // its lump is carried. The lift redraws the field, which no one sees but which ages the fades.
   AgeFadingCells(state);
+  outcome.Lifted = true;
+  return outcome;
 }
 
 void JudgeCarriedLump(GameState& state) {
@@ -87,7 +91,8 @@ void JudgeCarriedLump(GameState& state) {
   }
 }
 
-void DropLump(GameState& state) {
+DropOutcome DropLump(GameState& state) {
+  DropOutcome outcome;
   const bool fits = CarriedLumpFits(state);
   if (AtLiftPosition(state)) {
     PlaceNoticeAbove(state, NoShiftText, NoShiftWidth);
@@ -98,12 +103,13 @@ void DropLump(GameState& state) {
       // The Shift Chance comes back only when the lump really goes back where it was lifted;
       // a drop that fails here is tried again on every pass and must not pay out every time.
       if (fits) SetShiftChanceCount(state, ShiftChanceCount(state) + 1);
+      outcome.ChanceBack = fits;
       state.NoticeShown = true;
       state.RefundCol = state.CursorCol;
       state.RefundRow = state.CursorRow;
     }
   }
-  if (!fits) return;
+  if (!fits) return outcome;
   const std::uint8_t label = FreeLumpLabel(state);
   for (int i = 0; i < state.CarryCount; ++i) {
     const int index =
@@ -114,4 +120,6 @@ void DropLump(GameState& state) {
   state.LumpSize[label] = state.CarryCount;
   state.CarryCount = 0;
   JoinTouchingLumps(state);
+  outcome.Dropped = true;
+  return outcome;
 }

@@ -30,23 +30,33 @@ bool TopRowsHoldLabel(const GameState& state) {
   return false;
 }
 
-void ShowDontMove(GameState& state) {
+bool RefusalShown(const GameState& state, Direction dir) {
+  return state.NoticeShown && state.RefusedPushDir == dir && state.NoticeText == DontMoveText;
+}
+
+// True when the notice went up anew rather than stood where it was for the same refusal.
+bool ShowDontMove(GameState& state, Direction dir) {
+  const bool shownBefore = RefusalShown(state, dir);
+  const std::int16_t topBefore = state.NoticeTop;
   PlaceNotice(state, DontMoveText, DontMoveWidth, 1);
   state.NoticeShown = true;
+  state.RefusedPushDir = dir;
+  return !shownBefore || state.NoticeTop != topBefore;
 }
 
 }  // namespace
 
-void Push(GameState& state, Direction dir) {
+PushOutcome Push(GameState& state, Direction dir) {
+  PushOutcome outcome;
   const CellStep step = StepOf(dir);
   const std::uint8_t label = state.LumpOf[CellIndex(state.CursorCol, state.CursorRow)];
   // A fading cell or an unlabelled block belongs to no lump, so there is nothing to push.
-  if (label == 0) return;
+  if (label == 0) return outcome;
   if (AgainstEdge(state, label, step)) {
     state.PushBlocked = true;
-    return;
+    return outcome;
   }
-  if (state.PushBlocked) return;
+  if (state.PushBlocked) return outcome;
 
   const auto cellBefore = state.Cell;
   const auto lumpOfBefore = state.LumpOf;
@@ -75,30 +85,32 @@ void Push(GameState& state, Direction dir) {
   // With only unlabelled blocks in the top rows the push is not to blame: it stands, and the
   // game is lost at the next pass.
   if (state.GameOver && TopRowsHoldLabel(state)) {
-    ShowDontMove(state);
-    state.RefusedPushDir = dir;
+    outcome.Refused = true;
+    outcome.RefusalShownAnew = ShowDontMove(state, dir);
     state.GameOver = false;
     state.Cell = cellBefore;
     state.LumpOf = lumpOfBefore;
     state.LumpSize = sizeBefore;
-    return;
+    return outcome;
   }
   // The field is redrawn here, before the rise; no one sees that picture, but its fades age.
   AgeFadingCells(state);
   state.CursorCol = static_cast<std::int16_t>(state.CursorCol + step.Col);
   state.CursorRow = static_cast<std::int16_t>(state.CursorRow + step.Row);
-  if (!state.Rules.MoveDan) RiseOneRow(state);
+  outcome.Moved = true;
+  if (!state.Rules.MoveDan) outcome.Rise = RiseOneRow(state);
+  return outcome;
 }
 
-void PushRight(GameState& state) {
-  Push(state, Direction::Right);
+PushOutcome PushRight(GameState& state) {
+  return Push(state, Direction::Right);
 }
-void PushLeft(GameState& state) {
-  Push(state, Direction::Left);
+PushOutcome PushLeft(GameState& state) {
+  return Push(state, Direction::Left);
 }
-void PushDown(GameState& state) {
-  Push(state, Direction::Down);
+PushOutcome PushDown(GameState& state) {
+  return Push(state, Direction::Down);
 }
-void PushUp(GameState& state) {
-  Push(state, Direction::Up);
+PushOutcome PushUp(GameState& state) {
+  return Push(state, Direction::Up);
 }

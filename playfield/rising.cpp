@@ -10,7 +10,8 @@ constexpr double FallbackRowSeed = 0.4;
 constexpr double BlockOdds = 13.0;  // a new cell is a block when 13 × seed < 1
 constexpr int BottomRow = FieldRows - 1;
 
-void PopLump(GameState& state, int column, std::uint8_t label) {
+// Returns the blocks that popped.
+int PopLump(GameState& state, int column, std::uint8_t label) {
   const int size = state.LumpSize[label];
   state.Score += PopScore(size);
   if (!state.Rules.UnlimitShift) SetShiftChanceCount(state, ShiftChanceCount(state) + 1);
@@ -23,6 +24,7 @@ void PopLump(GameState& state, int column, std::uint8_t label) {
     }
   }
   state.LumpSize[label] = 0;
+  return size;
 }
 
 }  // namespace
@@ -41,18 +43,21 @@ bool TopRowsLose(const GameState& state) {
   return false;
 }
 
-void RiseOneRow(GameState& state) {
+RiseOutcome RiseOneRow(GameState& state) {
+  RiseOutcome outcome;
   LabelBottomRow(state);
   if (TopRowsLose(state)) {
     state.GameOver = true;
-    return;
+    return outcome;
   }
   // A popped lump's cells lose their label, so a lump with several top cells pops only once.
   for (int col = 0; col < FieldCols; ++col) {
     const int top = CellIndex(col, 0);
     const int index = state.Cell[top] != CellEmpty ? top : CellIndex(col, 1);
     const std::uint8_t label = state.LumpOf[index];
-    if (state.LumpSize[label] >= PopSize) PopLump(state, col, label);
+    if (state.LumpSize[label] < PopSize) continue;
+    outcome.PopSizes.push_back(PopLump(state, col, label));
+    if (!state.Rules.UnlimitShift) ++outcome.ChancesGiven;
   }
   for (int row = 1; row < FieldRows; ++row) {
     for (int col = 0; col < FieldCols; ++col) {
@@ -73,6 +78,8 @@ void RiseOneRow(GameState& state) {
   if (state.NoticeShown)
     state.NoticeTop = static_cast<std::int16_t>(state.NoticeTop - state.CellHeight);
   ++state.ScrollCount;
+  outcome.Rose = true;
+  return outcome;
 }
 
 void AdvanceRowSeed(GameState& state) {

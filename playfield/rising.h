@@ -1,9 +1,18 @@
 // Rising: the loss test, the pops at the top, the shift and the row generator.
 #pragma once
 
+#include <vector>
+
 #include "playfield/game_state.h"
 
-void RiseOneRow(GameState& state);
+// What one rise did.
+struct RiseOutcome {
+  bool Rose = false;          // false when the field stood and the game was lost instead
+  std::vector<int> PopSizes;  // the blocks of each lump that popped at the top, in turn
+  int ChancesGiven = 0;       // a Shift Chance for each pop, unless they are unlimited
+};
+
+RiseOutcome RiseOneRow(GameState& state);
 void AdvanceRowSeed(GameState& state);
 // Seeds the row generator for the state's mode; `randomValue` in [0, 1) is used by mode 0 only.
 void SeedRowSeed(GameState& state, double randomValue);

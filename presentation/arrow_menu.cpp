@@ -12,7 +12,7 @@ namespace {
 constexpr std::int16_t MenuPassWaitMs = 3;
 }  // namespace
 
-void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
+void RunArrowMenu(Platform& sys, const HappeningChannel& news, const ArrowMenu& menu, int& choice,
                   const std::function<bool(int)>& choose,
                   const std::function<void(int, std::int16_t, std::int16_t)>& drawArrow) {
   std::int16_t slide = 0;
@@ -28,19 +28,19 @@ void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
     if (++drift == menu.DriftPeriod) drift = 0;
 
     if (AnyPressed(sys, ChooseKeys)) {
-      sys.Announce({GameEvent::MenuChoice});
+      news.Tell({GameEvent::MenuChoice});
       if (choose(choice)) return;
     }
     // A press while the arrow still glides is used up and dropped.
     if (AnyPressed(sys, UpKeys) && slide == 0 && choice > 0) {
       --choice;
       slide = static_cast<std::int16_t>(-menu.SlideSteps);
-      sys.Announce({GameEvent::MenuMove});
+      news.Tell({GameEvent::MenuMove});
     }
     if (AnyPressed(sys, DownKeys) && slide == 0 && choice < menu.ItemCount - 1) {
       ++choice;
       slide = menu.SlideSteps;
-      sys.Announce({GameEvent::MenuMove});
+      news.Tell({GameEvent::MenuMove});
     }
     drawArrow(choice, slide, drift);
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "playfield/happenings.h"
 #include "presentation/colours.h"
 #include "presentation/surface.h"
 
@@ -18,8 +19,9 @@ struct ArrowMenu {
 
 // Runs the menu's passes, every 3 ms, until `choose` returns true for the item chosen with a
 // choose key; `choice` holds the item under the arrow. Each pass ends with `drawArrow(choice,
-// slide, drift)`, where the slide counts down to 0 as the arrow reaches its item.
-void RunArrowMenu(Platform& sys, const ArrowMenu& menu, int& choice,
+// slide, drift)`, where the slide counts down to 0 as the arrow reaches its item. Each move of the
+// arrow and each choice is told to `news`.
+void RunArrowMenu(Platform& sys, const HappeningChannel& news, const ArrowMenu& menu, int& choice,
                   const std::function<bool(int)>& choose,
                   const std::function<void(int, std::int16_t, std::int16_t)>& drawArrow);
 

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "playfield/game_state.h"
+#include "playfield/happenings.h"
 #include "presentation/controls.h"
 #include "presentation/surface.h"
 #include "records/record_file.h"
@@ -49,6 +50,8 @@ class Form1 {
 
   GameState State;
   Platform& Sys;
+  // Where the game, its screens and its menus tell what happened; the sounds listen.
+  HappeningChannel News;
 
   Surface Window;  // the window's own picture, under everything
   Surface FIELD;   // the playing field, 8 × 17 cells

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "playfield/game_state.h"
 #include "presentation/form.h"
@@ -41,14 +42,13 @@ GameSounds::GameSounds(Form1& form, SoundOutput& output, const SoundBank& bank, 
       output_(output),
       bank_(bank),
       pads_(pads),
-      machine_(machine != nullptr ? *machine : form.Sys),
-      watch_(form) {
+      machine_(machine != nullptr ? *machine : form.Sys) {
   form_.Sys.AddPumpHook(*this);
-  form_.Sys.OnHappening = [this](const Happening& happening) { Hear(happening); };
+  form_.News.Listen(&told_);
 }
 
 GameSounds::~GameSounds() {
-  form_.Sys.OnHappening = nullptr;
+  form_.News.Listen(nullptr);
   form_.Sys.RemovePumpHook(*this);
 }
 
@@ -69,7 +69,8 @@ void GameSounds::AtPump() {
   {
     // What a pass did is heard at once: a rise that pops sounds as one.
     const SoundOutput::Together together(output_);
-    for (const Happening& happening : watch_.Look()) Hear(happening);
+    const Happenings told = std::exchange(told_.Waiting, {});
+    for (const Happening& happening : told) Hear(happening);
   }
   output_.PauseWhenSilent(machine_.GetTickCount());
 }

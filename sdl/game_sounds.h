@@ -1,13 +1,14 @@
-// The game heard and felt: each event the game's watch reports (or the menus announce) starts
-// its effect in the mixer, a pop shakes the pads, and the device pauses once all is quiet.
+// The game heard and felt: each thing the game tells its form it did (the rules, the screens and
+// the menus tell theirs) starts its effect in the mixer, a pop shakes the pads, and the device
+// pauses once all is quiet.
 #pragma once
 
 #include <cstdint>
 
-#include "game/game_events.h"
 #include "platform/platform.h"
 #include "platform/pump_hook.h"
 #include "platform/sound_choice.h"
+#include "playfield/happenings.h"
 #include "sdl/sound_bank.h"
 #include "sdl/sound_output.h"
 
@@ -24,7 +25,7 @@ EffectPlaying PlayingOf(const Happening& happening);
 
 class GameSounds : public PumpHook {
  public:
-  // Listens to the form's platform; `pads` (may be null) rumble on a pop. The device's rest is
+  // Listens to the form; `pads` (may be null) rumble on a pop. The device's rest is
   // timed on `machine`, the real clock under the form's platform when that one keeps or replays
   // the game: what the sounds ask of the clock is none of the game's business and must not be
   // kept with it (the form's platform when null).
@@ -36,8 +37,9 @@ class GameSounds : public PumpHook {
 
   void Choose(const SoundChoice& choice) { choice_ = choice; }
   const SoundChoice& Choice() const { return choice_; }
+  // Plays the happening's effect now.
   void Hear(const Happening& happening);
-  // Hears what the last pass did, and lets the device rest when nothing plays.
+  // Plays what the game told since the last pump, and lets the device rest when nothing plays.
   void AtPump() override;
 
  private:
@@ -46,6 +48,11 @@ class GameSounds : public PumpHook {
   const SoundBank& bank_;
   Gamepads* pads_;
   Platform& machine_;
-  GameEventWatch watch_;
+  // What the game tells waits for the next pump, so that what one pass did sounds at once.
+  struct Told : HappeningListener {
+    void Hear(const Happening& happening) override { Waiting.push_back(happening); }
+    Happenings Waiting;
+  };
+  Told told_;
   SoundChoice choice_;
 };

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/game_events.h"
+#include "playfield/happenings.h"
 #include "sdl/sound_mixer.h"
 
 constexpr int SoundRate = 48000;  // samples per second of the clips and the stream

@@ -406,3 +406,55 @@ TEST(Pacing, SleepingThroughThePassesThatChangeNothingKeepsEveryPictureAndEveryT
   EXPECT_GE(stillPumps(every), 1700 / 10);
   EXPECT_LE(stillPumps(sleeping), 1700 / 50 + 2) << "a still field wakes only for its timed steps";
 }
+
+// A key let go, pressed and let go again between two passes still reads as pressed once (it went
+// down since the last poll). The pass that reads it so changes nothing, yet the key is up: the
+// next pass must see it up as soon as it would without sleeping, or a direction pushes instead of
+// moving the cursor.
+TEST(Pacing, ATapOverBetweenTwoPassesIsSeenUpAsSoonAsWithoutSleeping) {
+  struct Played {
+    struct Seen {
+      std::size_t picture;
+      GameState state;
+    };
+    std::map<std::uint32_t, Seen> seen;  // by the tick of each pump
+    std::vector<ScriptedPlatform::Deadline> deadlines;
+  };
+  auto play = [](bool skipQuietPasses) {
+    PacedRun run({"...##...", "#......#"}, 3, 14);
+    run.sys.SkipQuietPasses = skipQuietPasses;
+    const std::uint32_t at = PacedRun::PlayStart + 3000;
+    run.sys.PressAt(at, VK_SPACE);
+    run.sys.ReleaseAt(at + 13, VK_SPACE);
+    run.sys.PressAt(at + 13, VK_SPACE);
+    run.sys.ReleaseAt(at + 13, VK_SPACE);
+    run.sys.TapAt(at + 40, VK_RIGHT, 30);
+    Played played;
+    run.sys.OnPump = [&] {
+      const QImage& image = run.form.FIELD.Image();
+      played.seen[run.sys.Now()] = {qHashBits(image.constBits(), image.sizeInBytes()), run.s()};
+    };
+    run.Play(3500);
+    played.deadlines = run.sys.deadlines;
+    return played;
+  };
+  const Played every = play(false);
+  const Played sleeping = play(true);
+  const GameState& end = every.seen.rbegin()->second.state;
+  EXPECT_EQ(end.CursorCol, 4) << "Right moved the cursor";
+  EXPECT_EQ(PictureOf(end), PictureOf(every.seen.begin()->second.state)) << "and pushed nothing";
+  for (const auto& [tick, seen] : sleeping.seen) {
+    auto shown = every.seen.upper_bound(tick);
+    ASSERT_NE(shown, every.seen.begin());
+    --shown;
+    EXPECT_EQ(seen.state.SpaceLatch, shown->second.state.SpaceLatch) << "at " << tick - Start;
+    EXPECT_EQ(seen.state.CursorTint, shown->second.state.CursorTint) << "at " << tick - Start;
+    EXPECT_EQ(seen.picture, shown->second.picture) << "at " << tick - Start;
+    EXPECT_TRUE(seen.state == shown->second.state) << "at " << tick - Start;
+  }
+  ASSERT_EQ(sleeping.deadlines.size(), every.deadlines.size());
+  for (std::size_t i = 0; i < every.deadlines.size(); ++i) {
+    EXPECT_EQ(sleeping.deadlines[i].what, every.deadlines[i].what) << i;
+    EXPECT_EQ(sleeping.deadlines[i].started, every.deadlines[i].started) << i;
+  }
+}

@@ -6,10 +6,11 @@
 #include <random>
 
 #include "game/game_loop.h"
+#include "game/pass_news.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "playfield/labels.h"
 #include "presentation/form.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -34,7 +35,8 @@ class InputHarness {
     if (input.RepeatWaiting)
       next = std::min(next, input.RepeatStart + static_cast<std::uint32_t>(input.RepeatDelay));
     sys.PumpUntil(next);
-    InputStep(form, input);
+    PassNews news(form.State);
+    InputStep(form, input, news);
     form.State.PushScratch.fill(0);
     form.State.PushBlocked = false;
   }

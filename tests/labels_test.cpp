@@ -304,7 +304,7 @@ class RandomPlay {
     state.CursorRow = static_cast<std::int16_t>(row);
   }
 
-  static constexpr void (*Pushes[4])(GameState&) = {PushRight, PushLeft, PushDown, PushUp};
+  static constexpr PushOutcome (*Pushes[4])(GameState&) = {PushRight, PushLeft, PushDown, PushUp};
 
   static int BlockCount(const GameState& state) {
     return static_cast<int>(std::count(state.Cell.begin(), state.Cell.end(), CellBlock));

@@ -12,7 +12,7 @@
 namespace {
 
 using Picture = std::vector<std::string>;
-using PushFn = void (*)(GameState&);
+using PushFn = PushOutcome (*)(GameState&);
 constexpr int BottomRow = FieldRows - 1;
 
 // Takes the labels off blocks, as a new bottom row or a label shortage leaves them.

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "frontend/title_screen.h"
-#include "game/game_events.h"
 #include "game/game_loop.h"
 #include "platform/keys.h"
 #include "playfield/rising.h"
