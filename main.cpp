@@ -22,7 +22,7 @@
 #include "sdl/sdl_session.h"
 #include "shell/game_window.h"
 #include "shell/history_window.h"
-#include "shell/qt_platform.h"
+#include "shell/qt_machine.h"
 #include "shell/record_place.h"
 #include "shell/sound_menu.h"
 #include "shell/x11_image_transfer.h"
@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
-  QtPlatform platform;
-  // Every game meets the machine through the seam, which keeps it and plays kept ones.
-  SeamPlatform seam(platform);
+  QtMachine machine;
+  // Every game meets the machine through the seam, which keeps it and plays kept ones, and which
+  // keeps what the machine reports.
+  SeamPlatform seam(machine);
   Form1 form(seam);
   // Decided before the title screen takes the single-instance lock.
   form.Records.Path = RecordFilePathOfThisProgram();
@@ -87,13 +88,13 @@ int main(int argc, char** argv) {
     keeper.ShippedDemo.assign(bytes.begin(), bytes.end());
   }
   GameWindow window(
-      form, platform.Keys(), [&platform](MenuCommand command) { platform.Command(command); },
-      [&platform] { platform.RequestQuit(); });
-  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
-  platform.OnMenuCommand = [&](MenuCommand command) {
+      form, machine.Keys(), [&machine](MenuCommand command) { machine.Command(command); },
+      [&machine] { machine.ReportClose(); });
+  machine.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
+  seam.OnMenuCommand = [&](MenuCommand command) {
     // A command while a replay shows ends the replay first, then runs on the screen it left.
     if (!seam.Replaying()) return HandleMenuCommand(form, command);
-    platform.RequestRestart();
+    seam.EndWatching();
     seam.RunAtNextPump([&form, command] { HandleMenuCommand(form, command); });
   };
 
@@ -108,9 +109,9 @@ int main(int argc, char** argv) {
                                        : QString::fromUtf8(GameTitle) + QStringLiteral(" — ") +
                                              QString::fromStdString(text));
   };
-  keeper.KeyWatch = [&platform] {
-    const std::uint64_t start = platform.Keys().Changes();
-    return std::function<bool()>([&platform, start] { return platform.Keys().Changes() != start; });
+  keeper.KeyWatch = [&machine] {
+    const std::uint64_t start = machine.Keys().Changes();
+    return std::function<bool()>([&machine, start] { return machine.Keys().Changes() != start; });
   };
   auto watchNow = [&](Replay replay) {
     seam.RunAtNextPump([&keeper, &form, &seam, replay = std::move(replay)] {
@@ -160,11 +161,12 @@ int main(int argc, char** argv) {
   }
   // The sounds and the pads, read from the game's own pump.
   SdlSession sdl;
-  Gamepads pads(platform, platform.Keys());
-  platform.AddPumpHook(pads);
+  Gamepads pads(machine, machine.Keys());
   SoundOutput soundOutput;
   const SoundBank soundBank;
-  GameSounds sounds(form, soundOutput, soundBank, &pads, &platform);
+  GameSounds sounds(form, soundOutput, soundBank, &pads, &machine);
+  // The sounds hear the last pass before the pads press anything for the next.
+  seam.AddPumpHook(pads);
   sounds.Choose(RememberedSoundChoice());
   AddSoundMenu(*window.GameMenu(), sounds.Choice(),
                [&sounds](const SoundChoice& choice) { sounds.Choose(choice); });
@@ -172,6 +174,6 @@ int main(int argc, char** argv) {
     RunScreens(form, &keeper);
   } catch (const QuitSignal&) {
   }
-  platform.RemovePumpHook(pads);
+  seam.RemovePumpHook(pads);
   return 0;
 }

@@ -68,7 +68,7 @@ struct FormPicture {
 };
 
 // A machine with nothing on it: a replay being checked answers every question itself.
-class NoMachine : public Platform {
+class NoMachine : public Machine {
  public:
   std::uint32_t GetTickCount() override { return 0; }
   std::int16_t GetAsyncKeyState(int) override { return 0; }
@@ -80,8 +80,6 @@ class NoMachine : public Platform {
   void ShowWindow() override {}
   void CentreWindow() override {}
   bool AnotherCopyRunning(const std::filesystem::path&) override { return false; }
-
- protected:
   void ProcessEvents() override {}
   void ProcessEventsUntil(std::uint32_t) override {}
 };
@@ -157,7 +155,7 @@ std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay) {
 
 bool WatchReplay(Form1& f, SeamPlatform& seam, const Replay& replay, ViewerOptions options) {
   const FormPicture before(f);
-  ReplayViewer viewer(seam.Live(), replay, std::move(options));
+  ReplayViewer viewer(seam, replay, std::move(options));
   bool closed = false;
   for (;;) {
     try {

@@ -29,7 +29,7 @@ class GameSounds : public PumpHook {
   // the game: what the sounds ask of the clock is none of the game's business and must not be
   // kept with it (the form's platform when null).
   GameSounds(Form1& form, SoundOutput& output, const SoundBank& bank, Gamepads* pads,
-             Platform* machine = nullptr);
+             Machine* machine = nullptr);
   ~GameSounds() override;
   GameSounds(const GameSounds&) = delete;
   GameSounds& operator=(const GameSounds&) = delete;
@@ -45,7 +45,7 @@ class GameSounds : public PumpHook {
   SoundOutput& output_;
   const SoundBank& bank_;
   Gamepads* pads_;
-  Platform& machine_;
+  Machine& machine_;
   GameEventWatch watch_;
   SoundChoice choice_;
 };

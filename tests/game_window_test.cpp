@@ -22,7 +22,8 @@
 #include "frontend/title_screen.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "shell/qt_platform.h"
+#include "replay/seam_platform.h"
+#include "shell/qt_machine.h"
 #include "shell/screen_widget.h"
 #include "shell/view_size.h"
 #include "shell/window_placement.h"
@@ -237,12 +238,13 @@ TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
   const auto runtime = FreshTempFolder("runtime");
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const auto records = FreshTempFolder("records");
-  QtPlatform platform;
+  QtMachine machine;
+  SeamPlatform platform(machine);
   Form1 form(platform);
   form.Records.Path = records / std::filesystem::u8path(RecordFileName);
   GameWindow window(
-      form, platform.Keys(), [](MenuCommand) {}, [&platform] { platform.RequestQuit(); });
-  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
+      form, machine.Keys(), [](MenuCommand) {}, [&machine] { machine.ReportClose(); });
+  machine.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
 
   std::vector<std::string> boxes;
   std::vector<int> staleCounts;

@@ -126,7 +126,7 @@ struct KeptRandomGame {
     header.Mode = static_cast<GameMode>(pick(3));
     header.Relaxations = {pick(4) == 0, pick(4) == 0, pick(4) == 0};
     header.IntroBold = pick(2) == 0;
-    sys.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
+    seam.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
     const std::uint32_t start = sys.Now();
     std::uint32_t length = 2500 + static_cast<std::uint32_t>(pick(25000));
     // Some scroll games are raced to their end with Down held in the bottom row.
