@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QMenuBar>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "frontend/replay_command.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
+#include "frontend/window_requests.h"
 #include "history/history_keeping.h"
 #include "presentation/form.h"
 #include "replay/seam_platform.h"
@@ -24,6 +24,7 @@
 #include "shell/history_window.h"
 #include "shell/qt_machine.h"
 #include "shell/record_place.h"
+#include "shell/replay_status.h"
 #include "shell/sound_menu.h"
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
@@ -91,36 +92,13 @@ int main(int argc, char** argv) {
       form, machine.Keys(), [&machine](MenuCommand command) { machine.Command(command); },
       [&machine] { machine.ReportClose(); });
   machine.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
-  seam.OnMenuCommand = [&](MenuCommand command) {
-    // A command while a replay shows ends the replay first, then runs on the screen it left.
-    if (!seam.Replaying()) return HandleMenuCommand(form, command);
-    seam.EndWatching();
-    seam.RunAtNextPump([&form, command] { HandleMenuCommand(form, command); });
-  };
-
-  // What plays while a replay shows, in the menu bar's corner and the window's title.
-  auto* status = new QLabel;
-  window.menuBar()->setCornerWidget(status, Qt::TopRightCorner);
-  keeper.ShowStatus = [&window, status](const std::string& text) {
-    status->setText(QString::fromStdString(text));
-    status->adjustSize();
-    window.menuBar()->adjustSize();
-    window.setWindowTitle(text.empty() ? QString::fromUtf8(GameTitle)
-                                       : QString::fromUtf8(GameTitle) + QStringLiteral(" — ") +
-                                             QString::fromStdString(text));
-  };
+  WindowRequests requests(form, seam, keeper);
+  seam.OnMenuCommand = [&requests](MenuCommand command) { requests.RunMenuCommand(command); };
+  keeper.ShowStatus = ReplayStatusIn(window);
   keeper.KeyWatch = [&machine] {
     const std::uint64_t start = machine.Keys().Changes();
     return std::function<bool()>([&machine, start] { return machine.Keys().Changes() != start; });
   };
-  auto watchNow = [&](Replay replay) {
-    seam.RunAtNextPump([&keeper, &form, &seam, replay = std::move(replay)] {
-      if (keeper.Watch(form, replay, false)) seam.RequestQuit();
-      // A game that was playing when the watching began waits in its pause menu.
-      seam.NoteFocusLoss();
-    });
-  };
-
   std::unique_ptr<HistoryWindow> historyWindow;
   QAction* historyItem = window.menuBar()->addAction(QStringLiteral("履歴"));
   historyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -131,17 +109,7 @@ int main(int argc, char** argv) {
     if (history.History() == nullptr) return;
     if (!historyWindow) {
       historyWindow = std::make_unique<HistoryWindow>(*history.History(), [&](std::int64_t id) {
-        const auto bytes = history.History()->ReplayOf(id);
-        if (!bytes) return;
-        auto decoded = DecodeReplay(*bytes);
-        if (auto* replay = std::get_if<Replay>(&decoded)) {
-          watchNow(std::move(*replay));
-          window.activateWindow();
-        } else {
-          seam.RunAtNextPump([&seam, message = std::get<ReplayError>(decoded).Message] {
-            seam.ShowMessage(message);
-          });
-        }
+        if (requests.WatchFromHistory(*history.History(), id)) window.activateWindow();
       });
     }
     historyWindow->Reload();
@@ -150,15 +118,7 @@ int main(int argc, char** argv) {
     historyWindow->activateWindow();
   });
 
-  if (watched) {
-    if (auto* replay = std::get_if<Replay>(&*watched)) {
-      watchNow(std::move(*replay));
-    } else {
-      seam.RunAtNextPump([&seam, message = std::get<ReplayRefused>(*watched).Message] {
-        seam.ShowMessage(message);
-      });
-    }
-  }
+  if (watched) requests.WatchOrTell(std::move(*watched));
   // The sounds and the pads, read from the game's own pump.
   SdlSession sdl;
   Gamepads pads(machine, machine.Keys());

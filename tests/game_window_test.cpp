@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include "records/record_file.h"
 #include "replay/seam_platform.h"
 #include "shell/qt_machine.h"
+#include "shell/replay_status.h"
 #include "shell/screen_widget.h"
 #include "shell/view_size.h"
 #include "shell/window_placement.h"
@@ -332,3 +335,17 @@ void ViewSizeMenu::ShowsTheWholePictureAfterEachChange(int widerBy) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, AReplaysStatusShowsInTheMenuBarsCornerAndTheTitleAndGoesWithTheReplay) {
+  QMainWindow window;
+  window.setWindowTitle(QString::fromUtf8(GameTitle));
+  const auto show = ReplayStatusIn(window);
+  const auto* corner = qobject_cast<QLabel*>(window.menuBar()->cornerWidget(Qt::TopRightCorner));
+  ASSERT_NE(corner, nullptr);
+  show("リプレイ ×2 0:05 / 1:00");
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ぽろむに — リプレイ ×2 0:05 / 1:00"));
+  EXPECT_EQ(corner->text(), QString::fromUtf8("リプレイ ×2 0:05 / 1:00"));
+  show("");
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ぽろむに"));
+  EXPECT_EQ(corner->text(), QString());
+}

@@ -67,19 +67,13 @@ class LiveLooks : public ReplayPacer {
 TEST(SeamKeeping, WhatTheLiveMachineReportsReachesTheGameThroughTheSeamAndEndsItsWait) {
   const ReportCase cases[] = {
       {"menu command",
-       [](ScriptedPlatform& sys) { sys.MenuAt(ReportAt, MenuCommand::ToggleMoveDan); }, false,
-       MenuCommand::ToggleMoveDan, false},
+       [](ScriptedPlatform& sys) { sys.MenuAt(ReportAt, MenuCommand::ToggleMoveDan); },
+       /*raisesQuit=*/false, MenuCommand::ToggleMoveDan, /*focusLost=*/false, /*endsWait=*/false},
       {"closing",
        [](ScriptedPlatform& sys) { sys.CallAt(ReportAt, [&sys] { sys.ReportClose(); }); },
-       true,
-       {},
-       false},
-      {"lost keyboard",
-       [](ScriptedPlatform& sys) { sys.FocusLossAt(ReportAt); },
-       false,
-       {},
-       true,
-       true},
+       /*raisesQuit=*/true, std::nullopt, /*focusLost=*/false, /*endsWait=*/true},
+      {"lost keyboard", [](ScriptedPlatform& sys) { sys.FocusLossAt(ReportAt); },
+       /*raisesQuit=*/false, std::nullopt, /*focusLost=*/true, /*endsWait=*/true},
   };
   for (const ReportCase& c : cases) {
     ScriptedPlatform sys(Start);
@@ -100,7 +94,9 @@ TEST(SeamKeeping, WhatTheLiveMachineReportsReachesTheGameThroughTheSeamAndEndsIt
     EXPECT_FALSE(heardByTheMachine) << c.what;
     EXPECT_EQ(seam.TakeFocusLoss(), c.focusLost) << c.what;
     EXPECT_FALSE(sys.TakeFocusLoss()) << c.what << ": the machine keeps nothing";
-    if (c.endsWait) EXPECT_EQ(sys.Now(), ReportAt) << c.what << ": the report ends the wait";
+    if (c.endsWait) {
+      EXPECT_EQ(sys.Now(), ReportAt) << c.what << ": the report ends the wait";
+    }
   }
 }
 
