@@ -31,21 +31,6 @@ struct ReportCase {
   bool endsWait;  // a menu command ends the window's wait by itself, not the scripted one's
 };
 
-// Two seconds of a free game that the window's closing ends, kept through the seam.
-Replay KeptShortGame() {
-  ScriptedPlatform sys(Start);
-  SeamPlatform seam(sys);
-  Form1 form(seam);
-  ReplayHeader header;
-  header.Mode = GameMode::FixedFree;
-  PrepareReplayStart(form, header);
-  sys.TapAt(sys.Now() + 500, VK_RIGHT);
-  sys.StopAt = sys.Now() + 2000;
-  seam.StartRecording(HeaderForGameOf(form));
-  EXPECT_THROW(StartGame(form), QuitSignal);
-  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
-}
-
 // Looks in at the live machine before every pump of the replayed game, as the viewer does, and
 // lets the machine report a lost keyboard at the second.
 class LiveLooks : public ReplayPacer {

@@ -25,21 +25,6 @@ namespace {
 
 constexpr std::uint32_t Start = 100000;
 
-// Two seconds of a free game that the window's closing ends.
-Replay KeptShortGame() {
-  ScriptedPlatform sys(Start);
-  SeamPlatform seam(sys);
-  Form1 form(seam);
-  ReplayHeader header;
-  header.Mode = GameMode::FixedFree;
-  PrepareReplayStart(form, header);
-  sys.TapAt(sys.Now() + 500, VK_RIGHT);
-  sys.StopAt = sys.Now() + 2000;
-  seam.StartRecording(HeaderForGameOf(form));
-  EXPECT_THROW(StartGame(form), QuitSignal);
-  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
-}
-
 // The program's wiring on a scripted machine: the menu's commands go to the requests, and the
 // statuses that a replay shows are kept.
 struct WindowRun {
@@ -85,6 +70,7 @@ TEST(WindowRequests, AMenuCommandWithNoReplayShowingRunsAtOnce) {
 }
 
 TEST(WindowRequests, AKeptGameFromTheHistoryIsWatchedOrThePlayerIsToldWhyNot) {
+  EnsureQtApp();
   TempFolder folder("requests");
   auto opened = GameHistory::Open(folder / HistoryFileName);
   ASSERT_NE(opened.History, nullptr) << opened.Trouble;
