@@ -16,8 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/time_slices.h"
 #include "platform/pump_hook.h"
-#include "shell/time_slices.h"
 #include "shell/window_placement.h"
 
 namespace {

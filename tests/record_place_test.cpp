@@ -1,5 +1,5 @@
 // Where the record file lives, and a ranked game of an installed copy that survives a restart.
-#include "shell/record_place.h"
+#include "host/record_place.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include "frontend/restart.h"
 #include "frontend/runner.h"
 #include "game/record_loading.h"
+#include "host/own_folder.h"
+#include "host/settings_file.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "shell/own_folder.h"
-#include "shell/settings_file.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 

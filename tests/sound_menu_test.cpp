@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host/settings_file.h"
 #include "platform/keys.h"
 #include "replay/seam_platform.h"
 #include "shell/qt_machine.h"
-#include "shell/settings_file.h"
 
 namespace {
 
