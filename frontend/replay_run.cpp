@@ -1,23 +1,12 @@
 #include "frontend/replay_run.h"
 
 #include "frontend/restart.h"
+#include "frontend/runner.h"
 #include "frontend/title_screen.h"
 #include "game/game_loop.h"
 #include "presentation/form.h"
 
 namespace {
-
-GameEnding EndingOf(GameEnd end) {
-  switch (end) {
-    case GameEnd::Lost:
-      return GameEnding::GameOver;
-    case GameEnd::ScrollEnd:
-      return GameEnding::ScrollEnd;
-    case GameEnd::Quit:
-      break;
-  }
-  return GameEnding::Quit;
-}
 
 // Everything of the form that a game changes: a replay shown in the window leaves it as it found
 // it. The labels bound to the state stay bound, since they go back into the same form.
@@ -90,7 +79,7 @@ std::variant<ReplayRun, std::string> PlayFromStart(Form1& f, SeamPlatform& seam,
   seam.StartReplay(replay, pacer);
   ReplayRun run;
   try {
-    run.Ending = EndingOf(StartGame(f));
+    run.Ending = KeptEndingOf(StartGame(f));
   } catch (const RestartSignal&) {
     run.Ending = GameEnding::Restart;
   } catch (const QuitSignal&) {

@@ -175,7 +175,7 @@ Rgb DangerColour(const GameState& s) {
   return White;
 }
 
-GameEnd StartGame(Form1& f) {
+LoopEnd StartGame(Form1& f) {
   GameState& s = f.State;
   f.Sys.SeedRandomFromClock();
   s.SpaceLatch = 0;
@@ -196,7 +196,7 @@ GameEnd StartGame(Form1& f) {
   return RunGame(f);
 }
 
-GameEnd RunGame(Form1& f) {
+LoopEnd RunGame(Form1& f) {
   GameState& s = f.State;
   Platform& sys = f.Sys;
   PollStaleKeys(sys);
@@ -249,10 +249,10 @@ GameEnd RunGame(Form1& f) {
 
   if (s.QuitRequested) {
     s.QuitRequested = false;
-    return GameEnd::Quit;
+    return LoopEnd::Quit;
   }
   if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal && !s.GameOver)
-    return GameEnd::ScrollEnd;
+    return LoopEnd::ScrollEnd;
   s.GameOver = false;
-  return GameEnd::Lost;
+  return LoopEnd::Lost;
 }

@@ -15,6 +15,7 @@
 #include "frontend/replay_command.h"
 #include "frontend/replay_run.h"
 #include "frontend/restart.h"
+#include "frontend/runner.h"
 #include "game/game_loop.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
@@ -160,10 +161,7 @@ struct KeptRandomGame {
     seam.StartRecording(HeaderForGameOf(form));
     GameEnding ending = GameEnding::Quit;
     try {
-      const GameEnd end = StartGame(form);
-      ending = end == GameEnd::Lost        ? GameEnding::GameOver
-               : end == GameEnd::ScrollEnd ? GameEnding::ScrollEnd
-                                           : GameEnding::Quit;
+      ending = KeptEndingOf(StartGame(form));
     } catch (const RestartSignal&) {
       ending = GameEnding::Restart;
     } catch (const QuitSignal&) {
