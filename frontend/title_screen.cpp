@@ -7,8 +7,8 @@
 
 #include "game/game_loop.h"
 #include "game/how_to_play.h"
-#include "game/record_loading.h"
 #include "game/record_screens.h"
+#include "game/record_telling.h"
 #include "platform/key_groups.h"
 #include "platform/keys.h"
 #include "playfield/pop_texts.h"
@@ -192,7 +192,7 @@ TitleChoice TitleScreen(Form1& f) {
   for (int vk : UpKeys) sys.GetAsyncKeyState(vk);
   for (int vk : DownKeys) sys.GetAsyncKeyState(vk);
   for (int vk : ChooseKeys) sys.GetAsyncKeyState(vk);
-  LoadRecords(f);
+  LoadRecordsAndTell(f);
 
   // The logo becomes part of the window's picture, so the records screen can return to it.
   PaintTile(f.Window, f.INTRO, f.INTRO.Left, f.INTRO.Top, f.INTRO.Width(), f.INTRO.Height());

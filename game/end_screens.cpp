@@ -1,7 +1,7 @@
 #include "game/end_screens.h"
 
-#include "game/record_loading.h"
 #include "game/record_screens.h"
+#include "game/record_telling.h"
 #include "platform/keys.h"
 #include "playfield/game_state.h"
 #include "presentation/field_drawing.h"
@@ -99,7 +99,7 @@ void GameOverScreen(Form1& f) {
     newRank = RankScrollGame(s.ScrollRecords, s.Score, s.BiggestPop);
   }
   if (newRank == 0) return;
-  SaveRecords(f);
+  SaveRecordsAndTell(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
   ShowRecordsFor(f, RecordsViewOf(s.Mode), newRank);
@@ -117,7 +117,7 @@ void ScrollEndScreen(Form1& f) {
 
   const std::int16_t newRank = RankScrollGame(s.ScrollRecords, s.Score, s.BiggestPop);
   if (newRank == 0) return;
-  SaveRecords(f);
+  SaveRecordsAndTell(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
   ShowScrollRecords(f, newRank);

@@ -15,7 +15,7 @@
 
 #include "frontend/replay_run.h"
 #include "game/game_loop.h"
-#include "game/record_loading.h"
+#include "game/record_telling.h"
 #include "platform/keys.h"
 #include "playfield/labels.h"
 #include "playfield/rising.h"
@@ -201,7 +201,7 @@ ScratchRecords::ScratchRecords(Form1& form) {
   ScrollRecordTable scroll = form.State.ScrollRecords;
   SetDefaultFreeRecords(form.State.FreeRecords);
   SetDefaultScrollRecords(form.State.ScrollRecords);
-  SaveRecords(form);
+  SaveRecordsAndTell(form);
   form.State.FreeRecords = free;
   form.State.ScrollRecords = scroll;
 }
