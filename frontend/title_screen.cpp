@@ -155,8 +155,6 @@ void SetUpGameScreen(Form1& f) {
 
 void ResetTitleControls(Form1& f) {
   GameState& s = f.State;
-  s.CellWidth = 40;
-  s.CellHeight = 40;
   f.FIELD.Top = 0;
   f.Label3.Caption = "Presented by tolvane";
   f.Label2[BlockCountLabel].Caption = "0";
@@ -178,11 +176,11 @@ TitleChoice TitleScreen(Form1& f) {
 
   // The game is laid out for 96 dots per inch; the check and the centring belong to start-up
   // only, so a window the player has moved stays where it is.
-  if (!s.WindowCentred) {
+  if (!f.WindowCentred) {
     if (sys.TwipsPerPixelX() != LaidOutTwipsPerPixel)
       sys.ShowMessage(std::string(DisplayWarningFirstLine) + "\r" + DisplayWarningSecondLine);
     sys.CentreWindow();
-    s.WindowCentred = true;
+    f.WindowCentred = true;
   }
 
   HideControls(f);

@@ -85,7 +85,7 @@ void GameOverScreen(Form1& f) {
   banner.Left = 0;
   banner.Top = -banner.Height();
   banner.Visible = true;
-  f.FIELD.Top = -s.CellHeight;
+  f.FIELD.Top = -CellHeight;
   PrintEnterPrompt(f);
   DropBannerUntilEnter(f);
   WaitForEnterUp(f);

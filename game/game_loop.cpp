@@ -72,8 +72,8 @@ bool GameHasEnded(const GameState& s) {
 // The pass that follows shows the risen field, moving the picture up with it; a rise that ends
 // the game has no pass after it, so the field shows it at once.
 void SmoothScrollStep(Form1& f, GameClock& clock) {
-  f.FIELD.Top -= f.State.CellHeight / ScrollSteps;
-  if (f.FIELD.Top <= -f.State.CellHeight) {
+  f.FIELD.Top -= CellHeight / ScrollSteps;
+  if (f.FIELD.Top <= -CellHeight) {
     RiseOneRow(f.State);
     const bool last = GameHasEnded(f.State);
     if (last) {

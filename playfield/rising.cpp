@@ -70,8 +70,7 @@ void RiseOneRow(GameState& state) {
     --state.CursorRow;
     --state.LiftRow;
   }
-  if (state.NoticeShown)
-    state.NoticeTop = static_cast<std::int16_t>(state.NoticeTop - state.CellHeight);
+  if (state.NoticeShown) state.NoticeTop = static_cast<std::int16_t>(state.NoticeTop - CellHeight);
   ++state.ScrollCount;
 }
 
