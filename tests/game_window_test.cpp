@@ -19,8 +19,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "frontend/replay_run.h"
 #include "frontend/title_screen.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
@@ -348,4 +350,29 @@ TEST_F(WindowTest, AReplaysStatusShowsInTheMenuBarsCornerAndTheTitleAndGoesWithT
   show("");
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ぽろむに"));
   EXPECT_EQ(corner->text(), QString());
+}
+
+TEST_F(WindowTest, TheWindowsLostKeyboardWaitsInTheSeamForItsNextLivePumpWhileAReplayPlays) {
+  QtMachine machine;
+  SeamPlatform seam(machine);
+  Form1 form(seam);
+  GameWindow window(
+      form, machine.Keys(), [](MenuCommand) {}, [] {});
+  const Replay kept = KeptShortGame();
+  class Deactivating : public ReplayPacer {
+   public:
+    explicit Deactivating(GameWindow& window) : window_(window) {}
+    void BeforePump(std::uint32_t) override {
+      QEvent deactivate(QEvent::WindowDeactivate);
+      QApplication::sendEvent(&window_, &deactivate);
+    }
+
+   private:
+    GameWindow& window_;
+  } pacer(window);
+  const auto run = RunReplay(form, seam, kept, &pacer);
+  ASSERT_TRUE(std::holds_alternative<ReplayRun>(run)) << std::get<std::string>(run);
+  EXPECT_FALSE(seam.TakeFocusLoss());
+  seam.PumpEvents();
+  EXPECT_TRUE(seam.TakeFocusLoss()) << "the game after the replay pauses";
 }
