@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QMenuBar>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +13,9 @@
 #include "frontend/replay_command.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
+#include "frontend/window_requests.h"
 #include "history/history_keeping.h"
+#include "host/record_place.h"
 #include "presentation/form.h"
 #include "replay/seam_platform.h"
 #include "sdl/game_sounds.h"
@@ -22,8 +23,8 @@
 #include "sdl/sdl_session.h"
 #include "shell/game_window.h"
 #include "shell/history_window.h"
-#include "shell/qt_platform.h"
-#include "shell/record_place.h"
+#include "shell/qt_machine.h"
+#include "shell/replay_status.h"
 #include "shell/sound_menu.h"
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
@@ -74,9 +75,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
-  QtPlatform platform;
-  // Every game meets the machine through the seam, which keeps it and plays kept ones.
-  SeamPlatform seam(platform);
+  QtMachine machine;
+  // Every game meets the machine through the seam, which keeps it and plays kept ones, and which
+  // keeps what the machine reports.
+  SeamPlatform seam(machine);
   Form1 form(seam);
   // Decided before the title screen takes the single-instance lock.
   form.Records.Path = RecordFilePathOfThisProgram();
@@ -87,39 +89,16 @@ int main(int argc, char** argv) {
     keeper.ShippedDemo.assign(bytes.begin(), bytes.end());
   }
   GameWindow window(
-      form, platform.Keys(), [&platform](MenuCommand command) { platform.Command(command); },
-      [&platform] { platform.RequestQuit(); });
-  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
-  platform.OnMenuCommand = [&](MenuCommand command) {
-    // A command while a replay shows ends the replay first, then runs on the screen it left.
-    if (!seam.Replaying()) return HandleMenuCommand(form, command);
-    platform.RequestRestart();
-    seam.RunAtNextPump([&form, command] { HandleMenuCommand(form, command); });
+      form, machine.Keys(), [&machine](MenuCommand command) { machine.Command(command); },
+      [&machine] { machine.ReportClose(); });
+  machine.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
+  WindowRequests requests(form, seam, keeper);
+  seam.OnMenuCommand = [&requests](MenuCommand command) { requests.RunMenuCommand(command); };
+  keeper.ShowStatus = ReplayStatusIn(window);
+  keeper.KeyWatch = [&machine] {
+    const std::uint64_t start = machine.Keys().Changes();
+    return std::function<bool()>([&machine, start] { return machine.Keys().Changes() != start; });
   };
-
-  // What plays while a replay shows, in the menu bar's corner and the window's title.
-  auto* status = new QLabel;
-  window.menuBar()->setCornerWidget(status, Qt::TopRightCorner);
-  keeper.ShowStatus = [&window, status](const std::string& text) {
-    status->setText(QString::fromStdString(text));
-    status->adjustSize();
-    window.menuBar()->adjustSize();
-    window.setWindowTitle(text.empty() ? QString::fromUtf8(GameTitle)
-                                       : QString::fromUtf8(GameTitle) + QStringLiteral(" — ") +
-                                             QString::fromStdString(text));
-  };
-  keeper.KeyWatch = [&platform] {
-    const std::uint64_t start = platform.Keys().Changes();
-    return std::function<bool()>([&platform, start] { return platform.Keys().Changes() != start; });
-  };
-  auto watchNow = [&](Replay replay) {
-    seam.RunAtNextPump([&keeper, &form, &seam, replay = std::move(replay)] {
-      if (keeper.Watch(form, replay, false)) seam.RequestQuit();
-      // A game that was playing when the watching began waits in its pause menu.
-      seam.NoteFocusLoss();
-    });
-  };
-
   std::unique_ptr<HistoryWindow> historyWindow;
   QAction* historyItem = window.menuBar()->addAction(QStringLiteral("履歴"));
   historyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -130,17 +109,7 @@ int main(int argc, char** argv) {
     if (history.History() == nullptr) return;
     if (!historyWindow) {
       historyWindow = std::make_unique<HistoryWindow>(*history.History(), [&](std::int64_t id) {
-        const auto bytes = history.History()->ReplayOf(id);
-        if (!bytes) return;
-        auto decoded = DecodeReplay(*bytes);
-        if (auto* replay = std::get_if<Replay>(&decoded)) {
-          watchNow(std::move(*replay));
-          window.activateWindow();
-        } else {
-          seam.RunAtNextPump([&seam, message = std::get<ReplayError>(decoded).Message] {
-            seam.ShowMessage(message);
-          });
-        }
+        if (requests.WatchFromHistory(*history.History(), id)) window.activateWindow();
       });
     }
     historyWindow->Reload();
@@ -149,22 +118,15 @@ int main(int argc, char** argv) {
     historyWindow->activateWindow();
   });
 
-  if (watched) {
-    if (auto* replay = std::get_if<Replay>(&*watched)) {
-      watchNow(std::move(*replay));
-    } else {
-      seam.RunAtNextPump([&seam, message = std::get<ReplayRefused>(*watched).Message] {
-        seam.ShowMessage(message);
-      });
-    }
-  }
+  if (watched) requests.WatchOrTell(std::move(*watched));
   // The sounds and the pads, read from the game's own pump.
   SdlSession sdl;
-  Gamepads pads(platform, platform.Keys());
-  platform.AddPumpHook(pads);
+  Gamepads pads(machine, machine.Keys());
   SoundOutput soundOutput;
   const SoundBank soundBank;
-  GameSounds sounds(form, soundOutput, soundBank, &pads, &platform);
+  GameSounds sounds(form, soundOutput, soundBank, &pads, &machine);
+  // The sounds hear the last pass before the pads press anything for the next.
+  seam.AddPumpHook(pads);
   sounds.Choose(RememberedSoundChoice());
   AddSoundMenu(*window.GameMenu(), sounds.Choice(),
                [&sounds](const SoundChoice& choice) { sounds.Choose(choice); });
@@ -172,6 +134,6 @@ int main(int argc, char** argv) {
     RunScreens(form, &keeper);
   } catch (const QuitSignal&) {
   }
-  platform.RemovePumpHook(pads);
+  seam.RemovePumpHook(pads);
   return 0;
 }

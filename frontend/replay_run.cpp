@@ -1,23 +1,12 @@
 #include "frontend/replay_run.h"
 
 #include "frontend/restart.h"
+#include "frontend/runner.h"
 #include "frontend/title_screen.h"
 #include "game/game_loop.h"
 #include "presentation/form.h"
 
 namespace {
-
-GameEnding EndingOf(GameEnd end) {
-  switch (end) {
-    case GameEnd::Lost:
-      return GameEnding::GameOver;
-    case GameEnd::ScrollEnd:
-      return GameEnding::ScrollEnd;
-    case GameEnd::Quit:
-      break;
-  }
-  return GameEnding::Quit;
-}
 
 // Everything of the form that a game changes: a replay shown in the window leaves it as it found
 // it. The labels bound to the state stay bound, since they go back into the same form.
@@ -68,7 +57,7 @@ struct FormPicture {
 };
 
 // A machine with nothing on it: a replay being checked answers every question itself.
-class NoMachine : public Platform {
+class NoMachine : public Machine {
  public:
   std::uint32_t GetTickCount() override { return 0; }
   std::int16_t GetAsyncKeyState(int) override { return 0; }
@@ -80,8 +69,6 @@ class NoMachine : public Platform {
   void ShowWindow() override {}
   void CentreWindow() override {}
   bool AnotherCopyRunning(const std::filesystem::path&) override { return false; }
-
- protected:
   void ProcessEvents() override {}
   void ProcessEventsUntil(std::uint32_t) override {}
 };
@@ -92,7 +79,7 @@ std::variant<ReplayRun, std::string> PlayFromStart(Form1& f, SeamPlatform& seam,
   seam.StartReplay(replay, pacer);
   ReplayRun run;
   try {
-    run.Ending = EndingOf(StartGame(f));
+    run.Ending = KeptEndingOf(StartGame(f));
   } catch (const RestartSignal&) {
     run.Ending = GameEnding::Restart;
   } catch (const QuitSignal&) {
@@ -157,7 +144,7 @@ std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay) {
 
 bool WatchReplay(Form1& f, SeamPlatform& seam, const Replay& replay, ViewerOptions options) {
   const FormPicture before(f);
-  ReplayViewer viewer(seam.Live(), replay, std::move(options));
+  ReplayViewer viewer(seam, replay, std::move(options));
   bool closed = false;
   for (;;) {
     try {

@@ -6,13 +6,25 @@
 #include "game/game_loop.h"
 #include "presentation/form.h"
 
+GameEnding KeptEndingOf(LoopEnd end) {
+  switch (end) {
+    case LoopEnd::Lost:
+      return GameEnding::GameOver;
+    case LoopEnd::ScrollEnd:
+      return GameEnding::ScrollEnd;
+    case LoopEnd::Quit:
+      break;
+  }
+  return GameEnding::Quit;
+}
+
 namespace {
 
 // A game ended by a menu command or by the window's closing is told of before it unwinds.
-GameEnd PlayWatched(Form1& f, ScreenObserver* observer) {
+LoopEnd PlayWatched(Form1& f, ScreenObserver* observer) {
   if (observer == nullptr) return StartGame(f);
   observer->GameStarts(f);
-  GameEnd end;
+  LoopEnd end;
   try {
     end = StartGame(f);
   } catch (const RestartSignal&) {
@@ -22,20 +34,18 @@ GameEnd PlayWatched(Form1& f, ScreenObserver* observer) {
     observer->GameEnds(f, GameEnding::Closed);
     throw;
   }
-  observer->GameEnds(f, end == GameEnd::Lost        ? GameEnding::GameOver
-                        : end == GameEnd::ScrollEnd ? GameEnding::ScrollEnd
-                                                    : GameEnding::Quit);
+  observer->GameEnds(f, KeptEndingOf(end));
   return end;
 }
 
 void PlayOneGame(Form1& f, ScreenObserver* observer) {
   switch (PlayWatched(f, observer)) {
-    case GameEnd::Quit:
+    case LoopEnd::Quit:
       return;
-    case GameEnd::Lost:
+    case LoopEnd::Lost:
       GameOverScreen(f);
       return;
-    case GameEnd::ScrollEnd:
+    case LoopEnd::ScrollEnd:
       ScrollEndScreen(f);
       return;
   }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "game/game_loop.h"
 #include "replay/replay_file.h"
 
 class Form1;
+
+// How a kept game ended whose main loop ended so.
+GameEnding KeptEndingOf(LoopEnd end);
 
 // Told when each screen begins and ends, so that games can be kept and a demo can wait on the
 // title; the screens themselves do not know.

@@ -7,8 +7,8 @@
 
 #include "game/game_loop.h"
 #include "game/how_to_play.h"
-#include "game/record_loading.h"
 #include "game/record_screens.h"
+#include "game/record_telling.h"
 #include "platform/key_groups.h"
 #include "platform/keys.h"
 #include "playfield/pop_texts.h"
@@ -156,8 +156,6 @@ void SetUpGameScreen(Form1& f) {
 
 void ResetTitleControls(Form1& f) {
   GameState& s = f.State;
-  s.CellWidth = 40;
-  s.CellHeight = 40;
   f.FIELD.Top = 0;
   f.Label3.Caption = "Presented by tolvane";
   f.Label2[BlockCountLabel].Caption = "0";
@@ -179,11 +177,11 @@ TitleChoice TitleScreen(Form1& f) {
 
   // The game is laid out for 96 dots per inch; the check and the centring belong to start-up
   // only, so a window the player has moved stays where it is.
-  if (!s.WindowCentred) {
+  if (!f.WindowCentred) {
     if (sys.TwipsPerPixelX() != LaidOutTwipsPerPixel)
       sys.ShowMessage(std::string(DisplayWarningFirstLine) + "\r" + DisplayWarningSecondLine);
     sys.CentreWindow();
-    s.WindowCentred = true;
+    f.WindowCentred = true;
   }
 
   HideControls(f);
@@ -193,7 +191,7 @@ TitleChoice TitleScreen(Form1& f) {
   for (int vk : UpKeys) sys.GetAsyncKeyState(vk);
   for (int vk : DownKeys) sys.GetAsyncKeyState(vk);
   for (int vk : ChooseKeys) sys.GetAsyncKeyState(vk);
-  LoadRecords(f);
+  LoadRecordsAndTell(f);
 
   // The logo becomes part of the window's picture, so the records screen can return to it.
   PaintTile(f.Window, f.INTRO, f.INTRO.Left, f.INTRO.Top, f.INTRO.Width(), f.INTRO.Height());

@@ -1,7 +1,7 @@
 #include "game/end_screens.h"
 
-#include "game/record_loading.h"
 #include "game/record_screens.h"
+#include "game/record_telling.h"
 #include "platform/keys.h"
 #include "playfield/game_state.h"
 #include "presentation/field_drawing.h"
@@ -86,7 +86,7 @@ void GameOverScreen(Form1& f) {
   banner.Top = -banner.Height();
   banner.Visible = true;
   f.News.Tell({GameEvent::GameOver});
-  f.FIELD.Top = -s.CellHeight;
+  f.FIELD.Top = -CellHeight;
   PrintEnterPrompt(f);
   DropBannerUntilEnter(f);
   WaitForEnterUp(f);
@@ -100,7 +100,7 @@ void GameOverScreen(Form1& f) {
     newRank = RankScrollGame(s.ScrollRecords, s.Score, s.BiggestPop);
   }
   if (newRank == 0) return;
-  SaveRecords(f);
+  SaveRecordsAndTell(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
   f.News.Tell({GameEvent::NewRecord});
@@ -119,7 +119,7 @@ void ScrollEndScreen(Form1& f) {
 
   const std::int16_t newRank = RankScrollGame(s.ScrollRecords, s.Score, s.BiggestPop);
   if (newRank == 0) return;
-  SaveRecords(f);
+  SaveRecordsAndTell(f);
   f.FIELD.Top = 0;
   f.KIROKU.Visible = true;
   f.News.Tell({GameEvent::NewRecord});

@@ -73,8 +73,8 @@ bool GameHasEnded(const GameState& s) {
 // The pass that follows shows the risen field, moving the picture up with it; a rise that ends
 // the game has no pass after it, so the field shows it at once.
 void SmoothScrollStep(Form1& f, GameClock& clock, PassNews& news) {
-  f.FIELD.Top -= f.State.CellHeight / ScrollSteps;
-  if (f.FIELD.Top <= -f.State.CellHeight) {
+  f.FIELD.Top -= CellHeight / ScrollSteps;
+  if (f.FIELD.Top <= -CellHeight) {
     news.Rose(RiseOneRow(f.State));
     const bool last = GameHasEnded(f.State);
     if (last) {
@@ -184,7 +184,7 @@ Rgb DangerColour(const GameState& s) {
   return White;
 }
 
-GameEnd StartGame(Form1& f) {
+LoopEnd StartGame(Form1& f) {
   GameState& s = f.State;
   f.Sys.SeedRandomFromClock();
   s.SpaceLatch = 0;
@@ -205,7 +205,7 @@ GameEnd StartGame(Form1& f) {
   return RunGame(f);
 }
 
-GameEnd RunGame(Form1& f) {
+LoopEnd RunGame(Form1& f) {
   GameState& s = f.State;
   Platform& sys = f.Sys;
   PollStaleKeys(sys);
@@ -265,10 +265,10 @@ GameEnd RunGame(Form1& f) {
 
   if (s.QuitRequested) {
     s.QuitRequested = false;
-    return GameEnd::Quit;
+    return LoopEnd::Quit;
   }
   if (s.Mode == GameMode::Scroll200 && s.ScrollCount >= ScrollGoal && !s.GameOver)
-    return GameEnd::ScrollEnd;
+    return LoopEnd::ScrollEnd;
   s.GameOver = false;
-  return GameEnd::Lost;
+  return LoopEnd::Lost;
 }

@@ -9,14 +9,17 @@
 
 class Form1;
 
-enum class GameEnd { Quit, Lost, ScrollEnd };
+// How the main loop of one game ended by the game's own rules: the pause menu's quit, a lost
+// game, or the scroll mode's rises all done. A restart or the window's closing unwinds past it
+// as a signal instead; a kept game's end (GameEnding) names those too.
+enum class LoopEnd { Quit, Lost, ScrollEnd };
 
 // The longest time between two passes of the main loop while nothing falls due: the pump sleeps
 // out the rest of it unless a key or a timed step wakes it sooner.
 constexpr std::uint32_t PassPeriod = 10;
 
 // Seeds the rows, builds the first seven rows and runs the game to its end.
-GameEnd StartGame(Form1& form);
+LoopEnd StartGame(Form1& form);
 // The main loop. Each pass runs the timed steps that fell due, the play keys and the rules, and
 // hands the field to one FieldPass; what the pass did is told to the form's listener. The pump
 // then sleeps until the first timed step falls due
@@ -25,7 +28,7 @@ GameEnd StartGame(Form1& form);
 // repeats as they were, nothing told and no key read pressed by a press already over) it may
 // sleep through the passes to the next timed step, a key, a menu
 // command or a lost keyboard (Platform::PumpQuietlyUntil).
-GameEnd RunGame(Form1& form);
+LoopEnd RunGame(Form1& form);
 
 // Milliseconds between two smooth-scroll steps after `scrollCount` rises.
 std::int16_t RiseIntervalFor(std::int32_t scrollCount);

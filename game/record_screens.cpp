@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/record_loading.h"
+#include "game/record_telling.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
@@ -208,7 +208,7 @@ void RecordEraseClicked(Form1& f) {
   } else {
     SetDefaultScrollRecords(s.ScrollRecords);
   }
-  SaveRecords(f);
+  SaveRecordsAndTell(f);
   f.FIELD.Visible = false;
   Wait(f.Sys, 10);
   f.FIELD.Visible = true;

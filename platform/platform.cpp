@@ -3,19 +3,19 @@
 #include <algorithm>
 
 void Platform::PumpEvents() {
-  RunPumpHooks();
+  LookInAtPump();
   ProcessEvents();
   RaisePending();
 }
 
 void Platform::PumpUntil(std::uint32_t tick) {
-  RunPumpHooks();
+  LookInAtPump();
   ProcessEventsUntil(tick);
   RaisePending();
 }
 
 void Platform::PumpQuietlyUntil(std::uint32_t tick, std::uint32_t wake) {
-  RunPumpHooks();
+  LookInAtPump();
   ProcessEventsQuietlyUntil(tick, wake);
   RaisePending();
 }
@@ -31,30 +31,16 @@ void Platform::RaisePending() {
   }
 }
 
-const char* TimedStepName(TimedStep step) {
-  switch (step) {
-    case TimedStep::Loop:
-      return "loop";
-    case TimedStep::Creep:
-      return "creep";
-    case TimedStep::Step:
-      return "step";
-    case TimedStep::Repeat:
-      return "repeat";
-  }
-  return "";
-}
-
-void Platform::RunPumpHooks() {
+void Platform::LookInAtPump() {
   for (PumpHook* hook : pumpHooks_) hook->AtPump();
 }
 
-bool Platform::PumpHooksPollDuringWaits() const {
+bool Platform::HooksPollDuringWaits() const {
   return std::any_of(pumpHooks_.begin(), pumpHooks_.end(),
                      [](const PumpHook* hook) { return hook->PollsDuringWaits(); });
 }
 
-bool Platform::PumpHooksHaveNews() const {
+bool Platform::HooksHaveNews() const {
   return std::any_of(pumpHooks_.begin(), pumpHooks_.end(),
                      [](const PumpHook* hook) { return hook->HasNews(); });
 }

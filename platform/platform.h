@@ -1,15 +1,16 @@
-// What the game needs of the machine: the millisecond tick, the key-state poll, one pump of the
-// window's events, a random number, message boxes and the screen. The window build and the
-// scripted build used by the tests both provide it.
+// What the game needs of the machine, kept for it: the machine's answers (see Machine), one pump
+// of the window's events, and what the player asked for meanwhile (a restart, the end, a pause
+// when the keyboard went to another window) until the pump raises it. A platform keeps its own
+// machine's reports; a seam over another machine keeps that one's: the window build's machine is
+// kept by the seam, and the scripted build used by the tests is a platform of its own.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/pump_hook.h"
 
 // Raised by the pump, after the events are processed, when a menu command asked to go back to
@@ -18,30 +19,9 @@ struct RestartSignal {};
 // Raised by the pump when the window was closed or the player chose to quit.
 struct QuitSignal {};
 
-enum class MenuCommand {
-  Restart,             // 最初から始める
-  ToggleMoveDan,       // ブロックを動かしても上がらない
-  ToggleUnlimitShift,  // Shift Chanceを無制限に使える
-  ToggleNonGameOver,   // ゲームオーバーにならない
-  ClearRules,          // 上記を全て解除する
-  Quit,                // おしまい
-};
-
-// The timed steps of a game, as the deadline trace names them.
-enum class TimedStep {
-  Loop,    // the main loop starts
-  Creep,   // the field creeps up a step
-  Step,    // the 50-ms animation step
-  Repeat,  // a held key acts again
-};
-const char* TimedStepName(TimedStep step);
-
-class Platform {
+class Platform : public Machine, public MachineKeeper {
  public:
-  virtual ~Platform() = default;
-
-  virtual std::uint32_t GetTickCount() = 0;
-  virtual std::int16_t GetAsyncKeyState(int vk) = 0;
+  Platform() { ReportTo(this); }
 
   // Lets the window process its events once; waits up to 1 ms for one when none is pending.
   void PumpEvents();
@@ -53,22 +33,6 @@ class Platform {
   // would change nothing either, unless the player or the window does something, so a window
   // build may sleep until then. The passes are due at `tick` all the same where they are counted.
   void PumpQuietlyUntil(std::uint32_t tick, std::uint32_t wake);
-
-  virtual void SeedRandomFromClock() = 0;
-  // A random double in [0, 1).
-  virtual double Random() = 0;
-
-  // Modal message boxes captioned with the game's name, with no icon.
-  virtual void ShowMessage(const std::string& text) = 0;
-  virtual bool AskYesNo(const std::string& text) = 0;
-
-  // The screen's twips per pixel (1440 / its logical dots per inch).
-  virtual double TwipsPerPixelX() = 0;
-  virtual void ShowWindow() = 0;
-  virtual void CentreWindow() = 0;
-  // True when a copy of the game that uses the same record file is already running; that copy
-  // then comes to the front.
-  virtual bool AnotherCopyRunning(const std::filesystem::path& recordFile) = 0;
 
   // Menu commands land here; the game installs the handler.
   std::function<void(MenuCommand)> OnMenuCommand;
@@ -86,26 +50,20 @@ class Platform {
   // before they go.
   void AddPumpHook(PumpHook& hook) { pumpHooks_.push_back(&hook); }
   void RemovePumpHook(PumpHook& hook) { std::erase(pumpHooks_, &hook); }
-  // A timed step of the game starts its work now; it was due at tick `due` after waiting
-  // `delayMs`. Only the measuring trace of the window build listens.
-  virtual void NoteDeadline(TimedStep /*what*/, std::int32_t /*delayMs*/, std::uint32_t /*due*/) {}
+  // What its own machine reports: a menu command goes to the handler, a lost keyboard pauses
+  // the game and a closing window ends it.
+  void MenuCommandCame(MenuCommand command) override { Dispatch(command); }
+  void KeyboardLost() override { NoteFocusLoss(); }
+  void CloseAsked() override { RequestQuit(); }
+  bool WaitsCutShort() const override { return restartPending_ || quitPending_ || focusLost_; }
+  void LookInAtPump() override;
+  bool HooksPollDuringWaits() const override;
+  bool HooksHaveNews() const override;
 
  protected:
-  virtual void ProcessEvents() = 0;
-  virtual void ProcessEventsUntil(std::uint32_t tick) = 0;
-  // Keeps every pass unless a build overrides it.
-  virtual void ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t /*wake*/) {
-    ProcessEventsUntil(tick);
-  }
-  // Something that PumpUntil returns for at once, besides the keys.
-  bool WakeRequested() const { return restartPending_ || quitPending_ || focusLost_; }
   void Dispatch(MenuCommand command) {
     if (OnMenuCommand) OnMenuCommand(command);
   }
-  void RunPumpHooks();
-  // True while a hook asks to look in every PumpHookPollMs of a wait.
-  bool PumpHooksPollDuringWaits() const;
-  bool PumpHooksHaveNews() const;
 
  private:
   void RaisePending();
@@ -114,8 +72,3 @@ class Platform {
   bool focusLost_ = false;
   std::vector<PumpHook*> pumpHooks_;
 };
-
-// Due when now ≥ start + delay, in the tick's wrapping 32-bit arithmetic.
-inline bool IsDue(std::uint32_t now, std::uint32_t start, std::int32_t delay) {
-  return static_cast<std::int32_t>(now - start) >= delay;
-}

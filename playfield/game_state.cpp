@@ -32,8 +32,8 @@ void AgeFadingCells(GameState& state) {
 
 void PlaceNotice(GameState& state, const char* text, std::int16_t width, int rowsBelow) {
   state.NoticeText = text;
-  state.NoticeLeft = state.CellWidth * state.CursorCol;
-  state.NoticeTop = static_cast<std::int16_t>(state.CellHeight * (state.CursorRow + rowsBelow));
+  state.NoticeLeft = CellWidth * state.CursorCol;
+  state.NoticeTop = static_cast<std::int16_t>(CellHeight * (state.CursorRow + rowsBelow));
   state.NoticeHeight = NoticeBoxHeight;
   state.NoticeWidth = width;
   if (state.NoticeLeft > state.FieldWidth - state.NoticeWidth) {

@@ -76,6 +76,11 @@ struct ScrollRecordTable {
   bool operator==(const ScrollRecordTable&) const = default;
 };
 
+// A cell of the field on a side, in the pixels that the field is drawn in and its notices are
+// placed in.
+constexpr int CellWidth = 40;
+constexpr int CellHeight = 40;
+
 struct GameState {
   // The grid, column + row * 8, row 0 at the top.
   std::array<std::uint8_t, FieldCellCount> Cell{};
@@ -111,10 +116,6 @@ struct GameState {
   bool QuitRequested = false;
   bool PauseLock = false;       // the pause menu is open
   std::uint8_t SpaceLatch = 0;  // Space is held: the lump under the cursor pushes
-
-  std::uint8_t CellWidth = 40;
-  std::uint8_t CellHeight = 40;
-  bool WindowCentred = false;
 
   std::array<PopText, PopSlotCount> PopScoreText{};
   std::array<PopText, PopSlotCount> PopCountText{};

@@ -75,8 +75,7 @@ RiseOutcome RiseOneRow(GameState& state) {
     --state.CursorRow;
     --state.LiftRow;
   }
-  if (state.NoticeShown)
-    state.NoticeTop = static_cast<std::int16_t>(state.NoticeTop - state.CellHeight);
+  if (state.NoticeShown) state.NoticeTop = static_cast<std::int16_t>(state.NoticeTop - CellHeight);
   ++state.ScrollCount;
   outcome.Rose = true;
   return outcome;

@@ -24,9 +24,9 @@ void PaintCellTile(const FieldCanvas& c, Tile tile, double x, double y, double w
 }
 
 // A popped cell's square rises out of its cell, fast at first, and pales from red to white.
-void DrawFadingCell(const FieldCanvas& c, const GameState& s, int col, int row, int v) {
-  const double cw = s.CellWidth;
-  const double ch = s.CellHeight;
+void DrawFadingCell(const FieldCanvas& c, int col, int row, int v) {
+  const double cw = CellWidth;
+  const double ch = CellHeight;
   c.Field.Mode = DrawMode::Invert;
   const Rgb shade = static_cast<Rgb>(7 * v);
   FillBox(c.Field, col * cw, row * ch - (64.0 - v * v / 16.0), cw, ch, (shade << 8) | shade);
@@ -40,8 +40,8 @@ FieldCanvas CanvasOf(Form1& f) {
 }
 
 void DrawFieldOn(const FieldCanvas& c, const GameState& s) {
-  const double cw = s.CellWidth;
-  const double ch = s.CellHeight;
+  const double cw = CellWidth;
+  const double ch = CellHeight;
   UseFieldPen(c.Field);
   ClearSurface(c.Field);
   // Column by column from the top, each shadow before its block: a shadow shows only where no
@@ -55,7 +55,7 @@ void DrawFieldOn(const FieldCanvas& c, const GameState& s) {
         PaintCellTile(c, LumpSizeAt(s, i) < PopSize ? TileBlock : TileBigLump, col * cw, row * ch,
                       cw, ch);
       } else if (v >= 3) {
-        DrawFadingCell(c, s, col, row, v);
+        DrawFadingCell(c, col, row, v);
       }
     }
   }
@@ -70,8 +70,8 @@ void DrawCarried(const FieldCanvas& c, const GameState& s) {
     const int row = s.CursorRow + s.CarryDY[i];
     if (col < 0 || col >= FieldCols || row < 0 || row >= FieldRows) continue;
     const bool free = s.Cell[CellIndex(col, row)] == CellEmpty;
-    PaintCellTile(c, free ? TileCarried : TileBlocked, col * s.CellWidth, row * s.CellHeight,
-                  s.CellWidth, s.CellHeight);
+    PaintCellTile(c, free ? TileCarried : TileBlocked, col * CellWidth, row * CellHeight, CellWidth,
+                  CellHeight);
   }
   DrawCursor(c, s);
 }
@@ -81,18 +81,16 @@ void DrawCursor(const FieldCanvas& c, const GameState& s) {
   const auto brightness = static_cast<std::uint32_t>((17 - d) * 15);
   UseFieldPen(c.Field);
   c.Field.FillColor = FromLowRed(brightness * static_cast<std::uint32_t>(s.CursorTint));
-  FrameBox(c.Field, s.CellWidth * s.CursorCol + d / 4.0 + 6,
-           s.CellHeight * s.CursorRow + d / 4.0 + 6, c.Cursor.Width - d / 2.0,
-           c.Cursor.Height - d / 2.0, White);
+  FrameBox(c.Field, CellWidth * s.CursorCol + d / 4.0 + 6, CellHeight * s.CursorRow + d / 4.0 + 6,
+           c.Cursor.Width - d / 2.0, c.Cursor.Height - d / 2.0, White);
 }
 
 void RedrawCursorCell(const FieldCanvas& c, const GameState& s) {
   const int i = CellIndex(s.CursorCol, s.CursorRow);
   if (s.Cell[i] == CellEmpty) return;
   UseFieldPen(c.Field);
-  PaintCellTile(c, LumpSizeAt(s, i) >= PopSize ? TileCarried : TileBigLump,
-                s.CellWidth * s.CursorCol, s.CellHeight * s.CursorRow, c.Cursor.Width,
-                c.Cursor.Height);
+  PaintCellTile(c, LumpSizeAt(s, i) >= PopSize ? TileCarried : TileBigLump, CellWidth * s.CursorCol,
+                CellHeight * s.CursorRow, c.Cursor.Width, c.Cursor.Height);
 }
 
 void DrawFieldOn(Form1& f) {

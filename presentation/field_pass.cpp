@@ -104,7 +104,7 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   if (drawn_ && field.Touched(Surface::Looker::FieldPass).isEmpty() && found == shown_) return;
   // A field that rose moves its picture up with it, so that the parts of the picture are
   // compared with those drawn a few rows lower before: only what the rise changed is drawn anew.
-  const int risenPixels = drawn_ ? RowsRisen(shown_, found) * found.CellHeight : 0;
+  const int risenPixels = drawn_ ? RowsRisen(shown_, found) * CellHeight : 0;
   const int scrolled = risenPixels > 0 && field.ScrollsExactly(risenPixels) ? risenPixels : 0;
   field.ScrollUp(scrolled);
   const QRect touched = field.Touched(Surface::Looker::FieldPass);

@@ -118,8 +118,8 @@ void ShowPanelLabels(Form1& f) {
 }
 
 void LayoutControls(Form1& f) {
-  const int cw = f.State.CellWidth;
-  const int ch = f.State.CellHeight;
+  const int cw = CellWidth;
+  const int ch = CellHeight;
   const int k = cw / 30;
   f.FIELD.Resize(8 * cw, 17 * ch);
   const int fw = f.FIELD.ScaleWidth();

@@ -79,6 +79,9 @@ class Form1 {
 
   // Where the record tables are kept (beside the program) and how keeping them has gone.
   RecordKeeping Records;
+  // The first title screen has checked the display and centred the window: a window that the
+  // player has moved since stays where it is.
+  bool WindowCentred = false;
 
   // Every control over the window's own picture, in the order the window paints them. The first
   // BackdropControls (the title logo and the side panel's labels) make the backdrop; the field,

@@ -25,8 +25,9 @@ std::string SpeedText(int speed) {
 }
 }  // namespace
 
-ReplayViewer::ReplayViewer(Platform& live, const Replay& replay, ViewerOptions options)
-    : live_(live),
+ReplayViewer::ReplayViewer(SeamPlatform& seam, const Replay& replay, ViewerOptions options)
+    : seam_(seam),
+      live_(seam.Live()),
       firstTick_(replay.Ticks.empty() ? 0 : replay.Ticks.front()),
       durationMs_(replay.End.DurationMs),
       options_(std::move(options)),
@@ -68,7 +69,7 @@ bool ReplayViewer::Pressed(int vk) {
 
 void ReplayViewer::PumpLive(std::uint32_t untilTick) {
   try {
-    live_.PumpUntil(untilTick);
+    seam_.PumpLiveUntil(untilTick);
   } catch (const QuitSignal&) {
     throw LeaveReplay{true};
   } catch (const RestartSignal&) {

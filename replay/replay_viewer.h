@@ -35,7 +35,8 @@ struct ViewerOptions {
 
 class ReplayViewer : public ReplayPacer {
  public:
-  ReplayViewer(Platform& live, const Replay& replay, ViewerOptions options);
+  // The player's keys and the real clock come from the seam's live machine.
+  ReplayViewer(SeamPlatform& seam, const Replay& replay, ViewerOptions options);
   void BeforePump(std::uint32_t nextTick) override;
   // The replay plays from its start again, up to `fromStartMs` as fast as it can.
   void Restart(std::uint32_t fromStartMs);
@@ -53,7 +54,8 @@ class ReplayViewer : public ReplayPacer {
   void Anchor(std::uint32_t atMs);
   void Show();
 
-  Platform& live_;
+  SeamPlatform& seam_;
+  Machine& live_;
   std::uint32_t firstTick_;
   std::uint32_t durationMs_;
   ViewerOptions options_;

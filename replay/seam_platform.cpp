@@ -1,5 +1,7 @@
 #include "replay/seam_platform.h"
 
+#include <utility>
+
 namespace {
 
 // The most pumps a kept game makes from one reading of its clock to another `ms` later.
@@ -8,6 +10,14 @@ std::uint64_t PumpsWithin(std::uint32_t ms) {
 }
 
 }  // namespace
+
+SeamPlatform::SeamPlatform(Machine& live) : live_(live), liveKeeper_(live.Keeper()) {
+  live_.ReportTo(this);
+}
+
+SeamPlatform::~SeamPlatform() {
+  live_.ReportTo(liveKeeper_);
+}
 
 void SeamPlatform::StartRecording(ReplayHeader header) {
   recording_ = std::make_unique<Replay>();
@@ -116,15 +126,34 @@ bool SeamPlatform::AskYesNo(const std::string& text) {
 }
 
 void SeamPlatform::ProcessEvents() {
-  LivePump([this] { live_.PumpEvents(); });
+  LivePump([this] { live_.ProcessEvents(); });
 }
 
 void SeamPlatform::ProcessEventsUntil(std::uint32_t tick) {
-  LivePump([this, tick] { live_.PumpUntil(tick); });
+  LivePump([this, tick] { live_.ProcessEventsUntil(tick); });
 }
 
 void SeamPlatform::ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t wake) {
-  LivePump([this, tick, wake] { live_.PumpQuietlyUntil(tick, wake); });
+  LivePump([this, tick, wake] { live_.ProcessEventsQuietlyUntil(tick, wake); });
+}
+
+void SeamPlatform::PumpLiveUntil(std::uint32_t tick) {
+  LookInAtPump();
+  live_.ProcessEventsUntil(tick);
+  if (std::exchange(machineQuit_, false)) throw QuitSignal{};
+  if (std::exchange(machineRestart_, false)) throw RestartSignal{};
+}
+
+bool SeamPlatform::PassOnMachineRequest() {
+  if (std::exchange(machineQuit_, false)) {
+    RequestQuit();
+    return true;
+  }
+  if (std::exchange(machineRestart_, false)) {
+    RequestRestart();
+    return true;
+  }
+  return false;
 }
 
 void SeamPlatform::LivePump(const std::function<void()>& pump) {
@@ -132,20 +161,14 @@ void SeamPlatform::LivePump(const std::function<void()>& pump) {
     ReplayPump();
     return;
   }
-  // What the live pump would raise is raised by this one, once the pump is counted.
-  try {
-    pump();
-    if (recording_) KeepPumpsToTheClock();
-  } catch (const RestartSignal&) {
-    RequestRestart();
-  } catch (const QuitSignal&) {
-    RequestQuit();
-  }
+  // What the window asked for meanwhile is raised by this pump, once it is counted.
+  pump();
+  if (!PassOnMachineRequest() && recording_) KeepPumpsToTheClock();
   AfterLivePump();
 }
 
 void SeamPlatform::AfterLivePump() {
-  if (live_.TakeFocusLoss()) NoteFocusLoss();
+  if (std::exchange(machineFocusLost_, false)) NoteFocusLoss();
   if (!inAction_) {
     inAction_ = true;
     try {
@@ -179,7 +202,11 @@ void SeamPlatform::KeepPumpsToTheClock() {
     pumpsEndedThen_ = 0;
   }
   if (++pumpsEndedThen_ < MaxPumpsPerMs) return;
-  while (live_.GetTickCount() == now) live_.PumpUntil(now + 1);
+  while (live_.GetTickCount() == now) {
+    LookInAtPump();
+    live_.ProcessEventsUntil(now + 1);
+    if (PassOnMachineRequest()) return;
+  }
   pumpsEndedThen_ = 0;
 }
 

@@ -2,7 +2,9 @@
 // the machine gives it (ticks, key polls, random numbers, a lost keyboard, the pump that a menu
 // command or the window's closing ended) is written down as it passes; while a replay plays,
 // the answers come from a kept game instead and the real machine only paces the replay and
-// keeps the window alive. The game cannot tell the two apart.
+// keeps the window alive. The game cannot tell the two apart. The seam keeps the live machine's
+// reports: what the player asks of the window goes to the game, or, while a replay shows, ends
+// the watching.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +30,9 @@ class ReplayPacer {
 
 class SeamPlatform : public Platform {
  public:
-  explicit SeamPlatform(Platform& live) : live_(live) {}
-  Platform& Live() { return live_; }
+  explicit SeamPlatform(Machine& live);
+  ~SeamPlatform() override;
+  Machine& Live() { return live_; }
 
   // Keeping a game.
   void StartRecording(ReplayHeader header);
@@ -55,6 +58,19 @@ class SeamPlatform : public Platform {
   // Runs `action` inside the next live pump, after those asked for before it.
   void RunAtNextPump(std::function<void()> action) { nextPump_.push_back(std::move(action)); }
 
+  // The live window's events while a replay shows, with the pump hooks: raises QuitSignal when
+  // the window closed meanwhile and RestartSignal once EndWatching was asked for.
+  void PumpLiveUntil(std::uint32_t tick);
+  // Ends the watching of a replay at the viewer's next look at the window.
+  void EndWatching() { machineRestart_ = true; }
+
+  // The live machine's reports.
+  void KeyboardLost() override { machineFocusLost_ = true; }
+  void CloseAsked() override { machineQuit_ = true; }
+  bool WaitsCutShort() const override {
+    return machineQuit_ || machineRestart_ || machineFocusLost_;
+  }
+
   std::uint32_t GetTickCount() override;
   std::int16_t GetAsyncKeyState(int vk) override;
   void SeedRandomFromClock() override;
@@ -71,7 +87,6 @@ class SeamPlatform : public Platform {
     if (!Replaying()) live_.NoteDeadline(what, delayMs, due);
   }
 
- protected:
   void ProcessEvents() override;
   void ProcessEventsUntil(std::uint32_t tick) override;
   void ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t wake) override;
@@ -91,9 +106,18 @@ class SeamPlatform : public Platform {
   void ReplayPump();
   bool ClockKeepsUp();
   void AfterLivePump();
+  // Hands what the window asked for (its closing, or the end of a watching) to the game, as the
+  // end of its pump; false when it asked for nothing.
+  bool PassOnMachineRequest();
   std::int16_t NextKeyAnswer();
 
-  Platform& live_;
+  Machine& live_;
+  // The keeper the live machine reported to before this seam, which gets it back.
+  MachineKeeper* liveKeeper_;
+  // What the live machine reported and the game has not heard of yet.
+  bool machineQuit_ = false;
+  bool machineRestart_ = false;
+  bool machineFocusLost_ = false;
   std::unique_ptr<Replay> recording_;
   std::uint32_t pendingZeros_ = 0;
   std::uint64_t recordedPumps_ = 0;

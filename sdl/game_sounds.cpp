@@ -37,7 +37,7 @@ EffectPlaying PlayingOf(const Happening& happening) {
 }
 
 GameSounds::GameSounds(Form1& form, SoundOutput& output, const SoundBank& bank, Gamepads* pads,
-                       Platform* machine)
+                       Machine* machine)
     : form_(form),
       output_(output),
       bank_(bank),

@@ -30,7 +30,7 @@ class GameSounds : public PumpHook {
   // the game: what the sounds ask of the clock is none of the game's business and must not be
   // kept with it (the form's platform when null).
   GameSounds(Form1& form, SoundOutput& output, const SoundBank& bank, Gamepads* pads,
-             Platform* machine = nullptr);
+             Machine* machine = nullptr);
   ~GameSounds() override;
   GameSounds(const GameSounds&) = delete;
   GameSounds& operator=(const GameSounds&) = delete;
@@ -47,7 +47,7 @@ class GameSounds : public PumpHook {
   SoundOutput& output_;
   const SoundBank& bank_;
   Gamepads* pads_;
-  Platform& machine_;
+  Machine& machine_;
   // What the game tells waits for the next pump, so that what one pass did sounds at once.
   struct Told : HappeningListener {
     void Hear(const Happening& happening) override { Waiting.push_back(happening); }

@@ -52,7 +52,7 @@ int VirtualKeyOf(PadControl control) {
   return 0;
 }
 
-Gamepads::Gamepads(Platform& sys, KeyState& keys) : sys_(sys), keys_(keys) {
+Gamepads::Gamepads(Machine& sys, KeyState& keys) : sys_(sys), keys_(keys) {
   // The pads are read whichever window has the keyboard: SDL has no window of its own here.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -136,7 +136,7 @@ void Gamepads::Close(SDL_JoystickID id) {
   for (int c = 0; c < PadControlCount; ++c) Set(*pad, static_cast<PadControl>(c), false);
   SDL_GameControllerClose(pad->Controller);
   std::erase_if(pads_, [id](const Pad& p) { return p.Id == id; });
-  sys_.NoteFocusLoss();
+  sys_.ReportFocusLoss();
 }
 
 Gamepads::Pad* Gamepads::Find(SDL_JoystickID id) {

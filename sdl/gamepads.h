@@ -19,7 +19,7 @@
 #include "sdl/device_wake.h"
 
 class KeyState;
-class Platform;
+class Machine;
 
 // What a pad can press, each one physical key of the key poll.
 enum class PadControl : std::uint8_t {
@@ -45,7 +45,7 @@ int VirtualKeyOf(PadControl control);
 class Gamepads : public PumpHook {
  public:
   // Starts SDL's controller support; `keys` is the key poll the window's keyboard feeds too.
-  Gamepads(Platform& sys, KeyState& keys);
+  Gamepads(Machine& sys, KeyState& keys);
   ~Gamepads() override;
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
@@ -81,7 +81,7 @@ class Gamepads : public PumpHook {
   // rest of one).
   static constexpr std::uint32_t PluggedInLookMs = 250;
 
-  Platform& sys_;
+  Machine& sys_;
   KeyState& keys_;
   bool started_ = false;
   bool asked_ = false;

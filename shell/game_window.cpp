@@ -211,9 +211,11 @@ bool GameWindow::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+// Told to the platform as its machine's news: while a replay shows, the game that comes after
+// it pauses, not the replayed one.
 void GameWindow::LoseKeyboard() {
   keys_.ReleaseAll();
-  form_.Sys.NoteFocusLoss();
+  form_.Sys.KeyboardLost();
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

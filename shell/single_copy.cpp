@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "shell/runtime_folder.h"
+#include "host/runtime_folder.h"
 
 namespace fs = std::filesystem;
 

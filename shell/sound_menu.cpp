@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/settings_file.h"
+#include "host/settings_file.h"
 
 namespace {
 

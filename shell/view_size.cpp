@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "shell/settings_file.h"
+#include "host/settings_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QString>
 
-#include "shell/runtime_folder.h"
+#include "host/runtime_folder.h"
 
 int WindowSlot::Number() {
   if (number_ >= 0) return number_;

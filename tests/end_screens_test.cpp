@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/record_loading.h"
+#include "game/record_telling.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
@@ -51,7 +51,7 @@ class EndScreensTest : public ::testing::Test {
     dir = FreshTempFolder("end");
     ASSERT_FALSE(dir.empty());
     form.Records.Path = dir / fs::u8path(RecordFileName);
-    LoadRecords(form);  // the defaults, as the title screen left them
+    LoadRecordsAndTell(form);  // the defaults, as the title screen left them
     sys.messages.clear();
     sys.StopAt = T0 + 60000;  // a screen that never ends fails instead of hanging
     form.FIELD.Visible = true;
@@ -227,7 +227,7 @@ TEST_F(EndScreensTest, EachGameGoesToTheTableOfItsModeAndAScoreOfZeroToNone) {
     Form1 caseForm{caseSys};
     caseForm.Records.Path = form.Records.Path;
     fs::remove(caseForm.Records.Path);
-    LoadRecords(caseForm);
+    LoadRecordsAndTell(caseForm);
     const auto written = fs::last_write_time(caseForm.Records.Path);
     const std::uint32_t t0 = caseSys.Now();
     caseSys.StopAt = t0 + 10000;

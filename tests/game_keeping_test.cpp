@@ -40,7 +40,7 @@ struct KeptRun {
       const std::uint64_t start = sys.Keys().Changes();
       return std::function<bool()>([this, start] { return sys.Keys().Changes() != start; });
     };
-    sys.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
+    seam.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
   }
   std::filesystem::path File() const { return folder / HistoryFileName; }
   ScriptedPlatform sys{Start};

@@ -96,7 +96,7 @@ TEST(WholeGame, AFixedRowsGameWithNoInputCreepsFourPixelsPerIntervalUntilLost) {
     lastTop = run.form.FIELD.Top;
     passTick = run.sys.Now();
   };
-  EXPECT_EQ(StartGame(run.form), GameEnd::Lost);
+  EXPECT_EQ(StartGame(run.form), LoopEnd::Lost);
   ASSERT_GE(creep.size(), 3u);
   EXPECT_EQ(creep[0].second, -4);
   EXPECT_LE(creep[0].first - Start, IntroMs + 2 * PassPeriod) << "first creep right after GO!!";
@@ -123,7 +123,7 @@ TEST(WholeGame, TheScrollModeUnderNonGameOverEndsAtTheFirstPassThatSees200Rises)
     countAtPreviousPassStart = countAtPassStart;
     countAtPassStart = run.s().ScrollCount;
   };
-  EXPECT_EQ(StartGame(run.form), GameEnd::ScrollEnd);
+  EXPECT_EQ(StartGame(run.form), LoopEnd::ScrollEnd);
   EXPECT_GE(run.s().ScrollCount, ScrollGoal);
   EXPECT_LT(countAtPreviousPassStart, ScrollGoal);
   EXPECT_EQ(run.s().Score, 0) << "a rule is on, so nothing scores";

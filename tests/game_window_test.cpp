@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -17,12 +19,16 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "frontend/replay_run.h"
 #include "frontend/title_screen.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "shell/qt_platform.h"
+#include "replay/seam_platform.h"
+#include "shell/qt_machine.h"
+#include "shell/replay_status.h"
 #include "shell/screen_widget.h"
 #include "shell/view_size.h"
 #include "shell/window_placement.h"
@@ -237,12 +243,13 @@ TEST_F(WindowTest, TheFirstStartsMessageBoxOpensInFrontOfTheCurrentPicture) {
   const auto runtime = FreshTempFolder("runtime");
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const auto records = FreshTempFolder("records");
-  QtPlatform platform;
+  QtMachine machine;
+  SeamPlatform platform(machine);
   Form1 form(platform);
   form.Records.Path = records / std::filesystem::u8path(RecordFileName);
   GameWindow window(
-      form, platform.Keys(), [](MenuCommand) {}, [&platform] { platform.RequestQuit(); });
-  platform.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
+      form, machine.Keys(), [](MenuCommand) {}, [&machine] { machine.ReportClose(); });
+  machine.AttachWindow(&window, GameTitle, [&window] { window.RefreshIfChanged(); });
 
   std::vector<std::string> boxes;
   std::vector<int> staleCounts;
@@ -330,3 +337,42 @@ void ViewSizeMenu::ShowsTheWholePictureAfterEachChange(int widerBy) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, AReplaysStatusShowsInTheMenuBarsCornerAndTheTitleAndGoesWithTheReplay) {
+  QMainWindow window;
+  window.setWindowTitle(QString::fromUtf8(GameTitle));
+  const auto show = ReplayStatusIn(window);
+  const auto* corner = qobject_cast<QLabel*>(window.menuBar()->cornerWidget(Qt::TopRightCorner));
+  ASSERT_NE(corner, nullptr);
+  show("リプレイ ×2 0:05 / 1:00");
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ぽろむに — リプレイ ×2 0:05 / 1:00"));
+  EXPECT_EQ(corner->text(), QString::fromUtf8("リプレイ ×2 0:05 / 1:00"));
+  show("");
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ぽろむに"));
+  EXPECT_EQ(corner->text(), QString());
+}
+
+TEST_F(WindowTest, TheWindowsLostKeyboardWaitsInTheSeamForItsNextLivePumpWhileAReplayPlays) {
+  QtMachine machine;
+  SeamPlatform seam(machine);
+  Form1 form(seam);
+  GameWindow window(
+      form, machine.Keys(), [](MenuCommand) {}, [] {});
+  const Replay kept = KeptShortGame();
+  class Deactivating : public ReplayPacer {
+   public:
+    explicit Deactivating(GameWindow& window) : window_(window) {}
+    void BeforePump(std::uint32_t) override {
+      QEvent deactivate(QEvent::WindowDeactivate);
+      QApplication::sendEvent(&window_, &deactivate);
+    }
+
+   private:
+    GameWindow& window_;
+  } pacer(window);
+  const auto run = RunReplay(form, seam, kept, &pacer);
+  ASSERT_TRUE(std::holds_alternative<ReplayRun>(run)) << std::get<std::string>(run);
+  EXPECT_FALSE(seam.TakeFocusLoss());
+  seam.PumpEvents();
+  EXPECT_TRUE(seam.TakeFocusLoss()) << "the game after the replay pauses";
+}

@@ -310,7 +310,7 @@ TEST(HeardGame, AScriptedGameIsHeardStepByStepInTheOrderItIsPlayed) {
   sys.StopAt = play + 9000;
   Ear ear(form);
   try {
-    ASSERT_EQ(RunGame(form), GameEnd::Lost);
+    ASSERT_EQ(RunGame(form), LoopEnd::Lost);
     GameOverScreen(form);
   } catch (const QuitSignal&) {
   }

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/time_slices.h"
 #include "platform/key_state.h"
 #include "platform/keys.h"
 #include "shell/key_map.h"
-#include "shell/time_slices.h"
 #include "tests/scripted_platform.h"
 
 TEST(KeyState, ATapBetweenTwoPollsStillReadsAsPressedOnce) {

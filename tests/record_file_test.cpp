@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/record_loading.h"
+#include "game/record_telling.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "records/ranking.h"
@@ -147,7 +147,7 @@ class RecordFileTest : public ::testing::Test {
 };
 
 TEST_F(RecordFileTest, AMissingFileIsCreatedWithTheDefaultsFieldByField) {
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   EXPECT_EQ(sys.messages, std::vector<std::string>{Creating});
   const Bytes b = FileBytes();
   ASSERT_EQ(b.size(), 158u);
@@ -166,7 +166,7 @@ TEST_F(RecordFileTest, AMissingFileIsCreatedWithTheDefaultsFieldByField) {
   EXPECT_EQ(LeDouble(b, 150), RecordCheck(defaults.Free, defaults.Scroll));
   ExpectTables(defaults);
 
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   EXPECT_EQ(sys.messages.size(), 1u) << "the new file loads silently";
   EXPECT_TRUE(LeftoverFiles().empty());
 }
@@ -179,14 +179,14 @@ TEST_F(RecordFileTest, SavedTablesLoadBackUnchangedAndSilently) {
   t.Free.Type[4] = 7;
   t.Scroll.Score[5] = 0;
   SetTables(t);
-  SaveRecords(form);
+  SaveRecordsAndTell(form);
   const Bytes b = FileBytes();
   ASSERT_EQ(b.size(), 158u);
   EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 15, b.begin() + 19),
             (std::vector<std::uint8_t>{0x04, 0x03, 0x02, 0x01}));
 
   SetTables(Tables{});
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   EXPECT_TRUE(sys.messages.empty());
   ExpectTables(t);
   EXPECT_EQ(FileBytes(), b);
@@ -231,7 +231,7 @@ TEST_F(RecordFileTest, ABadFileIsReportedAndReplacedByTheDefaults) {
     if (c.exists) WriteFile(c.contents);
     sys.messages.clear();
     SetTables(PlayedTables());
-    LoadRecords(form);
+    LoadRecordsAndTell(form);
     EXPECT_EQ(sys.messages, std::vector<std::string>{c.message});
     ExpectTables(DefaultTables());
     EXPECT_EQ(FileBytes(), Encoded(DefaultTables()));
@@ -246,7 +246,7 @@ TEST_F(RecordFileTest, AnyTypeAndAnyHighPassValidation) {
   odd.Scroll.High[9] = 255;
   odd.Free.Score[9] = 0;
   WriteFile(Encoded(odd));
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   EXPECT_TRUE(sys.messages.empty());
   ExpectTables(odd);
   EXPECT_EQ(FileBytes(), Encoded(odd));
@@ -256,7 +256,7 @@ TEST_F(RecordFileTest, TheKeyThatClosedTheMessageIsDroppedAndAHeldKeyDoesNotHang
   sys.Keys().Press(VK_RETURN);
   sys.Keys().Release(VK_RETURN);  // a press the title menu has not seen yet
   sys.Keys().Press(VK_SPACE);     // and a key that stays down
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   EXPECT_EQ(sys.messages, std::vector<std::string>{Creating});
   EXPECT_EQ(sys.pumps, 0u) << "the load does not let the window process events";
   EXPECT_EQ(sys.GetAsyncKeyState(VK_RETURN), 0);
@@ -265,7 +265,7 @@ TEST_F(RecordFileTest, TheKeyThatClosedTheMessageIsDroppedAndAHeldKeyDoesNotHang
 TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesInMemory) {
   fs::create_directory(form.Records.Path);
   ::testing::internal::CaptureStderr();
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(sys.messages, std::vector<std::string>{CannotRead(form.Records.Path)});
   ExpectTables(DefaultTables());
@@ -274,8 +274,8 @@ TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesI
 
   ASSERT_EQ(RankFreeGame(form.State.FreeRecords, 12345, 200, 14, 1), 1);
   ::testing::internal::CaptureStderr();
-  SaveRecords(form);
-  LoadRecords(form);  // the next title screen
+  SaveRecordsAndTell(form);
+  LoadRecordsAndTell(form);  // the next title screen
   errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;  // the read again
   EXPECT_EQ(sys.messages.size(), 1u) << "told once";
@@ -285,7 +285,7 @@ TEST_F(RecordFileTest, ADirectoryInTheFilesPlaceLeavesTheGameRunningOnTheTablesI
 
   // Once the way is clear, the next title screen saves the tables it kept.
   fs::remove(form.Records.Path);
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   Tables expected = DefaultTables();
   RankFreeGame(expected.Free, 12345, 200, 14, 1);
   EXPECT_EQ(FileBytes(), Encoded(expected));
@@ -366,16 +366,16 @@ std::string Told(const ScriptedPlatform& sys) {
 }
 
 TEST_F(RecordFileTest, AReadOnlyDirectoryLeavesTheGameRunningAndTheOldFileWhole) {
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   const Bytes before = FileBytes();
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   sys.messages.clear();
   const ChildOutcome outcome = RunInChild(DropPrivileges, [this] {
-    LoadRecords(form);
+    LoadRecordsAndTell(form);
     const int rank = RankFreeGame(form.State.FreeRecords, 20000, 150, 12, 0);
-    SaveRecords(form);
-    LoadRecords(form);  // the next title screen
+    SaveRecordsAndTell(form);
+    LoadRecordsAndTell(form);  // the next title screen
     return Told(sys) + std::to_string(rank) + " " + std::to_string(form.State.FreeRecords.Score[0]);
   });
   ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
@@ -406,10 +406,10 @@ TEST_F(RecordFileTest, WhenTheFolderTakesNoFileNoSuccessIsClaimedAndThePlayerIsT
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                              fs::perms::others_exec);
     const ChildOutcome outcome = RunInChild(DropPrivileges, [this] {
-      LoadRecords(form);
+      LoadRecordsAndTell(form);
       RankFreeGame(form.State.FreeRecords, 20000, 150, 12, 0);
-      SaveRecords(form);
-      LoadRecords(form);  // the next title screen
+      SaveRecordsAndTell(form);
+      LoadRecordsAndTell(form);  // the next title screen
       return Told(sys) + std::to_string(form.State.FreeRecords.Score[0]);
     });
     ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
@@ -484,10 +484,10 @@ TEST_F(RecordFileTest, NothingPlantedBesideTheFileIsFollowedWaitedOnOrDestroyed)
           ::alarm(10);  // a hang in open ends the child instead of the test
         },
         [this] {
-          LoadRecords(form);
+          LoadRecordsAndTell(form);
           RankFreeGame(form.State.FreeRecords, 123456, 200, 14, 1);
-          SaveRecords(form);
-          LoadRecords(form);
+          SaveRecordsAndTell(form);
+          LoadRecordsAndTell(form);
           return Told(sys) + std::to_string(form.State.FreeRecords.Score[0]);
         });
     ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
@@ -522,7 +522,7 @@ TEST_F(RecordFileTest, ASaveKeepsTheRecordFilesPermissions) {
     WriteFile(Encoded(DefaultTables()));
     fs::permissions(form.Records.Path, mode);
     SetTables(PlayedTables());
-    SaveRecords(form);
+    SaveRecordsAndTell(form);
     EXPECT_EQ(FileBytes(), Encoded(PlayedTables()));
     EXPECT_EQ(fs::status(form.Records.Path).permissions(), mode);
   }
@@ -530,7 +530,7 @@ TEST_F(RecordFileTest, ASaveKeepsTheRecordFilesPermissions) {
 }
 
 TEST_F(RecordFileTest, AFullDiskDuringASaveLeavesTheOldFileWhole) {
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   const Bytes before = FileBytes();
   const ChildOutcome outcome = RunInChild(
       [] {
@@ -541,7 +541,7 @@ TEST_F(RecordFileTest, AFullDiskDuringASaveLeavesTheOldFileWhole) {
       },
       [this] {
         SetTables(PlayedTables());
-        SaveRecords(form);
+        SaveRecordsAndTell(form);
         return std::string(form.Records.RecordsUnsaved ? "unsaved" : "saved");
       });
   ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
@@ -556,14 +556,14 @@ TEST_F(RecordFileTest, AKillDuringASaveLeavesEitherTheOldOrTheNewFile) {
   const Tables a = DefaultTables();
   const Tables b = PlayedTables();
   SetTables(a);
-  SaveRecords(form);
+  SaveRecordsAndTell(form);
   for (int attempt = 0; attempt < 12; ++attempt) {
     SCOPED_TRACE("attempt " + std::to_string(attempt));
     const pid_t child = ::fork();
     if (child == 0) {
       for (int i = 0;; ++i) {
         SetTables(i % 2 == 0 ? b : a);
-        SaveRecords(form);
+        SaveRecordsAndTell(form);
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(700 + 1300 * attempt));
@@ -573,7 +573,7 @@ TEST_F(RecordFileTest, AKillDuringASaveLeavesEitherTheOldOrTheNewFile) {
     EXPECT_TRUE(now == Encoded(a) || now == Encoded(b));
   }
   SetTables(Tables{});
-  LoadRecords(form);
+  LoadRecordsAndTell(form);
   EXPECT_TRUE(sys.messages.empty());
 }
 

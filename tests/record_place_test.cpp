@@ -1,5 +1,5 @@
 // Where the record file lives, and a ranked game of an installed copy that survives a restart.
-#include "shell/record_place.h"
+#include "host/record_place.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@
 
 #include "frontend/restart.h"
 #include "frontend/runner.h"
-#include "game/record_loading.h"
+#include "game/record_telling.h"
+#include "host/own_folder.h"
+#include "host/settings_file.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
-#include "shell/own_folder.h"
-#include "shell/settings_file.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
@@ -112,7 +112,7 @@ TEST(RecordPlace, AGameRankedByAnInstalledCopySurvivesARestart) {
       form.State.FreeRecords.Score[k] = 100 - 10 * k;
       form.State.FreeRecords.Scrolls[k] = 50;
     }
-    SaveRecords(form);
+    SaveRecordsAndTell(form);
     // Fixed rows, then Down held: every fast rise scores 50 until the ninth loses.
     sys.TapAt(Start + 1600, VK_DOWN);
     sys.TapAt(Start + 2000, VK_SPACE);
@@ -127,7 +127,7 @@ TEST(RecordPlace, AGameRankedByAnInstalledCopySurvivesARestart) {
   ScriptedPlatform sys(Start);
   Form1 restarted(sys);
   restarted.Records.Path = installedPath();
-  LoadRecords(restarted);
+  LoadRecordsAndTell(restarted);
   EXPECT_TRUE(sys.messages.empty());
   EXPECT_EQ(restarted.State.FreeRecords.Score[0], 9 * 50);
   EXPECT_EQ(restarted.State.FreeRecords.Score[1], 100);

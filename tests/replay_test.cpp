@@ -15,6 +15,7 @@
 #include "frontend/replay_command.h"
 #include "frontend/replay_run.h"
 #include "frontend/restart.h"
+#include "frontend/runner.h"
 #include "game/game_loop.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
@@ -126,7 +127,7 @@ struct KeptRandomGame {
     header.Mode = static_cast<GameMode>(pick(3));
     header.Relaxations = {pick(4) == 0, pick(4) == 0, pick(4) == 0};
     header.IntroBold = pick(2) == 0;
-    sys.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
+    seam.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
     const std::uint32_t start = sys.Now();
     std::uint32_t length = 2500 + static_cast<std::uint32_t>(pick(25000));
     // Some scroll games are raced to their end with Down held in the bottom row.
@@ -160,10 +161,7 @@ struct KeptRandomGame {
     seam.StartRecording(HeaderForGameOf(form));
     GameEnding ending = GameEnding::Quit;
     try {
-      const GameEnd end = StartGame(form);
-      ending = end == GameEnd::Lost        ? GameEnding::GameOver
-               : end == GameEnd::ScrollEnd ? GameEnding::ScrollEnd
-                                           : GameEnding::Quit;
+      ending = KeptEndingOf(StartGame(form));
     } catch (const RestartSignal&) {
       ending = GameEnding::Restart;
     } catch (const QuitSignal&) {

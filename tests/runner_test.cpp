@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "frontend/restart.h"
-#include "game/record_loading.h"
+#include "game/record_telling.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
@@ -192,7 +192,7 @@ FreeRecordTable FreeTableOnDisk(const Form1& form) {
   ScriptedPlatform sys;
   Form1 reader(sys);
   reader.Records.Path = form.Records.Path;
-  LoadRecords(reader);
+  LoadRecordsAndTell(reader);
   return reader.State.FreeRecords;
 }
 
@@ -205,7 +205,7 @@ TEST(Runner, ALostGameIsRankedShownAndSavedThenTheTitleComesBack) {
     run.form.State.FreeRecords.Score[k] = 100 - 10 * k;
     run.form.State.FreeRecords.Scrolls[k] = 50;
   }
-  SaveRecords(run.form);
+  SaveRecordsAndTell(run.form);
   // Fixed rows, then Down held from the intro's end: the cursor reaches the bottom row and every
   // fast rise scores 50 until the ninth rise loses.
   run.sys.TapAt(Start + 1600, VK_DOWN);

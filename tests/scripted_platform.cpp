@@ -42,13 +42,13 @@ void ScriptedPlatform::TapAt(std::uint32_t tick, int vk, std::uint32_t holdMs) {
 }
 
 void ScriptedPlatform::MenuAt(std::uint32_t tick, MenuCommand command) {
-  CallAt(tick, [this, command] { Dispatch(command); });
+  CallAt(tick, [this, command] { ReportMenuCommand(command); });
 }
 
 void ScriptedPlatform::FocusLossAt(std::uint32_t tick) {
   CallAt(tick, [this] {
     keys_.ReleaseAll();
-    NoteFocusLoss();
+    ReportFocusLoss();
   });
 }
 
@@ -63,7 +63,7 @@ void ScriptedPlatform::Advance(std::uint32_t to) {
   now_ = to;
   ++pumps;
   if (OnPump) OnPump();
-  if (now_ > StopAt) RequestQuit();
+  if (now_ > StopAt) ReportClose();
 }
 
 void ScriptedPlatform::ProcessEvents() {

@@ -1,6 +1,6 @@
 // The settings file: read only when it is a regular file, never waited on, never replaced when it
 // cannot be used, and the window keeping the player's choice in memory meanwhile.
-#include "shell/settings_file.h"
+#include "host/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/runtime_folder.h"
 #include "records/record_file.h"
 #include "shell/copy_meeting.h"
-#include "shell/runtime_folder.h"
 #include "shell/single_copy.h"
 #include "tests/test_support.h"
 

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host/settings_file.h"
 #include "platform/keys.h"
-#include "shell/qt_platform.h"
-#include "shell/settings_file.h"
+#include "replay/seam_platform.h"
+#include "shell/qt_machine.h"
 
 namespace {
 
@@ -116,8 +117,9 @@ class PadLike : public PumpHook {
 
 TEST(PumpHooks, APadIsReadEveryFewMillisecondsOfAWaitAndItsPressEndsTheWait) {
   WidgetApp app;
-  QtPlatform platform;
-  PadLike pad(platform.Keys());
+  QtMachine machine;
+  SeamPlatform platform(machine);
+  PadLike pad(machine.Keys());
   platform.AddPumpHook(pad);
   const std::uint32_t start = platform.GetTickCount();
   platform.PumpUntil(start + 500);
@@ -158,8 +160,9 @@ class WakingPad : public PumpHook {
 
 TEST(PumpHooks, APadWhoseDeviceWokeTheWaitIsReadAtOnceAndItsPressEndsTheWait) {
   WidgetApp app;
-  QtPlatform platform;
-  WakingPad pad(platform.Keys());
+  QtMachine machine;
+  SeamPlatform platform(machine);
+  WakingPad pad(machine.Keys());
   platform.AddPumpHook(pad);
   QTimer::singleShot(30, [&pad] { pad.news = true; });
   const std::uint32_t start = platform.GetTickCount();

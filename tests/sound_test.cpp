@@ -385,7 +385,7 @@ TEST(NoSoundDevice, AGameWithNoDevicePlaysToItsEndAndSaysSoOnce) {
   const SoundBank bank;
   GameSounds sounds(form, output, bank, nullptr);
   sys.StopAt = Start + 3'600'000;
-  EXPECT_EQ(StartGame(form), GameEnd::Lost);
+  EXPECT_EQ(StartGame(form), LoopEnd::Lost);
   EXPECT_FALSE(output.Available());
   std::rewind(complaints);
   std::string said;

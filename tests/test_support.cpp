@@ -13,11 +13,16 @@
 #include <sstream>
 #include <system_error>
 
-#include "game/record_loading.h"
+#include "frontend/replay_run.h"
+#include "game/game_loop.h"
+#include "game/record_telling.h"
+#include "platform/keys.h"
 #include "playfield/labels.h"
 #include "playfield/rising.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
+#include "replay/seam_platform.h"
+#include "tests/scripted_platform.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance() != nullptr) return;
@@ -196,7 +201,7 @@ ScratchRecords::ScratchRecords(Form1& form) {
   ScrollRecordTable scroll = form.State.ScrollRecords;
   SetDefaultFreeRecords(form.State.FreeRecords);
   SetDefaultScrollRecords(form.State.ScrollRecords);
-  SaveRecords(form);
+  SaveRecordsAndTell(form);
   form.State.FreeRecords = free;
   form.State.ScrollRecords = scroll;
 }
@@ -204,4 +209,21 @@ ScratchRecords::ScratchRecords(Form1& form) {
 ScratchRecords::~ScratchRecords() {
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+}
+
+Replay KeptShortGame() {
+  ScriptedPlatform sys;
+  SeamPlatform seam(sys);
+  Form1 form(seam);
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  PrepareReplayStart(form, header);
+  sys.TapAt(sys.Now() + 500, VK_RIGHT);
+  sys.StopAt = sys.Now() + 2000;
+  seam.StartRecording(HeaderForGameOf(form));
+  try {
+    StartGame(form);
+  } catch (const QuitSignal&) {
+  }
+  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
 }

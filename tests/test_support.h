@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "playfield/game_state.h"
+#include "replay/replay_file.h"
 
 // Makes sure a Qt application exists (offscreen), for tests that draw or use fonts.
 void EnsureQtApp();
@@ -86,3 +87,7 @@ class ScratchRecords {
  private:
   std::string dir_;
 };
+
+// Two seconds of a free game with one press, kept through a seam until the window closed it.
+// Needs the Qt application (EnsureQtApp).
+Replay KeptShortGame();

@@ -259,7 +259,7 @@ TEST_P(DisplayCheck, RunsOnlyAtTheFirstOfSeveralTitleScreens) {
   }
   EXPECT_EQ(sys.windowCentrings, 1);
   EXPECT_EQ(sys.windowShows, 3);
-  EXPECT_TRUE(form.State.WindowCentred);
+  EXPECT_TRUE(form.WindowCentred);
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, DisplayCheck,

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   seam.StartRecording(HeaderForGameOf(form));
   GameEnding ending = GameEnding::Closed;
   try {
-    ending = StartGame(form) == GameEnd::Lost ? GameEnding::GameOver : GameEnding::Quit;
+    ending = StartGame(form) == LoopEnd::Lost ? GameEnding::GameOver : GameEnding::Quit;
   } catch (const QuitSignal&) {
   }
   const Replay kept = seam.FinishRecording(ending, FinalStateOf(form.State));

@@ -1,4 +1,4 @@
-#include "game/record_loading.h"
+#include "game/record_telling.h"
 
 #include <string>
 
@@ -58,11 +58,11 @@ void TellOnce(Form1& f, const std::string& text) {
 
 }  // namespace
 
-void SaveRecords(Form1& f) {
+void SaveRecordsAndTell(Form1& f) {
   if (!SaveRecords(f.State, f.Records)) TellOnce(f, CannotSaveText(f.Records));
 }
 
-void LoadRecords(Form1& f) {
+void LoadRecordsAndTell(Form1& f) {
   const RecordLoad load = LoadRecords(f.State, f.Records);
   if (load.Unreadable) {
     TellOnce(f, CannotReadText(f.Records.Path));

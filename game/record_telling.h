@@ -6,9 +6,9 @@ class Form1;
 
 // Writes both tables to the window's record file; when the save fails, the tables stay in
 // memory, marked unsaved, and the player is told once per run.
-void SaveRecords(Form1& form);
+void SaveRecordsAndTell(Form1& form);
 // Replaces the tables from the record file, or, when it is missing or fails validation, restores
 // the defaults, writes a new file and tells the player. Tables marked unsaved are kept instead
 // and saved again. A file that cannot be read is left alone, the tables stay in memory and the
 // player is told once per run.
-void LoadRecords(Form1& form);
+void LoadRecordsAndTell(Form1& form);

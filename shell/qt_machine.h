@@ -1,6 +1,7 @@
-// The platform on a real Qt window: a monotonic millisecond tick, the window's own keyboard, and
+// The machine of a real Qt window: a monotonic millisecond tick, the window's own keyboard, and
 // an event pump that sleeps instead of spinning, woken by a timer armed for the exact moment
-// that the game waits for.
+// that the game waits for. What comes through the window's menu and its closing goes to the
+// machine's keeper.
 #pragma once
 
 #include <QSocketNotifier>
@@ -13,17 +14,17 @@
 #include <string>
 
 #include "platform/key_state.h"
-#include "platform/platform.h"
+#include "platform/machine.h"
 #include "shell/single_copy.h"
 #include "shell/window_slot.h"
 
 class QWidget;
 struct xcb_connection_t;
 
-class QtPlatform : public Platform {
+class QtMachine : public Machine {
  public:
-  QtPlatform();
-  ~QtPlatform() override;
+  QtMachine();
+  ~QtMachine() override;
   // The window that the message boxes belong to and that is shown and centred, with its title
   // for the boxes' captions; `refresh` brings the window up to date before each pump.
   void AttachWindow(QWidget* window, std::string title, std::function<void()> refresh) {
@@ -35,7 +36,7 @@ class QtPlatform : public Platform {
   // The window's menu hands its commands over here.
   void Command(MenuCommand command) {
     ++commands_;
-    Dispatch(command);
+    ReportMenuCommand(command);
   }
 
   std::uint32_t GetTickCount() override;
@@ -49,8 +50,6 @@ class QtPlatform : public Platform {
   void CentreWindow() override;
   bool AnotherCopyRunning(const std::filesystem::path& recordFile) override;
   void NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) override;
-
- protected:
   void ProcessEvents() override;
   void ProcessEventsUntil(std::uint32_t tick) override;
   // Sleeps through the passes that would change nothing, to the next timed step.

@@ -1,4 +1,4 @@
-#include "shell/time_slices.h"
+#include "host/time_slices.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

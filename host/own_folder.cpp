@@ -1,4 +1,4 @@
-#include "shell/own_folder.h"
+#include "host/own_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "shell/settings_file.h"
+#include "host/settings_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "host/own_folder.h"
 #include "records/file_store.h"
 #include "records/player_file.h"
-#include "shell/own_folder.h"
 
 namespace fs = std::filesystem;
 

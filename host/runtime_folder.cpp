@@ -1,4 +1,4 @@
-#include "shell/runtime_folder.h"
+#include "host/runtime_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

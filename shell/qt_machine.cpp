@@ -1,4 +1,4 @@
-#include "shell/qt_platform.h"
+#include "shell/qt_machine.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -16,7 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/time_slices.h"
+#include "host/time_slices.h"
+#include "platform/pump_hook.h"
 #include "shell/window_placement.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr std::uint32_t FirstTick = 100000;
 constexpr char DeadlineTraceVariable[] = "POROMUNI_DEADLINE_TRACE";
 }  // namespace
 
-QtPlatform::QtPlatform() : clockStart_(std::chrono::steady_clock::now()) {
+QtMachine::QtMachine() : clockStart_(std::chrono::steady_clock::now()) {
   AskForShortTimeSlices();
   // The steady clock is CLOCK_MONOTONIC, so the timer's moments are the tick's moments.
   if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
@@ -45,22 +46,22 @@ QtPlatform::QtPlatform() : clockStart_(std::chrono::steady_clock::now()) {
   }
 }
 
-QtPlatform::~QtPlatform() {
+QtMachine::~QtMachine() {
   wakeNotifier_.reset();
   if (wakeTimer_ >= 0) ::close(wakeTimer_);
   if (deadlineTrace_ != nullptr) std::fclose(deadlineTrace_);
 }
 
-std::chrono::steady_clock::duration QtPlatform::SinceStart() const {
+std::chrono::steady_clock::duration QtMachine::SinceStart() const {
   return std::chrono::steady_clock::now() - clockStart_;
 }
 
-std::uint32_t QtPlatform::GetTickCount() {
+std::uint32_t QtMachine::GetTickCount() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SinceStart()).count();
   return static_cast<std::uint32_t>(ms) + FirstTick;
 }
 
-void QtPlatform::NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) {
+void QtMachine::NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) {
   if (deadlineTrace_ == nullptr) return;
   // Microseconds since the clock started: the moment the step starts, and how late that is
   // against the moment its tick was reached.
@@ -71,12 +72,12 @@ void QtPlatform::NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_
                startUs - dueUs);
 }
 
-void QtPlatform::SeedRandomFromClock() {
+void QtMachine::SeedRandomFromClock() {
   random_.seed(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-double QtPlatform::Random() {
+double QtMachine::Random() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
 }
 
@@ -106,43 +107,43 @@ int RunBox(QMessageBox& box) {
 }  // namespace
 
 // The window behind a box shows the game as it is now, not as the last pump left it.
-void QtPlatform::PaintNow() {
+void QtMachine::PaintNow() {
   if (window_ == nullptr) return;
   if (refresh_) refresh_();
   window_->repaint();
 }
 
-void QtPlatform::ShowMessage(const std::string& text) {
+void QtMachine::ShowMessage(const std::string& text) {
   PaintNow();
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
                   QMessageBox::Ok, window_);
   RunBox(box);
 }
 
-bool QtPlatform::AskYesNo(const std::string& text) {
+bool QtMachine::AskYesNo(const std::string& text) {
   PaintNow();
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
   return RunBox(box) == QMessageBox::Yes;
 }
 
-double QtPlatform::TwipsPerPixelX() {
+double QtMachine::TwipsPerPixelX() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
   return 1440.0 / dpi;
 }
 
-void QtPlatform::ShowWindow() {
+void QtMachine::ShowWindow() {
   if (window_ == nullptr) return;
   window_->show();
   if (MayTakeKeyboard()) window_->activateWindow();
 }
 
-void QtPlatform::CentreWindow() {
+void QtMachine::CentreWindow() {
   if (window_ != nullptr) CentreOnScreen(*window_, windowSlot_.Shift());
 }
 
-bool QtPlatform::AnotherCopyRunning(const std::filesystem::path& recordFile) {
+bool QtMachine::AnotherCopyRunning(const std::filesystem::path& recordFile) {
   return singleCopy_.AnotherCopyHolds(recordFile, [this] {
     // The player started the game again: this copy's window comes back, in front.
     if (window_ == nullptr) return;
@@ -153,25 +154,25 @@ bool QtPlatform::AnotherCopyRunning(const std::filesystem::path& recordFile) {
   });
 }
 
-std::chrono::steady_clock::time_point QtPlatform::MomentOf(std::uint32_t tick) const {
+std::chrono::steady_clock::time_point QtMachine::MomentOf(std::uint32_t tick) const {
   // The tick reaches `tick` when the clock has run (tick − FirstTick) whole milliseconds.
   return clockStart_ + std::chrono::milliseconds(static_cast<std::int32_t>(tick - FirstTick));
 }
 
 // What was drawn goes out to the screen at once: the window system would send it only when it
 // next looks at its connection, which can be a whole pass later.
-void QtPlatform::FlushDisplay() {
+void QtMachine::FlushDisplay() {
   if (x11_ != nullptr) xcb_flush(x11_);
 }
 
-void QtPlatform::WaitForEvents(std::chrono::steady_clock::time_point until) {
+void QtMachine::WaitForEvents(std::chrono::steady_clock::time_point until) {
   // A wait that an event cut short waits on for the same moment: the timer still runs for it.
   if (wakeArmedFor_ != until) ArmWakeTimer(until);
   QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
   FlushDisplay();
 }
 
-void QtPlatform::ArmWakeTimer(std::chrono::steady_clock::time_point until) {
+void QtMachine::ArmWakeTimer(std::chrono::steady_clock::time_point until) {
   const auto due = until.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(due);
   itimerspec when{};
@@ -184,13 +185,13 @@ void QtPlatform::ArmWakeTimer(std::chrono::steady_clock::time_point until) {
 
 // One turn of the event loop: what is waiting is processed at once, and with nothing waiting
 // the turn naps a millisecond for what comes, so that a loop of pumps does not spin.
-void QtPlatform::ProcessEvents() {
+void QtMachine::ProcessEvents() {
   if (refresh_) refresh_();
   FlushDisplay();
   WaitForEvents(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
 }
 
-void QtPlatform::ProcessEventsUntil(std::uint32_t tick) {
+void QtMachine::ProcessEventsUntil(std::uint32_t tick) {
   const std::uint64_t keyChanges = keys_.Changes();
   const std::uint64_t commands = commands_;
   if (refresh_) refresh_();

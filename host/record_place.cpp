@@ -1,4 +1,4 @@
-#include "shell/record_place.h"
+#include "host/record_place.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "host/own_folder.h"
 #include "records/record_file.h"
-#include "shell/own_folder.h"
 
 namespace fs = std::filesystem;
 
