@@ -4,10 +4,9 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -17,14 +16,11 @@
 #include <fstream>
 
 #include "game/game_loop.h"
+#include "shell/score_plot.h"
 
 namespace {
 
 constexpr int ModeCount = 3;
-const std::array<QColor, ModeCount> ModeColours = {
-    QColor(0x33, 0x66, 0xCC), QColor(0x22, 0x99, 0x44), QColor(0xCC, 0x44, 0x33)};
-constexpr int PlotHeight = 260;
-constexpr int PlotMargin = 36;
 
 QString EndingName(GameEnding ending) {
   switch (ending) {
@@ -109,72 +105,6 @@ class HistoryModel : public QAbstractTableModel {
   std::vector<HistoryEntry> entries_;
 };
 
-// Scores over the games, one colour per mode, each with its best-so-far line.
-class ScorePlot : public QWidget {
- public:
-  ScorePlot() { setMinimumHeight(PlotHeight); }
-  void Set(const std::vector<HistoryEntry>* entries) {
-    entries_ = entries;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::white);
-    const QRectF area = QRectF(rect()).adjusted(PlotMargin + 20, 12, -12, -PlotMargin);
-    p.setPen(Qt::black);
-    p.drawRect(area);
-    if (entries_ == nullptr || entries_->empty()) return;
-    std::int32_t top = 1;
-    for (const HistoryEntry& e : *entries_) top = std::max(top, e.Score);
-    const double count = static_cast<double>(entries_->size());
-    auto at = [&](std::size_t i, std::int32_t score) {
-      const double x = area.left() + (count <= 1 ? 0.5 : i / (count - 1)) * area.width();
-      return QPointF(x, area.bottom() - area.height() * score / top);
-    };
-    p.drawText(QRectF(0, area.top() - 6, PlotMargin + 16, 14), Qt::AlignRight,
-               QString::number(top));
-    p.drawText(QRectF(0, area.bottom() - 8, PlotMargin + 16, 14), Qt::AlignRight,
-               QStringLiteral("0"));
-    p.drawText(QRectF(area.left(), area.bottom() + 4, area.width(), 16), Qt::AlignCenter,
-               QStringLiteral("ゲーム (古い順)  ● 得点  ― これまでの最高"));
-    for (int mode = 0; mode < ModeCount; ++mode) {
-      QPainterPath best;
-      std::int32_t bestSoFar = -1;
-      QPolygonF scores;
-      for (std::size_t i = 0; i < entries_->size(); ++i) {
-        const HistoryEntry& e = (*entries_)[i];
-        if (static_cast<int>(e.Mode) != mode || e.Relaxations.Any()) continue;
-        const QPointF point = at(i, e.Score);
-        scores << point;
-        if (bestSoFar < 0) {
-          best.moveTo(point);
-          bestSoFar = e.Score;
-        } else if (e.Score > bestSoFar) {
-          best.lineTo(at(i, bestSoFar));
-          bestSoFar = e.Score;
-          best.lineTo(point);
-        }
-      }
-      if (bestSoFar < 0) continue;
-      // The dots in one call: ten thousand games draw at once.
-      p.setPen(QPen(ModeColours[static_cast<std::size_t>(mode)], 5, Qt::SolidLine, Qt::RoundCap));
-      p.drawPoints(scores);
-      best.lineTo(at(entries_->size() - 1, bestSoFar));
-      p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(ModeColours[static_cast<std::size_t>(mode)], 2));
-      p.drawPath(best);
-      p.drawText(QPointF(area.left() + 6, area.top() + 16 + 16 * mode),
-                 QString::fromUtf8(ModeName(static_cast<GameMode>(mode))));
-    }
-  }
-
- private:
-  const std::vector<HistoryEntry>* entries_ = nullptr;
-};
-
 QString HistorySummary(const std::vector<HistoryEntry>& entries) {
   std::uint64_t total = 0;
   std::array<std::int32_t, ModeCount> best{};
@@ -247,6 +177,14 @@ void HistoryWindow::Reload() {
   // The newest game is chosen to start with: Enter watches it.
   if (sorted_->rowCount() > 0) table_->selectRow(0);
   table_->setFocus();
+}
+
+void HistoryWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 std::int64_t HistoryWindow::SelectedId() const {

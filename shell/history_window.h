@@ -9,6 +9,7 @@
 
 #include "history/game_history.h"
 
+class QKeyEvent;
 class QLabel;
 class QTableView;
 class HistoryModel;
@@ -21,6 +22,10 @@ class HistoryWindow : public QWidget {
   HistoryWindow(GameHistory& history, std::function<void(std::int64_t)> watch);
   // Reads the history anew and shows it.
   void Reload();
+
+ protected:
+  // Escape closes the window, as it leaves the game's own screens.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::int64_t SelectedId() const;
