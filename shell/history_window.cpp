@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,12 +49,17 @@ QString Duration(std::uint64_t ms) {
 
 }  // namespace
 
+// The kept games in the table's order: the model sorts itself, on the values it shows, so that a
+// hundred thousand games sort without a text made for each comparison.
 class HistoryModel : public QAbstractTableModel {
  public:
   enum Column { Date, Mode, Score, Rises, BiggestPop, Length, End, ColumnCount };
   void Set(std::vector<HistoryEntry> entries) {
     beginResetModel();
     entries_ = std::move(entries);
+    order_.resize(entries_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    SortOrder();
     endResetModel();
   }
   const std::vector<HistoryEntry>& Entries() const { return entries_; }
@@ -66,20 +70,17 @@ class HistoryModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : ColumnCount;
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    const HistoryEntry& e = entries_[static_cast<std::size_t>(index.row())];
+    const HistoryEntry& e = entries_[order_[static_cast<std::size_t>(index.row())]];
     if (role == Qt::UserRole) return QVariant::fromValue<qlonglong>(e.Id);
     if (role == Qt::TextAlignmentRole && index.column() >= Score && index.column() <= Length)
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    const bool sorting = role == Qt::UserRole + 1;
-    if (role != Qt::DisplayRole && !sorting) return {};
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
       case Date:
         return QString::fromStdString(e.PlayedAt);
       case Mode:
-        return sorting
-                   ? QVariant(static_cast<int>(e.Mode))
-                   : QVariant(QString::fromUtf8(ModeName(e.Mode)) +
-                              (e.Relaxations.Any() ? QStringLiteral(" (ルール変更)") : QString()));
+        return QString::fromUtf8(ModeName(e.Mode)) +
+               (e.Relaxations.Any() ? QStringLiteral(" (ルール変更)") : QString());
       case Score:
         return e.Score;
       case Rises:
@@ -87,8 +88,7 @@ class HistoryModel : public QAbstractTableModel {
       case BiggestPop:
         return e.BiggestPop;
       case Length:
-        return sorting ? QVariant(static_cast<qulonglong>(e.DurationMs))
-                       : QVariant(Duration(e.DurationMs));
+        return Duration(e.DurationMs);
       case End:
         return EndingName(e.Ending);
     }
@@ -100,9 +100,72 @@ class HistoryModel : public QAbstractTableModel {
                                         "最大消し", "時間",   "終わり方"};
     return QString::fromUtf8(names[section]);
   }
+  // Keeps the games in order of a column; games alike in it stay in the order they were.
+  void sort(int column, Qt::SortOrder order) override {
+    column_ = column;
+    sortOrder_ = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<std::size_t> keptGames;
+    for (const QModelIndex& index : kept)
+      keptGames.push_back(order_[static_cast<std::size_t>(index.row())]);
+    SortOrder();
+    std::vector<int> rowOf(order_.size());
+    for (std::size_t row = 0; row < order_.size(); ++row)
+      rowOf[order_[row]] = static_cast<int>(row);
+    QModelIndexList moved;
+    for (std::size_t k = 0; k < keptGames.size(); ++k)
+      moved.push_back(this->index(rowOf[keptGames[k]], kept[static_cast<int>(k)].column()));
+    changePersistentIndexList(kept, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
 
  private:
+  // What a column sorts by: the number it shows, or for the texts an order of their own.
+  std::int64_t SortKey(const HistoryEntry& e) const {
+    switch (column_) {
+      case Mode:
+        return static_cast<int>(e.Mode) * 2 + (e.Relaxations.Any() ? 1 : 0);
+      case Score:
+        return e.Score;
+      case Rises:
+        return e.Rises;
+      case BiggestPop:
+        return e.BiggestPop;
+      case Length:
+        return e.DurationMs;
+      case End:
+        return EndingRank(e.Ending);
+    }
+    return 0;
+  }
+  // The endings in the order of their names, as a sort by the text shown puts them.
+  static int EndingRank(GameEnding ending) {
+    static const std::array<int, GameEndingCount> ranks = [] {
+      std::array<int, GameEndingCount> r{};
+      for (int a = 0; a < GameEndingCount; ++a)
+        for (int b = 0; b < GameEndingCount; ++b)
+          r[static_cast<std::size_t>(a)] +=
+              EndingName(static_cast<GameEnding>(b)) < EndingName(static_cast<GameEnding>(a));
+      return r;
+    }();
+    const auto at = static_cast<std::size_t>(ending);
+    return at < ranks.size() ? ranks[at] : 0;
+  }
+  void SortOrder() {
+    const bool up = sortOrder_ == Qt::AscendingOrder;
+    const auto before = [&](std::size_t a, std::size_t b) {
+      const HistoryEntry& x = entries_[a];
+      const HistoryEntry& y = entries_[b];
+      if (column_ == Date) return up ? x.PlayedAt < y.PlayedAt : y.PlayedAt < x.PlayedAt;
+      return up ? SortKey(x) < SortKey(y) : SortKey(y) < SortKey(x);
+    };
+    std::stable_sort(order_.begin(), order_.end(), before);
+  }
   std::vector<HistoryEntry> entries_;
+  std::vector<std::size_t> order_;  // the games, by their place in entries_, in the table's order
+  int column_ = Date;
+  Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
 };
 
 QString HistorySummary(const std::vector<HistoryEntry>& entries) {
@@ -130,15 +193,12 @@ HistoryWindow::HistoryWindow(GameHistory& history, std::function<void(std::int64
     : history_(history),
       watch_(std::move(watch)),
       model_(new HistoryModel),
-      sorted_(new QSortFilterProxyModel(this)),
       table_(new QTableView),
       summary_(new QLabel),
       plot_(new ScorePlot) {
   setWindowTitle(QStringLiteral("ぽろむに — 履歴"));
   model_->setParent(this);
-  sorted_->setSourceModel(model_);
-  sorted_->setSortRole(Qt::UserRole + 1);
-  table_->setModel(sorted_);
+  table_->setModel(model_);
   table_->setSortingEnabled(true);
   table_->sortByColumn(HistoryModel::Date, Qt::DescendingOrder);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -175,7 +235,7 @@ void HistoryWindow::Reload() {
   plot_->Set(&model_->Entries());
   table_->resizeColumnsToContents();
   // The newest game is chosen to start with: Enter watches it.
-  if (sorted_->rowCount() > 0) table_->selectRow(0);
+  if (model_->rowCount({}) > 0) table_->selectRow(0);
   table_->setFocus();
 }
 

@@ -14,7 +14,6 @@ class QLabel;
 class QTableView;
 class HistoryModel;
 class ScorePlot;
-class QSortFilterProxyModel;
 
 class HistoryWindow : public QWidget {
  public:
@@ -33,7 +32,6 @@ class HistoryWindow : public QWidget {
   GameHistory& history_;
   std::function<void(std::int64_t)> watch_;
   HistoryModel* model_;
-  QSortFilterProxyModel* sorted_;
   QTableView* table_;
   QLabel* summary_;
   ScorePlot* plot_;

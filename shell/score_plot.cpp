@@ -22,6 +22,36 @@ constexpr double DataInset = 8;
 constexpr int MostSteps = 5;
 constexpr double TickLength = 4;
 
+// A game's dot, drawn once and stamped at every game.
+QImage DotStamp(const QColor& colour, int size) {
+  QImage stamp(size + 2, size + 2, QImage::Format_ARGB32_Premultiplied);
+  stamp.fill(Qt::transparent);
+  QPainter p(&stamp);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawEllipse(QRectF(1, 1, size, size));
+  return stamp;
+}
+
+// Stamps a dot at each point, once for each pixel that points fall on: games of a long history
+// crowd onto the same pixels.
+void StampDots(QPainter& p, const QPolygonF& points, const QColor& colour, int size, QSize area) {
+  const QImage stamp = DotStamp(colour, size);
+  const QPointF centre(stamp.width() / 2.0, stamp.height() / 2.0);
+  std::vector<bool> stamped(static_cast<std::size_t>(area.width()) *
+                            static_cast<std::size_t>(std::max(0, area.height())));
+  for (const QPointF& point : points) {
+    const QPoint pixel = point.toPoint();
+    if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= area.width() || pixel.y() >= area.height())
+      continue;
+    const std::size_t at = static_cast<std::size_t>(pixel.y()) * area.width() + pixel.x();
+    if (stamped[at]) continue;
+    stamped[at] = true;
+    p.drawImage((point - centre).toPoint(), stamp);
+  }
+}
+
 }  // namespace
 
 PlotPlaces PlotPlacesIn(QSizeF size) {
@@ -131,9 +161,7 @@ void ScorePlot::paintEvent(QPaintEvent*) {
     }
     if (bestSoFar < 0) continue;
     const QColor colour = ModeColours[static_cast<std::size_t>(mode)];
-    // The dots in one call: a hundred thousand games draw at once.
-    p.setPen(QPen(colour, dot, Qt::SolidLine, Qt::RoundCap));
-    p.drawPoints(scores);
+    StampDots(p, scores, colour, dot, size());
     best.lineTo(PointOf(places, axis, count - 1, count, bestSoFar));
     p.setPen(QPen(colour, 2));
     p.drawPath(best);

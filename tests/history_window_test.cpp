@@ -162,3 +162,38 @@ TEST(ScorePlot, DrawsTheBestLineAtTheTopScoreInsideTheFrame) {
     longest = std::max(longest, bluePixelsInRow(y));
   EXPECT_GT(longest, places.Data.width() * 0.9) << "the best line at the top score";
 }
+
+// Each column sorts the games by what it shows, both ways, and the chosen game stays chosen.
+TEST(HistoryWindow, SortsByEveryColumnAndKeepsTheChosenGame) {
+  EnsureWidgets();
+  FilledHistory filled(60);
+  HistoryWindow window(*filled.History(), [](std::int64_t) {});
+  auto* table = window.findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  QAbstractItemModel& model = *table->model();
+  const auto chosenId = [&] {
+    return table->selectionModel()->selectedRows().value(0).data(Qt::UserRole).toLongLong();
+  };
+  const qlonglong chosen = chosenId();
+  ASSERT_NE(chosen, 0);
+  struct Case {
+    int column;
+    bool numbers;
+  };
+  for (const Case c : {Case{0, false}, Case{2, true}, Case{3, true}, Case{4, true}}) {
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      table->sortByColumn(c.column, order);
+      for (int row = 1; row < model.rowCount(); ++row) {
+        const QVariant a = model.index(row - 1, c.column).data();
+        const QVariant b = model.index(row, c.column).data();
+        const bool inOrder =
+            c.numbers
+                ? (order == Qt::AscendingOrder ? a.toInt() <= b.toInt() : a.toInt() >= b.toInt())
+                : (order == Qt::AscendingOrder ? a.toString() <= b.toString()
+                                               : a.toString() >= b.toString());
+        ASSERT_TRUE(inOrder) << "column " << c.column << " row " << row;
+      }
+      EXPECT_EQ(chosenId(), chosen) << "column " << c.column;
+    }
+  }
+}
