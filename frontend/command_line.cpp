@@ -10,7 +10,8 @@ constexpr std::string_view VerifyOption = "--verify";
 constexpr const char* Usage =
     "Usage: poromuni [-h | --help | -v | --version | FILE | --verify FILE]\n"
     "                [toolkit options such as -platform xcb]\n"
-    "ぽろむに, a keyboard puzzle game. Started without options, it opens its window.\n"
+    "ぽろむに, a puzzle game for the keyboard or a game controller. Started without options,\n"
+    "it opens its window.\n"
     "  -h, --help       show this help and exit\n"
     "  -v, --version    show the version and exit\n"
     "  FILE             open the window and play the replay FILE (.poromuni-replay)\n"
@@ -26,7 +27,9 @@ constexpr const char* Keys =
     "                                        down\n"
     "  Down in the bottom row                make the field rise at once, 50 points a row\n"
     "  Enter, Escape or P                    pause\n"
-    "  F11                                   full screen, and back\n";
+    "  F11                                   full screen, and back\n"
+    "\nA game controller: the pad or the left stick moves, A pushes (Space), X and B lift\n"
+    "(Z and X), Start pauses (Enter), Back is Escape.\n";
 
 // The toolkit's standard options that take a value in the next argument, and those that stand
 // alone.

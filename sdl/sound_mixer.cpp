@@ -36,8 +36,24 @@ void SoundMixer::Mix(std::span<float> out) {
     }
     if (voice.Position > last) voice = {};
   }
-  for (float& sample : out) sample = std::clamp(sample, -1.0f, 1.0f);
+  Limit(out);
   mixed_ += out.size();
+}
+
+void SoundMixer::Limit(std::span<float> out) {
+  constexpr float release = 1.0f / LimitReleaseSamples;
+  // Close enough to its own loudness that the stream is let through untouched again.
+  constexpr float untouched = 0.9999f;
+  for (float& sample : out) {
+    const float loudness = std::abs(sample);
+    if (loudness * limitGain_ > LimitCeiling) limitGain_ = LimitCeiling / loudness;
+    // The division may round a hair past the ceiling.
+    sample = std::clamp(sample * limitGain_, -LimitCeiling, LimitCeiling);
+    if (limitGain_ < 1.0f) {
+      limitGain_ += (1.0f - limitGain_) * release;
+      if (limitGain_ > untouched) limitGain_ = 1.0f;
+    }
+  }
 }
 
 bool SoundMixer::Playing() const {

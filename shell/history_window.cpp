@@ -4,12 +4,10 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,14 +15,11 @@
 #include <fstream>
 
 #include "game/game_loop.h"
+#include "shell/score_plot.h"
 
 namespace {
 
 constexpr int ModeCount = 3;
-const std::array<QColor, ModeCount> ModeColours = {
-    QColor(0x33, 0x66, 0xCC), QColor(0x22, 0x99, 0x44), QColor(0xCC, 0x44, 0x33)};
-constexpr int PlotHeight = 260;
-constexpr int PlotMargin = 36;
 
 QString EndingName(GameEnding ending) {
   switch (ending) {
@@ -54,12 +49,17 @@ QString Duration(std::uint64_t ms) {
 
 }  // namespace
 
+// The kept games in the table's order: the model sorts itself, on the values it shows, so that a
+// hundred thousand games sort without a text made for each comparison.
 class HistoryModel : public QAbstractTableModel {
  public:
   enum Column { Date, Mode, Score, Rises, BiggestPop, Length, End, ColumnCount };
   void Set(std::vector<HistoryEntry> entries) {
     beginResetModel();
     entries_ = std::move(entries);
+    order_.resize(entries_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    SortOrder();
     endResetModel();
   }
   const std::vector<HistoryEntry>& Entries() const { return entries_; }
@@ -70,20 +70,17 @@ class HistoryModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : ColumnCount;
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    const HistoryEntry& e = entries_[static_cast<std::size_t>(index.row())];
+    const HistoryEntry& e = entries_[order_[static_cast<std::size_t>(index.row())]];
     if (role == Qt::UserRole) return QVariant::fromValue<qlonglong>(e.Id);
     if (role == Qt::TextAlignmentRole && index.column() >= Score && index.column() <= Length)
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    const bool sorting = role == Qt::UserRole + 1;
-    if (role != Qt::DisplayRole && !sorting) return {};
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
       case Date:
         return QString::fromStdString(e.PlayedAt);
       case Mode:
-        return sorting
-                   ? QVariant(static_cast<int>(e.Mode))
-                   : QVariant(QString::fromUtf8(ModeName(e.Mode)) +
-                              (e.Relaxations.Any() ? QStringLiteral(" (ルール変更)") : QString()));
+        return QString::fromUtf8(ModeName(e.Mode)) +
+               (e.Relaxations.Any() ? QStringLiteral(" (ルール変更)") : QString());
       case Score:
         return e.Score;
       case Rises:
@@ -91,8 +88,7 @@ class HistoryModel : public QAbstractTableModel {
       case BiggestPop:
         return e.BiggestPop;
       case Length:
-        return sorting ? QVariant(static_cast<qulonglong>(e.DurationMs))
-                       : QVariant(Duration(e.DurationMs));
+        return Duration(e.DurationMs);
       case End:
         return EndingName(e.Ending);
     }
@@ -104,75 +100,72 @@ class HistoryModel : public QAbstractTableModel {
                                         "最大消し", "時間",   "終わり方"};
     return QString::fromUtf8(names[section]);
   }
-
- private:
-  std::vector<HistoryEntry> entries_;
-};
-
-// Scores over the games, one colour per mode, each with its best-so-far line.
-class ScorePlot : public QWidget {
- public:
-  ScorePlot() { setMinimumHeight(PlotHeight); }
-  void Set(const std::vector<HistoryEntry>* entries) {
-    entries_ = entries;
-    update();
+  // Keeps the games in order of a column; games alike in it stay in the order they were.
+  void sort(int column, Qt::SortOrder order) override {
+    column_ = column;
+    sortOrder_ = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<std::size_t> keptGames;
+    for (const QModelIndex& index : kept)
+      keptGames.push_back(order_[static_cast<std::size_t>(index.row())]);
+    SortOrder();
+    std::vector<int> rowOf(order_.size());
+    for (std::size_t row = 0; row < order_.size(); ++row)
+      rowOf[order_[row]] = static_cast<int>(row);
+    QModelIndexList moved;
+    for (std::size_t k = 0; k < keptGames.size(); ++k)
+      moved.push_back(this->index(rowOf[keptGames[k]], kept[static_cast<int>(k)].column()));
+    changePersistentIndexList(kept, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   }
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::white);
-    const QRectF area = QRectF(rect()).adjusted(PlotMargin + 20, 12, -12, -PlotMargin);
-    p.setPen(Qt::black);
-    p.drawRect(area);
-    if (entries_ == nullptr || entries_->empty()) return;
-    std::int32_t top = 1;
-    for (const HistoryEntry& e : *entries_) top = std::max(top, e.Score);
-    const double count = static_cast<double>(entries_->size());
-    auto at = [&](std::size_t i, std::int32_t score) {
-      const double x = area.left() + (count <= 1 ? 0.5 : i / (count - 1)) * area.width();
-      return QPointF(x, area.bottom() - area.height() * score / top);
-    };
-    p.drawText(QRectF(0, area.top() - 6, PlotMargin + 16, 14), Qt::AlignRight,
-               QString::number(top));
-    p.drawText(QRectF(0, area.bottom() - 8, PlotMargin + 16, 14), Qt::AlignRight,
-               QStringLiteral("0"));
-    p.drawText(QRectF(area.left(), area.bottom() + 4, area.width(), 16), Qt::AlignCenter,
-               QStringLiteral("ゲーム (古い順)  ● 得点  ― これまでの最高"));
-    for (int mode = 0; mode < ModeCount; ++mode) {
-      QPainterPath best;
-      std::int32_t bestSoFar = -1;
-      QPolygonF scores;
-      for (std::size_t i = 0; i < entries_->size(); ++i) {
-        const HistoryEntry& e = (*entries_)[i];
-        if (static_cast<int>(e.Mode) != mode || e.Relaxations.Any()) continue;
-        const QPointF point = at(i, e.Score);
-        scores << point;
-        if (bestSoFar < 0) {
-          best.moveTo(point);
-          bestSoFar = e.Score;
-        } else if (e.Score > bestSoFar) {
-          best.lineTo(at(i, bestSoFar));
-          bestSoFar = e.Score;
-          best.lineTo(point);
-        }
-      }
-      if (bestSoFar < 0) continue;
-      // The dots in one call: ten thousand games draw at once.
-      p.setPen(QPen(ModeColours[static_cast<std::size_t>(mode)], 5, Qt::SolidLine, Qt::RoundCap));
-      p.drawPoints(scores);
-      best.lineTo(at(entries_->size() - 1, bestSoFar));
-      p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(ModeColours[static_cast<std::size_t>(mode)], 2));
-      p.drawPath(best);
-      p.drawText(QPointF(area.left() + 6, area.top() + 16 + 16 * mode),
-                 QString::fromUtf8(ModeName(static_cast<GameMode>(mode))));
+ private:
+  // What a column sorts by: the number it shows, or for the texts an order of their own.
+  std::int64_t SortKey(const HistoryEntry& e) const {
+    switch (column_) {
+      case Mode:
+        return static_cast<int>(e.Mode) * 2 + (e.Relaxations.Any() ? 1 : 0);
+      case Score:
+        return e.Score;
+      case Rises:
+        return e.Rises;
+      case BiggestPop:
+        return e.BiggestPop;
+      case Length:
+        return e.DurationMs;
+      case End:
+        return EndingRank(e.Ending);
     }
+    return 0;
   }
-
- private:
-  const std::vector<HistoryEntry>* entries_ = nullptr;
+  // The endings in the order of their names, as a sort by the text shown puts them.
+  static int EndingRank(GameEnding ending) {
+    static const std::array<int, GameEndingCount> ranks = [] {
+      std::array<int, GameEndingCount> r{};
+      for (int a = 0; a < GameEndingCount; ++a)
+        for (int b = 0; b < GameEndingCount; ++b)
+          r[static_cast<std::size_t>(a)] +=
+              EndingName(static_cast<GameEnding>(b)) < EndingName(static_cast<GameEnding>(a));
+      return r;
+    }();
+    const auto at = static_cast<std::size_t>(ending);
+    return at < ranks.size() ? ranks[at] : 0;
+  }
+  void SortOrder() {
+    const bool up = sortOrder_ == Qt::AscendingOrder;
+    const auto before = [&](std::size_t a, std::size_t b) {
+      const HistoryEntry& x = entries_[a];
+      const HistoryEntry& y = entries_[b];
+      if (column_ == Date) return up ? x.PlayedAt < y.PlayedAt : y.PlayedAt < x.PlayedAt;
+      return up ? SortKey(x) < SortKey(y) : SortKey(y) < SortKey(x);
+    };
+    std::stable_sort(order_.begin(), order_.end(), before);
+  }
+  std::vector<HistoryEntry> entries_;
+  std::vector<std::size_t> order_;  // the games, by their place in entries_, in the table's order
+  int column_ = Date;
+  Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
 };
 
 QString HistorySummary(const std::vector<HistoryEntry>& entries) {
@@ -200,15 +193,12 @@ HistoryWindow::HistoryWindow(GameHistory& history, std::function<void(std::int64
     : history_(history),
       watch_(std::move(watch)),
       model_(new HistoryModel),
-      sorted_(new QSortFilterProxyModel(this)),
       table_(new QTableView),
       summary_(new QLabel),
       plot_(new ScorePlot) {
   setWindowTitle(QStringLiteral("ぽろむに — 履歴"));
   model_->setParent(this);
-  sorted_->setSourceModel(model_);
-  sorted_->setSortRole(Qt::UserRole + 1);
-  table_->setModel(sorted_);
+  table_->setModel(model_);
   table_->setSortingEnabled(true);
   table_->sortByColumn(HistoryModel::Date, Qt::DescendingOrder);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -245,8 +235,16 @@ void HistoryWindow::Reload() {
   plot_->Set(&model_->Entries());
   table_->resizeColumnsToContents();
   // The newest game is chosen to start with: Enter watches it.
-  if (sorted_->rowCount() > 0) table_->selectRow(0);
+  if (model_->rowCount({}) > 0) table_->selectRow(0);
   table_->setFocus();
+}
+
+void HistoryWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 std::int64_t HistoryWindow::SelectedId() const {

@@ -9,11 +9,11 @@
 
 #include "history/game_history.h"
 
+class QKeyEvent;
 class QLabel;
 class QTableView;
 class HistoryModel;
 class ScorePlot;
-class QSortFilterProxyModel;
 
 class HistoryWindow : public QWidget {
  public:
@@ -22,13 +22,16 @@ class HistoryWindow : public QWidget {
   // Reads the history anew and shows it.
   void Reload();
 
+ protected:
+  // Escape closes the window, as it leaves the game's own screens.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   std::int64_t SelectedId() const;
   void Export();
   GameHistory& history_;
   std::function<void(std::int64_t)> watch_;
   HistoryModel* model_;
-  QSortFilterProxyModel* sorted_;
   QTableView* table_;
   QLabel* summary_;
   ScorePlot* plot_;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTableView>
 
+#include "shell/score_plot.h"
 #include "tests/filled_history.h"
 
 namespace {
@@ -79,4 +81,119 @@ TEST(HistoryWindow, DrawsThePlotOfSixtyGames) {
     for (int x = 0; x < shot.width(); ++x)
       if (shot.pixel(x, y) == qRgb(0x33, 0x66, 0xCC)) ++blue;
   EXPECT_GT(blue, 100);
+}
+
+TEST(HistoryWindow, EscapeClosesIt) {
+  EnsureWidgets();
+  FilledHistory filled(3);
+  HistoryWindow window(*filled.History(), [](std::int64_t) {});
+  window.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  // The key goes where the keyboard is, the table, which leaves Escape to its window.
+  QWidget* focused = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(focused, &press);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ScorePlot, TicksTheScoresAtRoundSteps) {
+  struct Case {
+    std::int32_t highest;
+    ScoreAxis axis;
+  };
+  const Case cases[] = {
+      {0, {1, 1}},
+      {1, {1, 1}},
+      {7, {2, 8}},
+      {10, {2, 10}},
+      {95, {20, 100}},
+      {1000, {200, 1000}},
+      {1234, {500, 1500}},
+      {98765, {20000, 100000}},
+      {100001, {50000, 150000}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundScoreAxis(c.highest), c.axis) << c.highest;
+}
+
+// The first and the last game and the best score show whole inside the frame, and the legend,
+// the score scale and the caption stand outside it, at every width the window can take.
+TEST(ScorePlot, KeepsTheDataInsideTheFrameAndTheLegendOutside) {
+  for (const double width : {320.0, 720.0, 1920.0}) {
+    const PlotPlaces places = PlotPlacesIn(QSizeF(width, 260));
+    const ScoreAxis axis = RoundScoreAxis(1234);
+    const double reach = DotSizeFor(1) / 2.0 + 1;
+    const QRectF inside = places.Frame.adjusted(reach, reach, -reach, -reach);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{100000}})
+      for (const std::size_t index : {std::size_t{0}, count - 1})
+        for (const std::int32_t score : {0, 1234, axis.Top})
+          EXPECT_TRUE(inside.contains(PointOf(places, axis, index, count, score)))
+              << width << " wide, game " << index << " of " << count << ", score " << score;
+    for (const QRectF& outside : {places.Legend, places.Scale, places.Caption})
+      EXPECT_FALSE(outside.intersects(places.Frame)) << width;
+  }
+}
+
+// A best-so-far line at the top score runs inside the frame, where it can be seen, and every
+// dot of the games shows whole.
+TEST(ScorePlot, DrawsTheBestLineAtTheTopScoreInsideTheFrame) {
+  EnsureWidgets();
+  std::vector<HistoryEntry> games(3);
+  for (HistoryEntry& e : games) e.Mode = GameMode::RandomFree;
+  games[0].Score = 100;
+  games[1].Score = 40;
+  games[2].Score = 100;
+  ScorePlot plot;
+  plot.resize(720, 260);
+  plot.Set(&games);
+  QImage shot(plot.size(), QImage::Format_RGB32);
+  plot.render(&shot);
+  const QColor blue(0x33, 0x66, 0xCC);
+  auto bluePixelsInRow = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < shot.width(); ++x) n += QColor(shot.pixel(x, y)) == blue;
+    return n;
+  };
+  const PlotPlaces places = PlotPlacesIn(QSizeF(plot.size()));
+  const int frameTop = static_cast<int>(places.Frame.top());
+  EXPECT_EQ(bluePixelsInRow(frameTop), 0) << "the best line lies on the frame";
+  int longest = 0;
+  for (int y = frameTop + 2; y < static_cast<int>(places.Frame.bottom()) - 1; ++y)
+    longest = std::max(longest, bluePixelsInRow(y));
+  EXPECT_GT(longest, places.Data.width() * 0.9) << "the best line at the top score";
+}
+
+// Each column sorts the games by what it shows, both ways, and the chosen game stays chosen.
+TEST(HistoryWindow, SortsByEveryColumnAndKeepsTheChosenGame) {
+  EnsureWidgets();
+  FilledHistory filled(60);
+  HistoryWindow window(*filled.History(), [](std::int64_t) {});
+  auto* table = window.findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  QAbstractItemModel& model = *table->model();
+  const auto chosenId = [&] {
+    return table->selectionModel()->selectedRows().value(0).data(Qt::UserRole).toLongLong();
+  };
+  const qlonglong chosen = chosenId();
+  ASSERT_NE(chosen, 0);
+  struct Case {
+    int column;
+    bool numbers;
+  };
+  for (const Case c : {Case{0, false}, Case{2, true}, Case{3, true}, Case{4, true}}) {
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      table->sortByColumn(c.column, order);
+      for (int row = 1; row < model.rowCount(); ++row) {
+        const QVariant a = model.index(row - 1, c.column).data();
+        const QVariant b = model.index(row, c.column).data();
+        const bool inOrder =
+            c.numbers
+                ? (order == Qt::AscendingOrder ? a.toInt() <= b.toInt() : a.toInt() >= b.toInt())
+                : (order == Qt::AscendingOrder ? a.toString() <= b.toString()
+                                               : a.toString() >= b.toString());
+        ASSERT_TRUE(inOrder) << "column " << c.column << " row " << row;
+      }
+      EXPECT_EQ(chosenId(), chosen) << "column " << c.column;
+    }
+  }
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "history/game_history.h"
 #include "records/record_file.h"
 #include "tests/test_support.h"
 
@@ -229,4 +230,34 @@ TEST_F(InstallTest, TheManualPageInSectionSixNamesTheOptionsKeysAndFiles) {
         std::string("Z X C V B N M"), std::string(RecordFileName), std::string("poromuni.conf"),
         std::string("XDG_RUNTIME_DIR")})
     EXPECT_NE(shown.Output.find(part), std::string::npos) << part;
+}
+
+// What the package tells of the game, in the manual page, the software centre's description and
+// Debian's: the game as it is now, with its controllers, replays, history and demo.
+TEST_F(InstallTest, ThePackagesTextsTellEveryWayToPlayAndWhatTheGameKeeps) {
+  const fs::path package = Package();
+  ASSERT_FALSE(package.empty());
+  const std::string manual = RunShell("LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l '" +
+                                      (prefix() / "share/man/man6/poromuni.6.gz").string() + "'")
+                                 .Output;
+  const std::string metainfo = TextOf(prefix() / "share/metainfo" / (AppId + ".metainfo.xml"));
+  const std::string debian = RunShell("dpkg-deb -f '" + package.string() + "' Description").Output;
+  struct Case {
+    const char* text;
+    const std::string& in;
+    std::vector<std::string> tells;
+  };
+  const Case cases[] = {
+      {"manual page",
+       manual,
+       {"poromuni FILE", "poromuni --verify FILE", ".poromuni-replay", "F11", "controller", "Start",
+        "履歴", "demo", HistoryFileName}},
+      {"AppStream description", metainfo, {"<control>gamepad</control>", "controller", "history"}},
+      {"Debian description", debian, {"controller", "history"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& part : c.tells)
+      EXPECT_NE(c.in.find(part), std::string::npos) << c.text << " tells of " << part << c.in;
+    EXPECT_EQ(c.in.find("keyboard alone"), std::string::npos) << c.text;
+  }
 }

@@ -114,7 +114,8 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
 TEST(CommandLine, TheHelpListsTheKeysAndWhereTheRecordsAre) {
   const Finished run = RunWithoutDisplay({QStringLiteral("--help")});
   ASSERT_EQ(run.Status, 0);
-  for (const char* key : {"arrow keys", "Space", "Z X C V B N M", "Down", "Escape", "F11"})
+  for (const char* key : {"arrow keys", "Space", "Z X C V B N M", "Down", "Escape", "F11",
+                          "game controller", "Start", "left stick"})
     EXPECT_NE(run.Out.find(key), std::string::npos) << key << " in\n" << run.Out;
   // The build's folder takes files, so the records are beside the program.
   const fs::path records = fs::path(POROMUNI_BINARY).parent_path() / RecordFileName;
