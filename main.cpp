@@ -26,6 +26,7 @@
 #include "shell/qt_machine.h"
 #include "shell/replay_status.h"
 #include "shell/sound_menu.h"
+#include "shell/toolkit_language.h"
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
 
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     watched = ReadReplayFile(replayCommand->File);
     if (const auto* refused = std::get_if<ReplayRefused>(&*watched)) {
       if (refused->NoFile) {
-        std::fprintf(stderr, "poromuni: no replay file \"%s\"\n", replayCommand->File.c_str());
+        std::fprintf(stderr, "poromuni: リプレイのファイル「%s」がありません\n",
+                     replayCommand->File.c_str());
         return NoReplayFile;
       }
       TellRefusal(replayCommand->File, *refused, stderr);
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
+  SpeakTheGamesLanguageInTheToolkit(app);
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
   QtMachine machine;
   // Every game meets the machine through the seam, which keeps it and plays kept ones, and which

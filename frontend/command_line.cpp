@@ -8,28 +8,27 @@ namespace {
 constexpr int UsageError = 2;
 constexpr std::string_view VerifyOption = "--verify";
 constexpr const char* Usage =
-    "Usage: poromuni [-h | --help | -v | --version | FILE | --verify FILE]\n"
-    "                [toolkit options such as -platform xcb]\n"
-    "ぽろむに, a puzzle game for the keyboard or a game controller. Started without options,\n"
-    "it opens its window.\n"
-    "  -h, --help       show this help and exit\n"
-    "  -v, --version    show the version and exit\n"
-    "  FILE             open the window and play the replay FILE (.poromuni-replay)\n"
-    "  --verify FILE    play the replay FILE again with no window, print its mode, score,\n"
-    "                   rises and biggest pop, and exit non-zero when it is damaged or does\n"
-    "                   not play\n"
-    "  -platform NAME   the window system: xcb (X11) or wayland; the desktop's own when left out\n";
+    "使い方: poromuni [-h | --help | -v | --version | FILE | --verify FILE]\n"
+    "                 [-platform xcb などツールキットのオプション]\n"
+    "ぽろむに: キーボードかゲームコントローラーで遊ぶパズルゲーム。オプションなしで起動すると\n"
+    "ウィンドウを開きます。\n"
+    "  -h, --help       この説明を表示して終わる\n"
+    "  -v, --version    版を表示して終わる\n"
+    "  FILE             ウィンドウを開き、リプレイ FILE (.poromuni-replay) を再生する\n"
+    "  --verify FILE    リプレイ FILE をウィンドウなしでもう一度遊び、モード、得点、スクロールと\n"
+    "                   最大消しを表示する。壊れているか記録どおりに進まないときは 0 以外で終わる\n"
+    "  -platform NAME   ウィンドウシステム: xcb (X11) か wayland。省略するとデスクトップのもの\n";
 constexpr const char* Keys =
-    "\nKeys:\n"
-    "  arrow keys, numeric keypad, @ ; : ]   move the cursor\n"
-    "  Space held + a direction              push the lump under the cursor one cell\n"
-    "  Z X C V B N M held                    lift the lump (one Shift Chance); release to put it\n"
-    "                                        down\n"
-    "  Down in the bottom row                make the field rise at once, 50 points a row\n"
-    "  Enter, Escape or P                    pause\n"
-    "  F11                                   full screen, and back\n"
-    "\nA game controller: the pad or the left stick moves, A pushes (Space), X and B lift\n"
-    "(Z and X), Start pauses (Enter), Back is Escape.\n";
+    "\nキー:\n"
+    "  矢印キー、テンキー、@ ; : ]   カーソルを動かす\n"
+    "  Space を押しながら方向        カーソルの下の塊を 1 マス押す\n"
+    "  Z X C V B N M を押している間  塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く\n"
+    "  一番下の段で Down             すぐにせり上げる (1 段 50 点)\n"
+    "  Enter、Escape か P            ポーズ\n"
+    "  F11                           全画面と元の大きさを切り替える\n"
+    "\nゲームコントローラー: 十字キーか左スティックで動かし、A で押す (Space)、X と B "
+    "で持ち上げる\n"
+    "(Z と X)、Start でポーズ (Enter)、Back は Escape。\n";
 
 // The toolkit's standard options that take a value in the next argument, and those that stand
 // alone.
@@ -72,13 +71,13 @@ bool IsVersion(std::string_view option) {
 }
 
 int Refuse(std::FILE* err, const char* what) {
-  std::fprintf(err, "poromuni: unknown option \"%s\"\n%s", what, Usage);
+  std::fprintf(err, "poromuni: 「%s」というオプションはありません\n%s", what, Usage);
   return UsageError;
 }
 
 int RefuseWithoutFile(std::FILE* err, std::string_view option) {
-  std::fprintf(err, "poromuni: option \"%.*s\" needs a FILE\n%s", static_cast<int>(option.size()),
-               option.data(), Usage);
+  std::fprintf(err, "poromuni: 「%.*s」の後にファイルを指定してください\n%s",
+               static_cast<int>(option.size()), option.data(), Usage);
   return UsageError;
 }
 
@@ -119,11 +118,10 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
   const std::string records = recordFile ? recordFile() : std::string();
   if (records.empty()) {
     std::fputs(
-        "\nNo folder takes the record file: the records are kept only while the game "
-        "runs.\n",
+        "\n得点の記録を置けるフォルダーがないため、記録はゲームを終えるまでしか残りません。\n",
         out);
   } else {
-    std::fprintf(out, "\nThe records are kept in %s\n", records.c_str());
+    std::fprintf(out, "\n得点の記録: %s\n", records.c_str());
   }
   return 0;
 }

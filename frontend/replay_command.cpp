@@ -93,7 +93,7 @@ int VerifyReplayFile(const std::filesystem::path& file, std::FILE* out, std::FIL
     return Refused;
   }
   const FinalState& final = std::get<ReplayRun>(run).Final;
-  std::fprintf(out, "mode: %s\nscore: %d\nrises: %d\nbiggest pop: %d\n",
+  std::fprintf(out, "モード: %s\n得点: %d\nスクロール: %d\n最大消し: %d\n",
                ModeName(replay.Header.Mode), final.Score, final.Rises, final.BiggestPop);
   return 0;
 }

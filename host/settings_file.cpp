@@ -118,8 +118,8 @@ SettingsRead ReadSettings(const fs::path& path) {
   if (!loaded.Usable) {
     if (!FirstTellingOf(path)) return read;
     std::fprintf(stderr,
-                 "poromuni: cannot read the settings from \"%s\": %s; the file is left as it is "
-                 "and this run keeps its choices until the game ends\n",
+                 "poromuni: 設定「%s」を読めません (%s)。ファイルはそのままにし、選んだ設定は"
+                 "ゲームを終えるまで覚えておきます\n",
                  path.c_str(), std::strerror(loaded.Error));
     return read;
   }

@@ -67,23 +67,23 @@ void ReportFailure(const std::string& line) {
 const char* StepName(ReplaceStep step) {
   switch (step) {
     case ReplaceStep::Done:
-      return "nothing";
+      return "なし";
     case ReplaceStep::Checking:
-      return "checking the file in place";
+      return "ファイルの確認";
     case ReplaceStep::ReadOnly:
-      return "checking the file in place (it is read-only)";
+      return "ファイルの確認 (読み取り専用)";
     case ReplaceStep::Creating:
-      return "creating a temporary";
+      return "一時ファイルの作成";
     case ReplaceStep::Writing:
-      return "writing the temporary";
+      return "一時ファイルへの書き込み";
     case ReplaceStep::Flushing:
-      return "flushing the temporary";
+      return "一時ファイルの書き出し";
     case ReplaceStep::Closing:
-      return "closing the temporary";
+      return "一時ファイルを閉じること";
     case ReplaceStep::Renaming:
-      return "renaming the temporary over the file";
+      return "一時ファイルでの置き換え";
   }
-  return "saving";
+  return "保存";
 }
 
 // Writes the tables to the file; on failure they stay in memory, marked unsaved.
@@ -94,9 +94,9 @@ bool WriteTables(const GameState& s, RecordKeeping& keeping) {
   keeping.RecordsUnsaved = !outcome.Succeeded();
   keeping.RecordFileReadOnly = outcome.FailedAt == ReplaceStep::ReadOnly;
   if (keeping.RecordsUnsaved) {
-    ReportFailure("cannot save the records to \"" + path.string() +
-                  "\": " + StepName(outcome.FailedAt) + " failed: " + std::strerror(outcome.Error) +
-                  "; the game goes on with the records in memory");
+    ReportFailure("得点の記録を「" + path.string() + "」に保存できません (" +
+                  StepName(outcome.FailedAt) + "に失敗: " + std::strerror(outcome.Error) +
+                  ")。記録はゲームを終えるまでメモリーに残ります");
   }
   return outcome.Succeeded();
 }
@@ -106,8 +106,8 @@ bool WriteTables(const GameState& s, RecordKeeping& keeping) {
 // tables and try the file again.
 void KeepTablesBesideUnreadableFile(GameState& s, RecordKeeping& keeping, int error) {
   const std::filesystem::path& path = keeping.Path;
-  ReportFailure("cannot read the records from \"" + path.string() + "\": " + std::strerror(error) +
-                "; the file is left as it is");
+  ReportFailure("得点の記録「" + path.string() + "」を読めません (" + std::strerror(error) +
+                ")。ファイルはそのままにします");
   if (!keeping.RecordFileUnreadable) {
     SetDefaultFreeRecords(s.FreeRecords);
     SetDefaultScrollRecords(s.ScrollRecords);

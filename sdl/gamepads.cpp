@@ -56,7 +56,8 @@ Gamepads::Gamepads(Machine& sys, KeyState& keys) : sys_(sys), keys_(keys) {
   // The pads are read whichever window has the keyboard: SDL has no window of its own here.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!started_) std::fprintf(stderr, "poromuni: no game controllers: %s\n", SDL_GetError());
+  if (!started_)
+    std::fprintf(stderr, "poromuni: ゲームコントローラーを使えません: %s\n", SDL_GetError());
 }
 
 Gamepads::~Gamepads() {

@@ -82,7 +82,7 @@ bool SoundOutput::Open() {
   paused_ = true;
   if (device_ == 0 && !everOpened_) {
     available_ = false;
-    std::fprintf(complaints_, "poromuni: no sound: %s\n", why.c_str());
+    std::fprintf(complaints_, "poromuni: 効果音を鳴らせません: %s\n", why.c_str());
   }
   everOpened_ = everOpened_ || device_ != 0;
   return device_ != 0;

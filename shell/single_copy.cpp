@@ -91,7 +91,7 @@ bool SingleCopy::AnotherCopyHolds(const fs::path& recordFile, std::function<void
 bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLaterStart) {
   const fs::path runtime = PrivateRuntimeFolder();
   if (runtime.empty()) {
-    Say("no private folder to meet other copies in; this copy plays without looking for them");
+    Say("ほかのコピーと会うための自分だけのフォルダーがないので、ほかのコピーを探さずに遊びます");
     return false;
   }
   // Without a record file the copies of this player share one lock.
@@ -120,15 +120,16 @@ bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLate
       lock_ = fd;
       listener_ = CopyListener::Listen(place, std::move(onLaterStart));
       if (listener_ == nullptr)
-        Say("cannot listen for later copies at \"" + place.string() +
-            "\"; a later copy will play beside this one");
+        Say("後から起動したコピーを「" + place.string() +
+            "」で待てないので、後のコピーはこのコピーと並んで遊びます");
       return false;
     case Lock::HeldByAnother:
-      Say("another copy holds \"" + folder.string() + "\" but did not answer; this copy plays too");
+      Say("ほかのコピーが「" + folder.string() +
+          "」を使っていますが応答がないので、このコピーも遊びます");
       break;
     case Lock::Impossible:
-      Say("cannot lock \"" + lockFile.string() + "\": " + std::strerror(lockError) +
-          "; this copy plays without looking for others");
+      Say("「" + lockFile.string() + "」をロックできません (" + std::strerror(lockError) +
+          ")。ほかのコピーを探さずに遊びます");
       break;
   }
   if (fd >= 0) ::close(fd);

@@ -177,7 +177,7 @@ TEST(DesktopReplay, AGamePlayedToItsEndIsWatchedAgainAt16TimesToTheSameScore) {
       .write(reinterpret_cast<const char*>(kept.newestReplay.data()),
              static_cast<std::streamsize>(kept.newestReplay.size()));
   const std::string verified = Output(std::string("'" POROMUNI_BINARY "' --verify '") + file + "'");
-  EXPECT_NE(verified.find("score: " + std::to_string(score) + "\n"), std::string::npos) << verified;
+  EXPECT_NE(verified.find("得点: " + std::to_string(score) + "\n"), std::string::npos) << verified;
   // The game-over screen ranks the game and saves the table after its Enter, which goes to the
   // game's window once the keyboard is back there from the history window.
   EXPECT_TRUE(WaitFor([&] { return GameHasKeyboard(session, game); }))

@@ -193,8 +193,9 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheTreeUnderUsrAndNamesItsDependencies)
   ASSERT_NE(depends, std::string::npos) << info.Output;
   const std::string line = info.Output.substr(depends, info.Output.find('\n', depends) - depends);
   // Found by shlibdeps from the program's own links, and the two it needs at run time besides.
-  for (const char* package : {"libc6 (>=", "libstdc++6", "libqt6core6 (>=", "libqt6gui6 (>=",
-                              "libqt6widgets6 (>=", "qt6-qpa-plugins", "fonts-horai-umefont"})
+  for (const char* package :
+       {"libc6 (>=", "libstdc++6", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>=",
+        "qt6-qpa-plugins", "fonts-horai-umefont", "qt6-translations-l10n"})
     EXPECT_NE(line.find(package), std::string::npos) << package << " in " << line;
   // A Wayland desktop runs the game natively with the toolkit's Wayland plugin.
   EXPECT_NE(info.Output.find("Recommends: qt6-wayland\n"), std::string::npos) << info.Output;

@@ -71,17 +71,20 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
     const char* err;  // a piece of standard error ("" for none)
   };
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: poromuni", ""},
-      {{"-h"}, 0, "Usage: poromuni", ""},
+      {{"--help"}, 0, "使い方: poromuni", ""},
+      {{"-h"}, 0, "使い方: poromuni", ""},
       {{"--version"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
       {{"-v"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
       // The toolkit's own options go on to the toolkit, before or after a question.
       {{"-platform", "xcb", "--version"}, 0, "poromuni " POROMUNI_VERSION "\n", ""},
-      {{"--help", "--platform=wayland", "-reverse"}, 0, "Usage: poromuni", ""},
-      {{"--fullscreen"}, 2, "", "unknown option \"--fullscreen\"\nUsage: poromuni"},
-      {{"records.sav"}, 2, "", "no replay file \"records.sav\""},
-      {{"--verify"}, 2, "", "option \"--verify\" needs a FILE\nUsage: poromuni"},
-      {{"--help", "--verify"}, 2, "", "option \"--verify\" needs a FILE\nUsage: poromuni"},
+      {{"--help", "--platform=wayland", "-reverse"}, 0, "使い方: poromuni", ""},
+      {{"--fullscreen"}, 2, "", "「--fullscreen」というオプションはありません\n使い方: poromuni"},
+      {{"records.sav"}, 2, "", "リプレイのファイル「records.sav」がありません"},
+      {{"--verify"}, 2, "", "「--verify」の後にファイルを指定してください\n使い方: poromuni"},
+      {{"--help", "--verify"},
+       2,
+       "",
+       "「--verify」の後にファイルを指定してください\n使い方: poromuni"},
       {{"--verify", "/no/such.poromuni-replay"},
        1,
        "",
@@ -91,9 +94,9 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
        1,
        "",
        "これはぽろむにのリプレイではありません。"},
-      {{"-platform"}, 2, "", "unknown option \"-platform\""},
-      {{"--help", "--now"}, 2, "", "unknown option \"--now\""},
-      {{"--help", "--version"}, 2, "", "unknown option \"--version\""},
+      {{"-platform"}, 2, "", "「-platform」というオプションはありません"},
+      {{"--help", "--now"}, 2, "", "「--now」というオプションはありません"},
+      {{"--help", "--version"}, 2, "", "「--version」というオプションはありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -114,8 +117,8 @@ TEST(CommandLine, QuestionsAreAnsweredWithoutAWindowAndAnythingElseIsRefused) {
 TEST(CommandLine, TheHelpListsTheKeysAndWhereTheRecordsAre) {
   const Finished run = RunWithoutDisplay({QStringLiteral("--help")});
   ASSERT_EQ(run.Status, 0);
-  for (const char* key : {"arrow keys", "Space", "Z X C V B N M", "Down", "Escape", "F11",
-                          "game controller", "Start", "left stick"})
+  for (const char* key : {"矢印キー", "Space", "Z X C V B N M", "Down", "Escape", "F11",
+                          "ゲームコントローラー", "Start", "左スティック"})
     EXPECT_NE(run.Out.find(key), std::string::npos) << key << " in\n" << run.Out;
   // The build's folder takes files, so the records are beside the program.
   const fs::path records = fs::path(POROMUNI_BINARY).parent_path() / RecordFileName;
@@ -458,7 +461,7 @@ TEST(Settings, AnUnusableSettingsFileIsToldOfOncePerStart) {
   fs::create_directories(settings);
   const auto errors = sandbox.Plays({});
   ASSERT_TRUE(errors);
-  const std::string told = "cannot read the settings";
+  const std::string told = "設定「";
   EXPECT_NE(errors->find(told), std::string::npos) << *errors;
   EXPECT_EQ(errors->find(told), errors->rfind(told)) << *errors;
   EXPECT_TRUE(fs::is_directory(settings));

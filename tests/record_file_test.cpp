@@ -381,7 +381,7 @@ TEST_F(RecordFileTest, AReadOnlyDirectoryLeavesTheGameRunningAndTheOldFileWhole)
   ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
   EXPECT_EQ(outcome.Result, CannotSave(dir) + "|1 20000") << "told once, ranked, kept in memory";
   EXPECT_EQ(std::count(outcome.Errors.begin(), outcome.Errors.end(), '\n'), 2) << outcome.Errors;
-  EXPECT_NE(outcome.Errors.find("creating"), std::string::npos) << outcome.Errors;
+  EXPECT_NE(outcome.Errors.find("一時ファイルの作成"), std::string::npos) << outcome.Errors;
   EXPECT_EQ(FileBytes(), before);
   EXPECT_TRUE(LeftoverFiles().empty());
 }
@@ -547,7 +547,7 @@ TEST_F(RecordFileTest, AFullDiskDuringASaveLeavesTheOldFileWhole) {
   ASSERT_TRUE(outcome.ExitedCleanly) << outcome.Errors;
   EXPECT_EQ(outcome.Result, "unsaved");
   EXPECT_EQ(std::count(outcome.Errors.begin(), outcome.Errors.end(), '\n'), 1) << outcome.Errors;
-  EXPECT_NE(outcome.Errors.find("writing"), std::string::npos) << outcome.Errors;
+  EXPECT_NE(outcome.Errors.find("一時ファイルへの書き込み"), std::string::npos) << outcome.Errors;
   EXPECT_EQ(FileBytes(), before);
   EXPECT_TRUE(LeftoverFiles().empty());
 }

@@ -473,7 +473,7 @@ TEST(KeptGames, AFileWhoseDurationWasChangedFailsVerification) {
     int status;
     const char* says;
   };
-  const Case cases[] = {{"as it was kept", game.kept, 0, "score: "},
+  const Case cases[] = {{"as it was kept", game.kept, 0, "得点: "},
                         {"its duration doubled", changed, 1, DamagedFile}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -85,7 +85,7 @@ TEST(SettingsFile, NothingInTheFilesPlaceIsWaitedOnAndWhatCannotBeUsedIsLeftAsIt
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(read.Usable, c.readable);
     EXPECT_EQ(read.Values.count("ViewScale") ? read.Values.at("ViewScale") : "", c.viewScale);
-    EXPECT_EQ(Mentions(told, "cannot read the settings"), c.readable ? 0 : 1) << told;
+    EXPECT_EQ(Mentions(told, "設定「"), c.readable ? 0 : 1) << told;
     if (!c.readable) {
       EXPECT_NE(told.find(config.file().string()), std::string::npos) << told;
     }
@@ -158,6 +158,6 @@ TEST(SettingsFile, TheWindowOpensBesideAFifoAndKeepsThePlayersChoiceForTheRun) {
     EXPECT_TRUE(twice->isChecked());
   }
   const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Mentions(told, "cannot read the settings"), 1) << told;
+  EXPECT_EQ(Mentions(told, "設定「"), 1) << told;
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(config.file())));
 }

@@ -417,7 +417,7 @@ TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
       EXPECT_EQ(later.Errors(), "");
     } else {
       EXPECT_TRUE(later.Plays()) << later.Errors();
-      EXPECT_NE(later.Errors().find("did not answer"), std::string::npos) << later.Errors();
+      EXPECT_NE(later.Errors().find("応答がない"), std::string::npos) << later.Errors();
     }
   }
 }
@@ -451,7 +451,7 @@ TEST(SingleInstance, AFolderThatCannotBeOpenedKeepsOneGameAndOneWithNoLockStillP
     fs::create_directories(lock / "kept");
     Copy first(game, sandbox.Environment());
     EXPECT_TRUE(first.Plays()) << first.Errors();
-    EXPECT_NE(first.Errors().find("cannot lock"), std::string::npos) << first.Errors();
+    EXPECT_NE(first.Errors().find("をロックできません"), std::string::npos) << first.Errors();
     EXPECT_TRUE(fs::exists(lock / "kept")) << "what the player keeps there stays";
   }
 }
@@ -481,7 +481,7 @@ TEST(SingleInstance, AnotherUserWhoLocksTheRecordFolderHoldsThePlayerUpNoLonger)
 
     Copy first(game, sandbox.Environment(), UsualUmask);
     ASSERT_TRUE(first.Plays()) << first.Errors();
-    EXPECT_EQ(first.Errors().find("did not answer"), std::string::npos) << first.Errors();
+    EXPECT_EQ(first.Errors().find("応答がない"), std::string::npos) << first.Errors();
     EXPECT_TRUE(HoldsCopyLock(first.Pid()));
     Copy second(game, sandbox.Environment(), UsualUmask);
     EXPECT_EQ(second.Ends(), 0) << second.Errors();

@@ -392,5 +392,5 @@ TEST(NoSoundDevice, AGameWithNoDevicePlaysToItsEndAndSaysSoOnce) {
   for (int c = std::fgetc(complaints); c != EOF; c = std::fgetc(complaints))
     said += static_cast<char>(c);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(said.rfind("poromuni: no sound", 0), 0u) << said;
+  EXPECT_EQ(said.rfind("poromuni: 効果音を鳴らせません", 0), 0u) << said;
 }
