@@ -65,6 +65,27 @@ struct DrawnPart {
 };
 using DrawnParts = std::vector<DrawnPart>;
 
+// One display operation as the surface keeps it: all that it drew with, so that the surface can
+// draw it again at another scale, under the clip it was drawn under.
+struct KeptOperation {
+  enum class Kind : unsigned char { Fill, Frame, Print, Tile, Clear };
+  Kind What = Kind::Fill;
+  QRect Box;   // what a fill or a frame covers, where a tile goes; a print's ink
+  QRect Clip;  // none when it was drawn unclipped
+  Rgb Ink = 0;
+  Rgb Inside = 0;       // a solid frame's fill
+  int Pen = 1;          // a frame's edge width
+  bool Solid = false;   // a frame filled inside
+  bool Invert = false;  // a tile drawn inverted
+  bool Sized = false;   // a tile from a picture drawn at several sizes
+  SurfaceFont Font;     // a print's
+  double X = 0;         // where a print's pen stood
+  double Y = 0;
+  std::string Text;
+  Picture Tiles;  // the picture a tile comes from
+  QRect Source;   // the part of it
+};
+
 // Folds the values that decide a drawing into one 64-bit fingerprint.
 class Fingerprint {
  public:
@@ -105,8 +126,8 @@ class Surface {
   // operation then draws into a view image at that scale: boxes and texts at full resolution,
   // pictures from their nearest drawn size. The game's own picture at 1× is drawn beside it only
   // where `alsoGamePicture` asks for it (the tests read it); else each operation draws once. A
-  // change of scale carries over what is already drawn, enlarged or reduced, until it is drawn
-  // anew.
+  // change of scale draws what the surface shows anew at the new scale, from the operations it
+  // keeps, so that it is as if the game had drawn it all there.
   void SetViewScale(double scale, bool alsoGamePicture = true);
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
@@ -141,6 +162,15 @@ class Surface {
   int Left = 0;
   int Top = 0;
   bool Visible = true;
+
+  // What the surface shows, as the display operations that drew it since it was last wiped,
+  // oldest first: one wholly covered by a later opaque one is left out.
+  const std::vector<KeptOperation>& Drawn() const { return kept_; }
+  // Keeps an operation that is drawn now.
+  void Keep(KeptOperation operation);
+  // Takes what another surface shows, and where, at this surface's own view scale, as if it had
+  // been drawn here.
+  void TakePicture(const Surface& other);
 
   // Who looks at what the drawings changed: the window, which shows the changed part, and the
   // field's pass, which leaves alone a field that nothing touched since it drew it.
@@ -219,6 +249,17 @@ class Surface {
 
  private:
   void TouchAll() { Touch(image_.rect()); }
+  // Drops the kept operations that no longer reach the surface.
+  void DropEmpty();
+  // Draws every kept operation again, on every image the surface keeps, from the back colour.
+  void DrawAfresh();
+  // Leaves out the kept operations that later opaque ones cover wholly.
+  void Prune();
+  // The surface's pixels that a kept operation may change.
+  QRect ReachOf(const KeptOperation& operation) const;
+
+  std::vector<KeptOperation> kept_;
+  std::size_t keptAfterPruning_ = 0;
 
   std::array<QRect, 2> touched_;
   std::uint64_t drawings_ = 0;
