@@ -319,6 +319,7 @@ void Surface::SetBackColor(Rgb colour) {
   gamePictureCurrent_ = true;
   kept_.clear();
   keptAfterPruning_ = 0;
+  ++drawnSoFar_;
   TouchAll();
 }
 
@@ -335,9 +336,12 @@ QRect Surface::ClipAt(double scale) const {
 void Surface::Touch(const QRect& box) {
   const QRect inside = box.intersected(Clipped() ? clip_ & image_.rect() : image_.rect());
   if (inside.isEmpty()) return;
-  ++drawings_;
   for (QRect& touched : touched_) touched |= inside;
 }
+
+namespace {
+std::uint64_t FingerprintOf(const KeptOperation& o, QPoint d);
+}  // namespace
 
 // Every drawing places its pixels by rounding its edges to the nearest pixel, halves to even:
 // a move by an even number of the view's pixels keeps each edge's rounding. The view's scale is
@@ -362,8 +366,10 @@ void Surface::ScrollUp(int dy) {
     o.Clip = (o.Clip.isNull() ? all : o.Clip).translated(0, -dy) & all;
     o.Box.translate(0, -dy);
     o.Y -= dy;
+    o.Fingerprint = FingerprintOf(o, QPoint());
   }
   DropEmpty();
+  ++drawnSoFar_;
 }
 
 // The game's pixels that a box of the view, enlarged by the scale, lies on.
@@ -394,6 +400,7 @@ void Surface::Resize(int width, int height) {
   for (KeptOperation& o : kept_) o.Clip = o.Clip.isNull() ? old : o.Clip & old;
   image_ = Regrown(image_, QSize(width, height), back_);
   DropEmpty();
+  ++drawnSoFar_;
   if (Enlarged())
     view_.Adopt(Regrown(view_.Image(), ScaledBox(image_.rect(), viewScale_).size(), back_));
   TouchAll();
@@ -592,6 +599,7 @@ void Perform(Surface& s, KeptOperation o, const QRect& box) {
   if (!s.Draws(box, [&](QPoint d) { return FingerprintOf(o, d); })) return;
   o.Clip = s.Clipped() ? s.ClipAt(1.0) : QRect();
   if (s.Clipped() && o.Clip.isEmpty()) return;  // the clip lies off the surface
+  o.Fingerprint = FingerprintOf(o, QPoint());
   DrawKept(s, o);
   s.Keep(std::move(o));
 }
@@ -630,9 +638,19 @@ QRect Surface::ReachOf(const KeptOperation& o) const {
   return reach & image_.rect();
 }
 
+bool Surface::DrewLast(const DrawnParts& parts) const {
+  if (parts.size() > kept_.size()) return false;
+  return std::equal(parts.begin(), parts.end(),
+                    kept_.end() - static_cast<std::ptrdiff_t>(parts.size()),
+                    [](const DrawnPart& part, const KeptOperation& o) {
+                      return o.Clip.isNull() && part.Fingerprint == o.Fingerprint;
+                    });
+}
+
 void Surface::Keep(KeptOperation operation) {
   const QRect reach = ReachOf(operation);
   if (reach.isEmpty()) return;
+  ++drawnSoFar_;
   // An opaque operation over the whole surface hides all that went before.
   if (Opaque(operation) && reach == image_.rect()) {
     kept_.clear();

@@ -82,8 +82,9 @@ struct KeptOperation {
   double X = 0;         // where a print's pen stood
   double Y = 0;
   std::string Text;
-  Picture Tiles;  // the picture a tile comes from
-  QRect Source;   // the part of it
+  Picture Tiles;                  // the picture a tile comes from
+  QRect Source;                   // the part of it
+  std::uint64_t Fingerprint = 0;  // of all that decides its pixels, as DrawnPart has it
 };
 
 // Folds the values that decide a drawing into one 64-bit fingerprint.
@@ -168,6 +169,11 @@ class Surface {
   const std::vector<KeptOperation>& Drawn() const { return kept_; }
   // Keeps an operation that is drawn now.
   void Keep(KeptOperation operation);
+  // Whether the operations drawn last are these, in this order and unclipped.
+  bool DrewLast(const DrawnParts& parts) const;
+  // How many operations and wipes changed the surface since it was made: while the count stays,
+  // every pixel is as it was.
+  std::uint64_t DrawnSoFar() const { return drawnSoFar_; }
   // Takes what another surface shows, and where, at this surface's own view scale, as if it had
   // been drawn here.
   void TakePicture(const Surface& other);
@@ -181,9 +187,6 @@ class Surface {
   QRect TakeTouched(Looker looker);
   // Counts the box as touched for every looker.
   void Touch(const QRect& box);
-  // How many times drawings changed the surface since it was made: while the count stays, every
-  // pixel is as it was.
-  std::uint64_t Drawings() const { return drawings_; }
 
   // While a clip is set, the drawings change only the pixels inside it (in the surface's own
   // pixels): a drawing done anew inside the clip leaves the surface as drawing it all would, when
@@ -260,9 +263,9 @@ class Surface {
 
   std::vector<KeptOperation> kept_;
   std::size_t keptAfterPruning_ = 0;
+  std::uint64_t drawnSoFar_ = 0;
 
   std::array<QRect, 2> touched_;
-  std::uint64_t drawings_ = 0;
   std::array<int, 2> scrolledUp_{};
   QRect clip_;
   QImage image_;
