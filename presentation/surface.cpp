@@ -319,12 +319,8 @@ void Surface::SetBackColor(Rgb colour) {
   gamePictureCurrent_ = true;
   kept_.clear();
   keptAfterPruning_ = 0;
-  ++drawnSoFar_;
+  wipedAt_ = ++drawnSoFar_;
   TouchAll();
-}
-
-QRect Surface::TakeTouched(Looker looker) {
-  return std::exchange(touched_[static_cast<std::size_t>(looker)], QRect());
 }
 
 QRect Surface::ClipAt(double scale) const {
@@ -336,7 +332,7 @@ QRect Surface::ClipAt(double scale) const {
 void Surface::Touch(const QRect& box) {
   const QRect inside = box.intersected(Clipped() ? clip_ & image_.rect() : image_.rect());
   if (inside.isEmpty()) return;
-  for (QRect& touched : touched_) touched |= inside;
+  touched_ |= inside;
 }
 
 namespace {
@@ -359,8 +355,8 @@ void Surface::ScrollUp(int dy) {
   if (Enlarged()) view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
   const QRect all = image_.rect();
   const QRect uncovered(0, all.height() - dy, all.width(), dy);
-  for (QRect& touched : touched_) touched = (touched.translated(0, -dy) & all) | (uncovered & all);
-  for (int& scrolled : scrolledUp_) scrolled += dy;
+  touched_ = (touched_.translated(0, -dy) & all) | (uncovered & all);
+  scrolledUp_ += dy;
   // What was drawn moves up with the pixels, and no longer reaches the uncovered strip.
   for (KeptOperation& o : kept_) {
     o.Clip = (o.Clip.isNull() ? all : o.Clip).translated(0, -dy) & all;
@@ -400,7 +396,7 @@ void Surface::Resize(int width, int height) {
   for (KeptOperation& o : kept_) o.Clip = o.Clip.isNull() ? old : o.Clip & old;
   image_ = Regrown(image_, QSize(width, height), back_);
   DropEmpty();
-  ++drawnSoFar_;
+  wipedAt_ = ++drawnSoFar_;
   if (Enlarged())
     view_.Adopt(Regrown(view_.Image(), ScaledBox(image_.rect(), viewScale_).size(), back_));
   TouchAll();
@@ -638,6 +634,14 @@ QRect Surface::ReachOf(const KeptOperation& o) const {
   return reach & image_.rect();
 }
 
+QRect Surface::DrawnSince(std::uint64_t count) const {
+  if (wipedAt_ > count) return image_.rect();
+  // An operation left out since lies under a later one, which holds its place.
+  QRect box;
+  for (auto it = kept_.rbegin(); it != kept_.rend() && it->Order > count; ++it) box |= ReachOf(*it);
+  return box;
+}
+
 bool Surface::DrewLast(const DrawnParts& parts) const {
   if (parts.size() > kept_.size()) return false;
   return std::equal(parts.begin(), parts.end(),
@@ -650,7 +654,7 @@ bool Surface::DrewLast(const DrawnParts& parts) const {
 void Surface::Keep(KeptOperation operation) {
   const QRect reach = ReachOf(operation);
   if (reach.isEmpty()) return;
-  ++drawnSoFar_;
+  operation.Order = ++drawnSoFar_;
   // An opaque operation over the whole surface hides all that went before.
   if (Opaque(operation) && reach == image_.rect()) {
     kept_.clear();
@@ -701,6 +705,8 @@ void Surface::TakePicture(const Surface& other) {
   const double scale = viewScale_;
   const bool keeps = keepsGamePicture_;
   *this = other;
+  // The picture taken counts as drawn anew, over the whole surface.
+  wipedAt_ = ++drawnSoFar_;
   if (scale == viewScale_ && keeps == keepsGamePicture_) {
     TouchAll();
     return;

@@ -85,6 +85,7 @@ struct KeptOperation {
   Picture Tiles;                  // the picture a tile comes from
   QRect Source;                   // the part of it
   std::uint64_t Fingerprint = 0;  // of all that decides its pixels, as DrawnPart has it
+  std::uint64_t Order = 0;        // the surface's count when it was drawn
 };
 
 // Folds the values that decide a drawing into one 64-bit fingerprint.
@@ -178,14 +179,14 @@ class Surface {
   // been drawn here.
   void TakePicture(const Surface& other);
 
-  // Who looks at what the drawings changed: the window, which shows the changed part, and the
-  // field's pass, which leaves alone a field that nothing touched since it drew it.
-  enum class Looker { Window, FieldPass };
-  // The box of the surface, in its own pixels, that the drawings touched since the looker last
-  // took it; empty when none did.
-  const QRect& Touched(Looker looker) const { return touched_[static_cast<std::size_t>(looker)]; }
-  QRect TakeTouched(Looker looker);
-  // Counts the box as touched for every looker.
+  // The box of the surface, in its own pixels, that the operations and wipes since the count
+  // (DrawnSoFar) may have changed; all of it after a wipe or a resize.
+  QRect DrawnSince(std::uint64_t count) const;
+
+  // The box of the surface, in its own pixels, that the drawings touched since the window last
+  // took it to show; empty when none did.
+  QRect TakeTouched() { return std::exchange(touched_, QRect()); }
+  // Counts the box as touched.
   void Touch(const QRect& box);
 
   // While a clip is set, the drawings change only the pixels inside it (in the surface's own
@@ -218,16 +219,14 @@ class Surface {
   }
 
   // Moves every pixel of the surface up by `dy` of its own pixels on every image it keeps, as
-  // its contents move when the field rises. What the lookers had not yet taken moves with the
+  // its contents move when the field rises. What the window had not yet taken moves with the
   // pixels; the strip uncovered at the bottom, left in the back colour, counts as touched.
   // Only a move that lands every pixel of the view on a pixel, as `ScrollsExactly` tells, keeps
   // the view as drawing it there would have made it.
   bool ScrollsExactly(int dy) const;
   void ScrollUp(int dy);
-  // How far the pixels moved up since the looker last took it.
-  int TakeScrolledUp(Looker looker) {
-    return std::exchange(scrolledUp_[static_cast<std::size_t>(looker)], 0);
-  }
+  // How far the pixels moved up since the window last took it.
+  int TakeScrolledUp() { return std::exchange(scrolledUp_, 0); }
 
   // The pen, fill, font and mode, as one piece.
   struct Pen {
@@ -264,9 +263,10 @@ class Surface {
   std::vector<KeptOperation> kept_;
   std::size_t keptAfterPruning_ = 0;
   std::uint64_t drawnSoFar_ = 0;
+  std::uint64_t wipedAt_ = 0;  // the count at the last wipe or resize
 
-  std::array<QRect, 2> touched_;
-  std::array<int, 2> scrolledUp_{};
+  QRect touched_;
+  int scrolledUp_ = 0;
   QRect clip_;
   QImage image_;
   RisingImage view_;  // empty at scale 1, where the view is the image itself

@@ -246,12 +246,11 @@ QRegion ScreenWidget::OnWidget(const QRegion& device) const {
 void ScreenWidget::RefreshIfChanged() {
   // Each surface tells the part its drawings touched since the window last showed it; only that
   // part and the places of the controls that changed are painted anew.
-  using Looker = Surface::Looker;
-  const QRect window = OnWindow(form_.Window, form_.Window.TakeTouched(Looker::Window));
+  const QRect window = OnWindow(form_.Window, form_.Window.TakeTouched());
   Surface& fieldSurface = form_.FIELD;
-  const QRect field = OnWindow(fieldSurface, fieldSurface.TakeTouched(Looker::Window));
-  const int fieldScrolled = fieldSurface.TakeScrolledUp(Looker::Window);
-  const QRect records = OnWindow(form_.KIROKU, form_.KIROKU.TakeTouched(Looker::Window));
+  const QRect field = OnWindow(fieldSurface, fieldSurface.TakeTouched());
+  const int fieldScrolled = fieldSurface.TakeScrolledUp();
+  const QRect records = OnWindow(form_.KIROKU, form_.KIROKU.TakeTouched());
   ControlChanges controls = ChangedControls();
 
   // A wipe of the window's own image (a new back colour) also changes the margins around the
