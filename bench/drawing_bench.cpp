@@ -8,6 +8,7 @@
 #include "playfield/carrying.h"
 #include "playfield/pop_texts.h"
 #include "playfield/rising.h"
+#include "presentation/arrow_menu.h"
 #include "presentation/field_drawing.h"
 #include "presentation/field_pass.h"
 #include "presentation/form.h"
@@ -194,6 +195,21 @@ void BM_DrawingPart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawingPart)->DenseRange(FieldPart, PanelPart)->Unit(benchmark::kMicrosecond);
+
+// A menu pass with the arrow at rest, which most passes of a menu are: it draws nothing.
+void BM_ArrowAtRest(benchmark::State& state) {
+  ScriptedPlatform sys;
+  Form1 form(sys);
+  Surface& window = form.Window;
+  window.SetViewScale(static_cast<double>(state.range(0)), false);
+  const GlidingArrow arrow{120, 345, 30, 150, White, 120, 350, 25, 25, 0x7777FF, 0xFFFFFF};
+  DrawGlidingArrow(window, arrow, 2, 0, 0);
+  for (auto _ : state) {
+    DrawGlidingArrow(window, arrow, 2, 0, 0);
+    benchmark::DoNotOptimize(window.DrawnSoFar());
+  }
+}
+BENCHMARK(BM_ArrowAtRest)->DenseRange(1, 3, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

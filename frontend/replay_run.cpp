@@ -29,9 +29,11 @@ struct FormPicture {
         RecordErase(f.RecordErase) {}
   void PutBack(Form1& f) const {
     f.State = State;
-    f.Window = Window;
-    f.FIELD = FIELD;
-    f.KIROKU = KIROKU;
+    // The surfaces come back at the scale the window shows them at now, which may have changed
+    // while the replay ran.
+    f.Window.TakePicture(Window);
+    f.FIELD.TakePicture(FIELD);
+    f.KIROKU.TakePicture(KIROKU);
     f.MOJI = MOJI;
     f.Label2 = Label2;
     f.Label2CopyExists = Label2CopyExists;
@@ -43,8 +45,6 @@ struct FormPicture {
     f.INTRO = INTRO;
     f.OVERWORK = OVERWORK;
     f.RecordErase = RecordErase;
-    // The window showed the replay's pictures: it shows the surfaces anew, whole.
-    for (Surface* s : {&f.Window, &f.FIELD, &f.KIROKU}) s->Touch(s->Image().rect());
   }
   GameState State;
   Surface Window, FIELD, KIROKU;

@@ -123,15 +123,14 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
     if (item == QuitItem) throw QuitSignal{};
     return false;
   };
-  RunArrowMenu(
-      f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
-      [&f, shown = ShownArrow{}](int item, std::int16_t slide, std::int16_t drift) mutable {
-        DrawGlidingArrow(
-            f.Window,
-            {ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White,
-             ArrowColumnLeft, MenuTop, MenuPitch, SlideSteps, ArrowOutline, ArrowFace},
-            item, slide, drift, shown);
-      });
+  RunArrowMenu(f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
+               [&f](int item, std::int16_t slide, std::int16_t drift) {
+                 DrawGlidingArrow(
+                     f.Window,
+                     {ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White,
+                      ArrowColumnLeft, MenuTop, MenuPitch, SlideSteps, ArrowOutline, ArrowFace},
+                     item, slide, drift);
+               });
   return outcome;
 }
 

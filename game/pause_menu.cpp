@@ -124,9 +124,8 @@ void PauseMenu(Form1& f) {
     return item == QuitItem;
   };
   RunArrowMenu(sys, f.News, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
-               [&m, arrow = PauseArrow(m), shown = ShownArrow{}](int item, std::int16_t slide,
-                                                                 std::int16_t wiggle) mutable {
-                 DrawGlidingArrow(m.Field, arrow, item, slide, wiggle, shown);
+               [&m, arrow = PauseArrow(m)](int item, std::int16_t slide, std::int16_t wiggle) {
+                 DrawGlidingArrow(m.Field, arrow, item, slide, wiggle);
                });
 
   // The settle keeps the choosing key from acting in the game at once.

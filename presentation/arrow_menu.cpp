@@ -58,7 +58,7 @@ bool ClearedFirst(const DrawnParts& parts) {
 }  // namespace
 
 void DrawGlidingArrow(Surface& s, const GlidingArrow& a, int item, std::int16_t slide,
-                      std::int16_t drift, ShownArrow& shown) {
+                      std::int16_t drift) {
   const auto squared = static_cast<std::int16_t>(slide * std::abs(slide));
   const std::int16_t x = RoundToInt16(a.Left + drift / 10.0);
   const std::int16_t y =
@@ -70,19 +70,12 @@ void DrawGlidingArrow(Surface& s, const GlidingArrow& a, int item, std::int16_t 
     PrintOutlined(s, x, static_cast<std::int16_t>(y - a.Raise), "⇒", a.Outline, a.Face);
     s.Font.Stretch = SurfaceFont{}.Stretch;
   };
-  const auto made = [&] {
-    return ShownArrow::Made{
-        a, x, y, s.SavedPen(), s.ClipAt(s.ViewScale()), s.ViewScale(), s.KeepsGamePicture()};
-  };
-  if (s.Drawings() == shown.Drawings && shown.From == made() && ClearedFirst(shown.Parts)) return;
+  // The surface's last drawings are this very column and arrow: drawn again, the column's clear
+  // wipes all the rest first, so the same pixels come out.
   DrawnParts parts;
   s.NoteInto(&parts);
   draw();
   s.NoteInto(nullptr);
-  if (s.Drawings() == shown.Drawings && parts == shown.Parts && ClearedFirst(parts)) {
-    shown.From = made();
-    return;
-  }
+  if (ClearedFirst(parts) && s.DrewLast(parts)) return;
   draw();
-  shown = {std::move(parts), s.Drawings(), made()};
 }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "playfield/happenings.h"
 #include "presentation/colours.h"
@@ -45,26 +44,8 @@ struct GlidingArrow {
   bool operator==(const GlidingArrow&) const = default;
 };
 
-// The arrow as it was last drawn. Most passes would draw it again exactly as it is, over a
-// column that nothing else touched since: those passes leave the surface alone.
-struct ShownArrow {
-  DrawnParts Parts;
-  std::uint64_t Drawings = ~std::uint64_t{0};  // the surface's count after the drawing
-  // What the drawing was made of: the same again on an untouched surface makes the same parts,
-  // which need not even be noted.
-  struct Made {
-    GlidingArrow Arrow;
-    std::int16_t X, Y;
-    Surface::Pen Pen;  // as the drawing left it
-    QRect Clip;
-    double Scale;
-    bool KeepsGamePicture;
-    bool operator==(const Made&) const = default;
-  };
-  std::optional<Made> From;
-};
-
 // The arrow glides from the old item to the new one, fast at first and slowing at the end, and
-// creeps sideways over the drift period.
+// creeps sideways over the drift period. Most passes would draw it again exactly as the surface
+// last drew it: those leave the surface alone.
 void DrawGlidingArrow(Surface& s, const GlidingArrow& arrow, int item, std::int16_t slide,
-                      std::int16_t drift, ShownArrow& shown);
+                      std::int16_t drift);

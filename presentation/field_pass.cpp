@@ -101,13 +101,15 @@ int RowsRisen(const GameState& shown, const GameState& found) {
 
 void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   Surface& field = f.FIELD;
-  if (drawn_ && field.Touched(Surface::Looker::FieldPass).isEmpty() && found == shown_) return;
+  if (drawn_ && field.DrawnSoFar() == drawnTo_ && found == shown_) return;
+  // What else drew on the field since this pass last did.
+  const QRect drawnElsewhere = drawn_ ? field.DrawnSince(drawnTo_) : QRect();
   // A field that rose moves its picture up with it, so that the parts of the picture are
   // compared with those drawn a few rows lower before: only what the rise changed is drawn anew.
   const int risenPixels = drawn_ ? RowsRisen(shown_, found) * CellHeight : 0;
   const int scrolled = risenPixels > 0 && field.ScrollsExactly(risenPixels) ? risenPixels : 0;
   field.ScrollUp(scrolled);
-  const QRect touched = field.Touched(Surface::Looker::FieldPass);
+  const QRect touched = drawnElsewhere.translated(0, -scrolled) & field.Image().rect();
   // The parts of the picture are noted first, without drawing; each box where it can differ
   // from what the field shows is then drawn anew, starting from the same pen.
   const Surface::Pen pen = field.SavedPen();
@@ -124,6 +126,9 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
     stale = WhereTheyDiffer(shownParts_, parts_);
     for (QRect& box : stale) box.translate(0, -scrolled);
     if (!touched.isEmpty()) stale.push_back(touched);
+    // The strip that the rise uncovered shows the back colour until it is drawn.
+    const QRect all = field.Image().rect();
+    if (scrolled != 0) stale.push_back(QRect(0, all.height() - scrolled, all.width(), scrolled));
   } else {
     stale.push_back(field.Image().rect());
   }
@@ -133,11 +138,10 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
     DrawPicture(f, found, left);
   }
   field.ClearClip();
-  field.TakeTouched(Surface::Looker::FieldPass);
-  field.TakeScrolledUp(Surface::Looker::FieldPass);
   // The parts are kept as drawn where the field stands now, for the next pass to compare with.
   if (scrolled != 0) noteParts(QPoint());
   std::swap(shownParts_, parts_);
   shown_ = found;
   drawn_ = true;
+  drawnTo_ = field.DrawnSoFar();
 }

@@ -24,7 +24,8 @@ class FieldPass {
 
  private:
   bool drawn_ = false;
-  GameState shown_;        // what the pass found when it last drew
-  DrawnParts shownParts_;  // the parts it drew it with, by fingerprint
-  DrawnParts parts_;       // the parts of this pass, kept to spare an allocation a pass
+  std::uint64_t drawnTo_ = 0;  // the field's count of drawings when the pass last drew
+  GameState shown_;            // what the pass found when it last drew
+  DrawnParts shownParts_;      // the parts it drew it with, by fingerprint
+  DrawnParts parts_;           // the parts of this pass, kept to spare an allocation a pass
 };

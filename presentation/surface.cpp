@@ -1,6 +1,7 @@
 #include "presentation/surface.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -127,8 +128,8 @@ const QImage& ScaledPicture(Surface& s, const QImage& picture, int scale) {
 
 // A picture drawn only once, at its own size: enlarged pixel for pixel at a whole scale, else
 // painted without smoothing.
-void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
-  const bool invert = s.Mode == DrawMode::Invert;
+void CopyPixels(Surface& s, const QImage& picture, const QRect& target, const QRect& source,
+                bool invert) {
   s.DrawOnEveryImage([&](QImage& image, double scale) {
     if (IsWhole(scale)) {
       const int whole = static_cast<int>(scale);
@@ -215,15 +216,14 @@ enum class Operation : unsigned { Fill, Frame, Print, Tile, Clear };
 
 // The box of the game's pixels that printing the text at the pen changes, on every image the
 // surface draws on.
-QRect PrintedBox(Surface& s, const std::string& text, Rgb ink) {
+QRect PrintedBox(Surface& s, const KeptOperation& o) {
   PrintCache& cache = s.Prints();
   QRect box;
   const auto addAt = [&](double scale) {
-    const PrintCache::Font& font = FontFor(cache, s.Font, scale);
-    const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, ink);
+    const PrintCache::Font& font = FontFor(cache, o.Font, scale);
+    const PrintCache::Print& print = KeptPrint(cache, o.Font, font, o.Text, o.Ink);
     if (print.Ink.isNull()) return;
-    const QPoint at(Round(s.CurrentX * scale) + print.Offset.x(),
-                    Round(s.CurrentY * scale) + print.Offset.y());
+    const QPoint at(Round(o.X * scale) + print.Offset.x(), Round(o.Y * scale) + print.Offset.y());
     box |= Surface::InGamePixels(QRect(at, print.Ink.size()), scale);
   };
   addAt(s.ViewScale());
@@ -317,11 +317,10 @@ void Surface::SetBackColor(Rgb colour) {
   image_.fill(ToQColor(colour));
   if (Enlarged()) view_.Image().fill(ToQColor(colour));
   gamePictureCurrent_ = true;
+  kept_.clear();
+  keptAfterPruning_ = 0;
+  wipedAt_ = ++drawnSoFar_;
   TouchAll();
-}
-
-QRect Surface::TakeTouched(Looker looker) {
-  return std::exchange(touched_[static_cast<std::size_t>(looker)], QRect());
 }
 
 QRect Surface::ClipAt(double scale) const {
@@ -333,9 +332,12 @@ QRect Surface::ClipAt(double scale) const {
 void Surface::Touch(const QRect& box) {
   const QRect inside = box.intersected(Clipped() ? clip_ & image_.rect() : image_.rect());
   if (inside.isEmpty()) return;
-  ++drawings_;
-  for (QRect& touched : touched_) touched |= inside;
+  touched_ |= inside;
 }
+
+namespace {
+std::uint64_t FingerprintOf(const KeptOperation& o, QPoint d);
+}  // namespace
 
 // Every drawing places its pixels by rounding its edges to the nearest pixel, halves to even:
 // a move by an even number of the view's pixels keeps each edge's rounding. The view's scale is
@@ -353,8 +355,17 @@ void Surface::ScrollUp(int dy) {
   if (Enlarged()) view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
   const QRect all = image_.rect();
   const QRect uncovered(0, all.height() - dy, all.width(), dy);
-  for (QRect& touched : touched_) touched = (touched.translated(0, -dy) & all) | (uncovered & all);
-  for (int& scrolled : scrolledUp_) scrolled += dy;
+  touched_ = (touched_.translated(0, -dy) & all) | (uncovered & all);
+  scrolledUp_ += dy;
+  // What was drawn moves up with the pixels, and no longer reaches the uncovered strip.
+  for (KeptOperation& o : kept_) {
+    o.Clip = (o.Clip.isNull() ? all : o.Clip).translated(0, -dy) & all;
+    o.Box.translate(0, -dy);
+    o.Y -= dy;
+    o.Fingerprint = FingerprintOf(o, QPoint());
+  }
+  DropEmpty();
+  ++drawnSoFar_;
 }
 
 // The game's pixels that a box of the view, enlarged by the scale, lies on.
@@ -380,109 +391,31 @@ QImage Regrown(const QImage& image, QSize size, Rgb back) {
 
 void Surface::Resize(int width, int height) {
   if (width == image_.width() && height == image_.height()) return;
+  // What was drawn stays inside the old size; the rest shows the back colour.
+  const QRect old = image_.rect();
+  for (KeptOperation& o : kept_) o.Clip = o.Clip.isNull() ? old : o.Clip & old;
   image_ = Regrown(image_, QSize(width, height), back_);
+  DropEmpty();
+  wipedAt_ = ++drawnSoFar_;
   if (Enlarged())
     view_.Adopt(Regrown(view_.Image(), ScaledBox(image_.rect(), viewScale_).size(), back_));
   TouchAll();
 }
 
-namespace {
-QImage ResizedSmoothly(const QImage& image, QSize size) {
-  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-      .convertToFormat(QImage::Format_RGB32);
-}
-}  // namespace
-
 void Surface::SetViewScale(double scale, bool alsoGamePicture) {
   constexpr double SmallestScale = 0.1;
   scale = std::max(scale, SmallestScale);
   if (scale == viewScale_ && alsoGamePicture == keepsGamePicture_) return;
-  // What shows now carries over: the game's own picture enlarged pixel for pixel while it holds
-  // everything drawn, else the last view enlarged or reduced smoothly.
-  if (scale == 1.0) {
-    if (!gamePictureCurrent_) image_ = ResizedSmoothly(view_.Image(), image_.size());
-    view_.Adopt(QImage());
-    gamePictureCurrent_ = true;
-  } else if (gamePictureCurrent_) {
-    view_.Adopt(image_.scaled(ScaledBox(image_.rect(), scale).size(), Qt::IgnoreAspectRatio,
-                              Qt::FastTransformation));
-  } else if (scale != viewScale_) {
-    view_.Adopt(ResizedSmoothly(view_.Image(), ScaledBox(image_.rect(), scale).size()));
-  }
   viewScale_ = scale;
   keepsGamePicture_ = alsoGamePicture;
-  // Kept from now on, the game's picture starts from the view as it is.
-  if (alsoGamePicture && !gamePictureCurrent_) {
-    image_ = ResizedSmoothly(view_.Image(), image_.size());
-    gamePictureCurrent_ = true;
-  }
+  view_.Adopt(Enlarged() ? QImage(ScaledBox(image_.rect(), scale).size(), QImage::Format_RGB32)
+                         : QImage());
+  DrawAfresh();
   TouchAll();
 }
 
 Rgb Surface::PixelAt(int x, int y) const {
   return image_.pixel(x, y) & 0xFFFFFF;
-}
-
-void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
-  const QRect box = BoxPixels(s, x, y, width, height);
-  const Rgb ink = InkOf(s, colour);
-  if (!s.Draws(box, [&](QPoint d) { return Fingerprint(Operation::Fill, box.translated(d), ink); }))
-    return;
-  FillPixels(s, box, ink);
-}
-
-void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb colour) {
-  FillBox(s, std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1), colour);
-}
-
-void FrameBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
-  const QRect outer = BoxPixels(s, x, y, width, height);
-  const int pen = std::max(1, s.DrawWidth);
-  const bool solid = s.Fill == FillStyle::Solid;
-  const Rgb ink = InkOf(s, colour);
-  const Rgb fill = InkOf(s, s.FillColor);
-  if (!s.Draws(outer, [&](QPoint d) {
-        return Fingerprint(Operation::Frame, outer.translated(d), pen, solid, fill, ink);
-      }))
-    return;
-  // The edges cover the frame's rim, so the fill needs only the inside.
-  if (solid) FillPixels(s, outer.adjusted(pen, pen, -pen, -pen), fill);
-  FillPixels(s, QRect(outer.left(), outer.top(), outer.width(), pen), ink);
-  FillPixels(s, QRect(outer.left(), outer.bottom() - pen + 1, outer.width(), pen), ink);
-  FillPixels(s, QRect(outer.left(), outer.top(), pen, outer.height()), ink);
-  FillPixels(s, QRect(outer.right() - pen + 1, outer.top(), pen, outer.height()), ink);
-}
-
-void PrintAt(Surface& s, const std::string& text) {
-  PrintCache& cache = s.Prints();
-  const Rgb ink = InkOf(s, s.ForeColor);
-  const auto fingerprint = [&](QPoint d) {
-    return Fingerprint(Operation::Print, s.CurrentX + d.x(), s.CurrentY + d.y(), s.Font.Size,
-                       s.Font.Bold, s.Font.Italic, s.Font.Stretch, ink, text);
-  };
-  if (!s.Draws(PrintedBox(s, text, ink), fingerprint)) {
-    s.CurrentX += AdvanceOf(cache, s.Font, text);
-    return;
-  }
-  // The view's text is laid out anew at its own size, so it is as sharp as the game's; the pen
-  // moves by the game's advance.
-  s.DrawOnEveryImage([&](QImage& image, double scale) {
-    const PrintCache::Font& font = FontFor(cache, s.Font, scale);
-    const PrintCache::Print& print = KeptPrint(cache, s.Font, font, text, ink);
-    if (print.Ink.isNull()) return QRect();
-    const QPoint at(Round(s.CurrentX * scale) + print.Offset.x(),
-                    Round(s.CurrentY * scale) + print.Offset.y());
-    QPainter p;
-    Begin(p, image);
-    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
-    p.drawImage(at, print.Ink);
-    return QRect(at, print.Ink.size());
-  });
-  s.CurrentX += AdvanceOf(cache, s.Font, text);
-}
-
-void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height) {
-  PaintTile(s, picture, x, y, width, height, 0, 0, picture.width(), picture.height());
 }
 
 namespace {
@@ -541,33 +474,313 @@ QRect DrawResized(Surface& s, QImage& image, double scale, const QImage& picture
   return to.intersected(image.rect() & clip);
 }
 
-bool DrawsTile(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
-  const bool invert = s.Mode == DrawMode::Invert;
-  return s.Draws(target, [&](QPoint d) {
-    return Fingerprint(Operation::Tile, picture.cacheKey(), target.translated(d), source, invert);
+// What each kind of operation draws, from what the surface keeps of it.
+void DrawFill(Surface& s, const KeptOperation& o) {
+  FillPixels(s, o.Box, o.Ink);
+}
+
+void DrawFrame(Surface& s, const KeptOperation& o) {
+  const QRect& outer = o.Box;
+  const int pen = o.Pen;
+  // The edges cover the frame's rim, so the fill needs only the inside.
+  if (o.Solid) FillPixels(s, outer.adjusted(pen, pen, -pen, -pen), o.Inside);
+  FillPixels(s, QRect(outer.left(), outer.top(), outer.width(), pen), o.Ink);
+  FillPixels(s, QRect(outer.left(), outer.bottom() - pen + 1, outer.width(), pen), o.Ink);
+  FillPixels(s, QRect(outer.left(), outer.top(), pen, outer.height()), o.Ink);
+  FillPixels(s, QRect(outer.right() - pen + 1, outer.top(), pen, outer.height()), o.Ink);
+}
+
+// The view's text is laid out anew at its own size, so it is as sharp as the game's.
+void DrawPrint(Surface& s, const KeptOperation& o) {
+  PrintCache& cache = s.Prints();
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
+    const PrintCache::Font& font = FontFor(cache, o.Font, scale);
+    const PrintCache::Print& print = KeptPrint(cache, o.Font, font, o.Text, o.Ink);
+    if (print.Ink.isNull()) return QRect();
+    const QPoint at(Round(o.X * scale) + print.Offset.x(), Round(o.Y * scale) + print.Offset.y());
+    QPainter p;
+    Begin(p, image);
+    if (s.Clipped()) p.setClipRect(s.ClipAt(scale));
+    p.drawImage(at, print.Ink);
+    return QRect(at, print.Ink.size());
   });
 }
 
-void PaintImageTile(Surface& s, const QImage& picture, const QRect& target, const QRect& source) {
+void DrawImageTile(Surface& s, const QImage& picture, const QRect& target, const QRect& source,
+                   bool invert) {
   if (target.size() == source.size() && picture.format() == QImage::Format_RGB32 &&
       WritesDirectly(s.Image())) {
-    CopyPixels(s, picture, target, source);
+    CopyPixels(s, picture, target, source, invert);
     return;
   }
-  const bool invert = s.Mode == DrawMode::Invert;
   // Painted without smoothing: a tile drawn smaller or larger keeps hard pixel edges.
   s.DrawOnEveryImage([&](QImage& image, double scale) {
     return DrawResized(s, image, scale, picture, source, Scaled(target, scale), invert, false);
   });
 }
 
+// A picture drawn at several sizes: the view takes the nearest drawn size at least as large.
+void DrawSizedTile(Surface& s, const KeptOperation& o) {
+  if (!s.Enlarged()) {
+    DrawImageTile(s, o.Tiles.Image, o.Box, o.Source, o.Invert);
+    return;
+  }
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
+    const int drawnScale = o.Tiles.DrawnScaleFor(scale);
+    const QImage& drawn = o.Tiles.DrawnAt(drawnScale);
+    const QRect to = Scaled(o.Box, scale);
+    const QRect from = Scaled(o.Source, drawnScale);
+    if (to.size() == from.size() && drawn.format() == QImage::Format_RGB32 && WritesDirectly(image))
+      return CopyImage(image, o.Invert, drawn, to, from, s.ClipAt(scale));
+    return DrawResized(s, image, scale, drawn, from, to, o.Invert, drawnScale != scale);
+  });
+}
+
+void DrawTile(Surface& s, const KeptOperation& o) {
+  if (o.Sized) {
+    DrawSizedTile(s, o);
+  } else {
+    DrawImageTile(s, o.Tiles.Image, o.Box, o.Source, o.Invert);
+  }
+}
+
+void DrawClear(Surface& s, const KeptOperation& o) {
+  s.DrawOnEveryImage([&](QImage& image, double scale) {
+    if (s.Clipped()) return FillImage(image, s.ClipAt(scale), o.Ink);
+    image.fill(ToQColor(o.Ink));
+    return image.rect();
+  });
+}
+
+void DrawKept(Surface& s, const KeptOperation& o) {
+  using Kind = KeptOperation::Kind;
+  switch (o.What) {
+    case Kind::Fill:
+      return DrawFill(s, o);
+    case Kind::Frame:
+      return DrawFrame(s, o);
+    case Kind::Print:
+      return DrawPrint(s, o);
+    case Kind::Tile:
+      return DrawTile(s, o);
+    case Kind::Clear:
+      return DrawClear(s, o);
+  }
+}
+
+// All that decides an operation's pixels, as if drawn moved by `d`.
+std::uint64_t FingerprintOf(const KeptOperation& o, QPoint d) {
+  using Kind = KeptOperation::Kind;
+  switch (o.What) {
+    case Kind::Fill:
+      return Fingerprint(Operation::Fill, o.Box.translated(d), o.Ink);
+    case Kind::Frame:
+      return Fingerprint(Operation::Frame, o.Box.translated(d), o.Pen, o.Solid, o.Inside, o.Ink);
+    case Kind::Print:
+      return Fingerprint(Operation::Print, o.X + d.x(), o.Y + d.y(), o.Font.Size, o.Font.Bold,
+                         o.Font.Italic, o.Font.Stretch, o.Ink, o.Text);
+    case Kind::Tile:
+      return Fingerprint(Operation::Tile, o.Tiles.Image.cacheKey(), o.Box.translated(d), o.Source,
+                         o.Invert);
+    case Kind::Clear:
+      break;
+  }
+  // A clear covers the whole surface wherever it is moved.
+  return Fingerprint(Operation::Clear, o.Ink);
+}
+
+// An operation drawn where the surface's clip lets it, and kept as what the surface shows; one
+// that is only noted or lies wholly outside the clip draws nothing.
+void Perform(Surface& s, KeptOperation o, const QRect& box) {
+  if (!s.Draws(box, [&](QPoint d) { return FingerprintOf(o, d); })) return;
+  o.Clip = s.Clipped() ? s.ClipAt(1.0) : QRect();
+  if (s.Clipped() && o.Clip.isEmpty()) return;  // the clip lies off the surface
+  o.Fingerprint = FingerprintOf(o, QPoint());
+  DrawKept(s, o);
+  s.Keep(std::move(o));
+}
+
+// An opaque operation hides all that was drawn before it inside its box.
+bool Opaque(const KeptOperation& o) {
+  using Kind = KeptOperation::Kind;
+  switch (o.What) {
+    case Kind::Fill:
+    case Kind::Clear:
+      return true;
+    case Kind::Frame:
+      return o.Solid;
+    case Kind::Tile:
+      return !o.Tiles.Image.hasAlphaChannel();
+    case Kind::Print:
+      break;
+  }
+  return false;
+}
+
+// A surface keeps at least this many operations before it first leaves out covered ones, and
+// then leaves them out whenever its record has doubled.
+constexpr std::size_t FewestBeforePruning = 64;
+
+}  // namespace
+
+QRect Surface::ReachOf(const KeptOperation& o) const {
+  QRect reach = o.What == KeptOperation::Kind::Clear ? image_.rect() : o.Box;
+  // Glyphs laid out at another scale may reach a little past the ink at this one.
+  if (o.What == KeptOperation::Kind::Print) {
+    const int margin = PointsToPixels(o.Font.Size) / 2 + 2;
+    reach.adjust(-margin, -margin, margin, margin);
+  }
+  if (!o.Clip.isNull()) reach &= o.Clip;
+  return reach & image_.rect();
+}
+
+QRect Surface::DrawnSince(std::uint64_t count) const {
+  if (wipedAt_ > count) return image_.rect();
+  // An operation left out since lies under a later one, which holds its place.
+  QRect box;
+  for (auto it = kept_.rbegin(); it != kept_.rend() && it->Order > count; ++it) box |= ReachOf(*it);
+  return box;
+}
+
+bool Surface::DrewLast(const DrawnParts& parts) const {
+  if (parts.size() > kept_.size()) return false;
+  return std::equal(parts.begin(), parts.end(),
+                    kept_.end() - static_cast<std::ptrdiff_t>(parts.size()),
+                    [](const DrawnPart& part, const KeptOperation& o) {
+                      return o.Clip.isNull() && part.Fingerprint == o.Fingerprint;
+                    });
+}
+
+void Surface::Keep(KeptOperation operation) {
+  const QRect reach = ReachOf(operation);
+  if (reach.isEmpty()) return;
+  operation.Order = ++drawnSoFar_;
+  // An opaque operation over the whole surface hides all that went before.
+  if (Opaque(operation) && reach == image_.rect()) {
+    kept_.clear();
+    keptAfterPruning_ = 0;
+  }
+  kept_.push_back(std::move(operation));
+  if (kept_.size() >= std::max(FewestBeforePruning, 2 * keptAfterPruning_)) Prune();
+}
+
+void Surface::Prune() {
+  // From the newest back: an operation that the opaque ones after it cover wholly shows nowhere.
+  QRegion covered;
+  std::vector<KeptOperation> shown;
+  for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+    const QRect reach = ReachOf(*it);
+    if (reach.isEmpty()) continue;
+    if (covered.boundingRect().contains(reach) && (QRegion(reach) - covered).isEmpty()) continue;
+    if (Opaque(*it)) covered += reach;
+    shown.push_back(std::move(*it));
+  }
+  std::reverse(shown.begin(), shown.end());
+  kept_ = std::move(shown);
+  keptAfterPruning_ = kept_.size();
+}
+
+void Surface::DropEmpty() {
+  std::erase_if(kept_, [&](const KeptOperation& o) { return ReachOf(o).isEmpty(); });
+  keptAfterPruning_ = std::min(keptAfterPruning_, kept_.size());
+}
+
+void Surface::DrawAfresh() {
+  const QRect clip = std::exchange(clip_, QRect());
+  DrawnParts* noting = std::exchange(noting_, nullptr);
+  const bool current = gamePictureCurrent_;
+  if (KeepsGamePicture()) image_.fill(ToQColor(back_));
+  if (Enlarged()) view_.Image().fill(ToQColor(back_));
+  for (const KeptOperation& o : kept_) {
+    clip_ = o.Clip;
+    DrawKept(*this, o);
+  }
+  clip_ = clip;
+  noting_ = noting;
+  // Drawn on the view alone, the game's picture is as it was.
+  gamePictureCurrent_ = KeepsGamePicture() || current;
+}
+
+void Surface::TakePicture(const Surface& other) {
+  const double scale = viewScale_;
+  const bool keeps = keepsGamePicture_;
+  *this = other;
+  // The picture taken counts as drawn anew, over the whole surface.
+  wipedAt_ = ++drawnSoFar_;
+  if (scale == viewScale_ && keeps == keepsGamePicture_) {
+    TouchAll();
+    return;
+  }
+  SetViewScale(scale, keeps);
+}
+
+namespace {
+KeptOperation BoxOperation(KeptOperation::Kind kind, const QRect& box, Rgb ink) {
+  KeptOperation o;
+  o.What = kind;
+  o.Box = box;
+  o.Ink = ink;
+  return o;
+}
+}  // namespace
+
+void FillBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
+  const QRect box = BoxPixels(s, x, y, width, height);
+  Perform(s, BoxOperation(KeptOperation::Kind::Fill, box, InkOf(s, colour)), box);
+}
+
+void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb colour) {
+  FillBox(s, std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1), colour);
+}
+
+void FrameBox(Surface& s, double x, double y, double width, double height, Rgb colour) {
+  const QRect outer = BoxPixels(s, x, y, width, height);
+  KeptOperation o = BoxOperation(KeptOperation::Kind::Frame, outer, InkOf(s, colour));
+  o.Pen = std::max(1, s.DrawWidth);
+  o.Solid = s.Fill == FillStyle::Solid;
+  o.Inside = InkOf(s, s.FillColor);
+  Perform(s, std::move(o), outer);
+}
+
+void PrintAt(Surface& s, const std::string& text) {
+  KeptOperation o;
+  o.What = KeptOperation::Kind::Print;
+  o.Ink = InkOf(s, s.ForeColor);
+  o.Font = s.Font;
+  o.X = s.CurrentX;
+  o.Y = s.CurrentY;
+  o.Text = text;
+  o.Box = PrintedBox(s, o);
+  const QRect box = o.Box;
+  Perform(s, std::move(o), box);
+  // The pen moves by the game's advance.
+  s.CurrentX += AdvanceOf(s.Prints(), s.Font, text);
+}
+
+void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height) {
+  PaintTile(s, picture, x, y, width, height, 0, 0, picture.width(), picture.height());
+}
+
+namespace {
+KeptOperation TileOperation(const Surface& s, double x, double y, double width, double height,
+                            double sourceX, double sourceY, double sourceWidth,
+                            double sourceHeight) {
+  KeptOperation o;
+  o.What = KeptOperation::Kind::Tile;
+  o.Box = TileBox(x, y, width, height);
+  o.Source = TileBox(sourceX, sourceY, sourceWidth, sourceHeight);
+  o.Invert = s.Mode == DrawMode::Invert;
+  return o;
+}
 }  // namespace
 
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
                double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
-  const QRect target = TileBox(x, y, width, height);
-  const QRect source = TileBox(sourceX, sourceY, sourceWidth, sourceHeight);
-  if (DrawsTile(s, picture, target, source)) PaintImageTile(s, picture, target, source);
+  KeptOperation o =
+      TileOperation(s, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight);
+  o.Tiles.Image = picture;
+  const QRect box = o.Box;
+  Perform(s, std::move(o), box);
 }
 
 void PaintTile(Surface& s, const Picture& picture, double x, double y, double width,
@@ -577,38 +790,18 @@ void PaintTile(Surface& s, const Picture& picture, double x, double y, double wi
 
 void PaintTile(Surface& s, const Picture& picture, double x, double y, double width, double height,
                double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
-  const QRect target = TileBox(x, y, width, height);
-  const QRect source = TileBox(sourceX, sourceY, sourceWidth, sourceHeight);
-  if (!DrawsTile(s, picture.Image, target, source)) return;
-  if (!s.Enlarged()) {
-    PaintImageTile(s, picture.Image, target, source);
-    return;
-  }
-  const bool invert = s.Mode == DrawMode::Invert;
-  s.DrawOnEveryImage([&](QImage& image, double scale) {
-    const int drawnScale = picture.DrawnScaleFor(scale);
-    const QImage& drawn = picture.DrawnAt(drawnScale);
-    const QRect to = Scaled(target, scale);
-    const QRect from = Scaled(source, drawnScale);
-    if (to.size() == from.size() && drawn.format() == QImage::Format_RGB32 && WritesDirectly(image))
-      return CopyImage(image, invert, drawn, to, from, s.ClipAt(scale));
-    return DrawResized(s, image, scale, drawn, from, to, invert, drawnScale != scale);
-  });
+  KeptOperation o =
+      TileOperation(s, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight);
+  o.Tiles.Image = picture.Image;
+  o.Tiles.Larger = picture.Larger;
+  o.Sized = true;
+  const QRect box = o.Box;
+  Perform(s, std::move(o), box);
 }
 
 void ClearSurface(Surface& s) {
-  const Rgb ink = InkOf(s, s.BackColor());
-  // A clear covers the whole surface wherever it is moved.
-  if (!s.Draws(s.Image().rect(), [&](QPoint) { return Fingerprint(Operation::Clear, ink); })) {
-    s.CurrentX = 0;
-    s.CurrentY = 0;
-    return;
-  }
-  s.DrawOnEveryImage([&](QImage& image, double scale) {
-    if (s.Clipped()) return FillImage(image, s.ClipAt(scale), ink);
-    image.fill(ToQColor(ink));
-    return image.rect();
-  });
+  Perform(s, BoxOperation(KeptOperation::Kind::Clear, QRect(), InkOf(s, s.BackColor())),
+          s.Image().rect());
   s.CurrentX = 0;
   s.CurrentY = 0;
 }

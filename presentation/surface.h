@@ -65,6 +65,29 @@ struct DrawnPart {
 };
 using DrawnParts = std::vector<DrawnPart>;
 
+// One display operation as the surface keeps it: all that it drew with, so that the surface can
+// draw it again at another scale, under the clip it was drawn under.
+struct KeptOperation {
+  enum class Kind : unsigned char { Fill, Frame, Print, Tile, Clear };
+  Kind What = Kind::Fill;
+  QRect Box;   // what a fill or a frame covers, where a tile goes; a print's ink
+  QRect Clip;  // none when it was drawn unclipped
+  Rgb Ink = 0;
+  Rgb Inside = 0;       // a solid frame's fill
+  int Pen = 1;          // a frame's edge width
+  bool Solid = false;   // a frame filled inside
+  bool Invert = false;  // a tile drawn inverted
+  bool Sized = false;   // a tile from a picture drawn at several sizes
+  SurfaceFont Font;     // a print's
+  double X = 0;         // where a print's pen stood
+  double Y = 0;
+  std::string Text;
+  Picture Tiles;                  // the picture a tile comes from
+  QRect Source;                   // the part of it
+  std::uint64_t Fingerprint = 0;  // of all that decides its pixels, as DrawnPart has it
+  std::uint64_t Order = 0;        // the surface's count when it was drawn
+};
+
 // Folds the values that decide a drawing into one 64-bit fingerprint.
 class Fingerprint {
  public:
@@ -105,8 +128,8 @@ class Surface {
   // operation then draws into a view image at that scale: boxes and texts at full resolution,
   // pictures from their nearest drawn size. The game's own picture at 1× is drawn beside it only
   // where `alsoGamePicture` asks for it (the tests read it); else each operation draws once. A
-  // change of scale carries over what is already drawn, enlarged or reduced, until it is drawn
-  // anew.
+  // change of scale draws what the surface shows anew at the new scale, from the operations it
+  // keeps, so that it is as if the game had drawn it all there.
   void SetViewScale(double scale, bool alsoGamePicture = true);
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
@@ -142,18 +165,29 @@ class Surface {
   int Top = 0;
   bool Visible = true;
 
-  // Who looks at what the drawings changed: the window, which shows the changed part, and the
-  // field's pass, which leaves alone a field that nothing touched since it drew it.
-  enum class Looker { Window, FieldPass };
-  // The box of the surface, in its own pixels, that the drawings touched since the looker last
-  // took it; empty when none did.
-  const QRect& Touched(Looker looker) const { return touched_[static_cast<std::size_t>(looker)]; }
-  QRect TakeTouched(Looker looker);
-  // Counts the box as touched for every looker.
+  // What the surface shows, as the display operations that drew it since it was last wiped,
+  // oldest first: one wholly covered by a later opaque one is left out.
+  const std::vector<KeptOperation>& Drawn() const { return kept_; }
+  // Keeps an operation that is drawn now.
+  void Keep(KeptOperation operation);
+  // Whether the operations drawn last are these, in this order and unclipped.
+  bool DrewLast(const DrawnParts& parts) const;
+  // How many operations and wipes changed the surface since it was made: while the count stays,
+  // every pixel is as it was.
+  std::uint64_t DrawnSoFar() const { return drawnSoFar_; }
+  // Takes what another surface shows, and where, at this surface's own view scale, as if it had
+  // been drawn here.
+  void TakePicture(const Surface& other);
+
+  // The box of the surface, in its own pixels, that the operations and wipes since the count
+  // (DrawnSoFar) may have changed; all of it after a wipe or a resize.
+  QRect DrawnSince(std::uint64_t count) const;
+
+  // The box of the surface, in its own pixels, that the drawings touched since the window last
+  // took it to show; empty when none did.
+  QRect TakeTouched() { return std::exchange(touched_, QRect()); }
+  // Counts the box as touched.
   void Touch(const QRect& box);
-  // How many times drawings changed the surface since it was made: while the count stays, every
-  // pixel is as it was.
-  std::uint64_t Drawings() const { return drawings_; }
 
   // While a clip is set, the drawings change only the pixels inside it (in the surface's own
   // pixels): a drawing done anew inside the clip leaves the surface as drawing it all would, when
@@ -185,16 +219,14 @@ class Surface {
   }
 
   // Moves every pixel of the surface up by `dy` of its own pixels on every image it keeps, as
-  // its contents move when the field rises. What the lookers had not yet taken moves with the
+  // its contents move when the field rises. What the window had not yet taken moves with the
   // pixels; the strip uncovered at the bottom, left in the back colour, counts as touched.
   // Only a move that lands every pixel of the view on a pixel, as `ScrollsExactly` tells, keeps
   // the view as drawing it there would have made it.
   bool ScrollsExactly(int dy) const;
   void ScrollUp(int dy);
-  // How far the pixels moved up since the looker last took it.
-  int TakeScrolledUp(Looker looker) {
-    return std::exchange(scrolledUp_[static_cast<std::size_t>(looker)], 0);
-  }
+  // How far the pixels moved up since the window last took it.
+  int TakeScrolledUp() { return std::exchange(scrolledUp_, 0); }
 
   // The pen, fill, font and mode, as one piece.
   struct Pen {
@@ -219,10 +251,22 @@ class Surface {
 
  private:
   void TouchAll() { Touch(image_.rect()); }
+  // Drops the kept operations that no longer reach the surface.
+  void DropEmpty();
+  // Draws every kept operation again, on every image the surface keeps, from the back colour.
+  void DrawAfresh();
+  // Leaves out the kept operations that later opaque ones cover wholly.
+  void Prune();
+  // The surface's pixels that a kept operation may change.
+  QRect ReachOf(const KeptOperation& operation) const;
 
-  std::array<QRect, 2> touched_;
-  std::uint64_t drawings_ = 0;
-  std::array<int, 2> scrolledUp_{};
+  std::vector<KeptOperation> kept_;
+  std::size_t keptAfterPruning_ = 0;
+  std::uint64_t drawnSoFar_ = 0;
+  std::uint64_t wipedAt_ = 0;  // the count at the last wipe or resize
+
+  QRect touched_;
+  int scrolledUp_ = 0;
   QRect clip_;
   QImage image_;
   RisingImage view_;  // empty at scale 1, where the view is the image itself

@@ -86,7 +86,9 @@ void Paint(QPainter& p, const Control& control, const Painting& with) {
 }
 
 // What the window compares of a control, read in place: the caption, colour, place, width and
-// whether it shows. Only a control that changed has its box worked out and its look copied.
+// whether it shows, as one fingerprint. Only a control whose fingerprint changed has its box
+// worked out.
+const std::string NoText;
 struct Seen {
   const std::string& Text;
   Rgb Fore;
@@ -94,13 +96,10 @@ struct Seen {
   int Top;
   int Width;
   bool Visible;
-  bool Matches(const ControlLook& shown) const {
-    return (Visible ? shown.Text == Text : shown.Text.empty()) && shown.Fore == Fore &&
-           shown.Left == Left && shown.Top == Top && shown.Width == Width &&
-           shown.Visible == Visible;
+  std::uint64_t Print() const {
+    return Fingerprint(Visible ? Text : NoText, Fore, Left, Top, Width, Visible);
   }
 };
-const std::string NoText;
 
 Seen SeenOf(const Label* l) {
   return {l->Text(), l->ForeColor, l->Left, l->Top, 0, l->Visible};
@@ -115,9 +114,10 @@ Seen SeenOf(const Button* b) {
   return {NoText, 0, 0, 0, 0, b->Visible};
 }
 
-bool OnlyItsHeightChanged(const Seen& now, const ControlLook& shown) {
-  return now.Visible && shown.Visible && now.Top != shown.Top && now.Left == shown.Left &&
-         now.Width == shown.Width;
+// A control that shows before and after, moved only up or down.
+bool OnlyItsHeightChanged(const QRect& shown, const QRect& now) {
+  return !shown.isEmpty() && !now.isEmpty() && now.top() != shown.top() &&
+         now.left() == shown.left() && now.width() == shown.width();
 }
 
 // Where a visible control shows, in the game's pixels.
@@ -196,30 +196,25 @@ ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
   // the window anew where it stood and where it stands now.
   ControlChanges changes;
   if (shownControls_.size() != form_.Controls.size()) {
-    shownControls_.assign(form_.Controls.size(), ControlLook{});
+    shownControls_.assign(form_.Controls.size(), DrawnPart{});
     changes.Backdrop += ClientArea;
   }
   for (std::size_t i = 0; i < form_.Controls.size(); ++i) {
-    ControlLook& shown = shownControls_[i];
+    DrawnPart& shown = shownControls_[i];
     std::visit(
         [&](const auto* c) {
           const Seen seen = SeenOf(c);
-          if (seen.Matches(shown)) return;
+          const std::uint64_t print = seen.Print();
+          if (print == shown.Fingerprint) return;
           const QRect box = seen.Visible ? BoxOf(c, labelBoxes_) : QRect();
-          if (c == static_cast<const void*>(&form_.FIELD) && OnlyItsHeightChanged(seen, shown)) {
+          if (c == static_cast<const void*>(&form_.FIELD) && OnlyItsHeightChanged(shown.Box, box)) {
             changes.FieldMovedFrom = shown.Box;
           } else {
             QRegion& area = i < Form1::BackdropControls ? changes.Backdrop : changes.Over;
             area += shown.Box;
             area += box;
           }
-          shown = {seen.Visible ? seen.Text : std::string(),
-                   seen.Fore,
-                   seen.Left,
-                   seen.Top,
-                   seen.Width,
-                   seen.Visible,
-                   box};
+          shown = {print, box};
         },
         form_.Controls[i]);
   }
@@ -246,12 +241,11 @@ QRegion ScreenWidget::OnWidget(const QRegion& device) const {
 void ScreenWidget::RefreshIfChanged() {
   // Each surface tells the part its drawings touched since the window last showed it; only that
   // part and the places of the controls that changed are painted anew.
-  using Looker = Surface::Looker;
-  const QRect window = OnWindow(form_.Window, form_.Window.TakeTouched(Looker::Window));
+  const QRect window = OnWindow(form_.Window, form_.Window.TakeTouched());
   Surface& fieldSurface = form_.FIELD;
-  const QRect field = OnWindow(fieldSurface, fieldSurface.TakeTouched(Looker::Window));
-  const int fieldScrolled = fieldSurface.TakeScrolledUp(Looker::Window);
-  const QRect records = OnWindow(form_.KIROKU, form_.KIROKU.TakeTouched(Looker::Window));
+  const QRect field = OnWindow(fieldSurface, fieldSurface.TakeTouched());
+  const int fieldScrolled = fieldSurface.TakeScrolledUp();
+  const QRect records = OnWindow(form_.KIROKU, form_.KIROKU.TakeTouched());
   ControlChanges controls = ChangedControls();
 
   // A wipe of the window's own image (a new back colour) also changes the margins around the

@@ -27,22 +27,12 @@
 #include <vector>
 
 #include "presentation/colours.h"
+#include "presentation/surface.h"
 #include "shell/label_painting.h"
 
 class Form1;
 class Surface;
 class WindowImagePut;
-
-// What the window last showed of a control, or how it looks now.
-struct ControlLook {
-  std::string Text;
-  Rgb Fore = 0;
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  bool Visible = false;
-  QRect Box;  // where it shows, in the game's pixels; empty when hidden
-};
 
 // The game's picture in a widget of `device` pixels: the largest scale at which the whole of it
 // shows, keeping its proportions, and where its top-left goes so that it stands in the middle.
@@ -115,7 +105,9 @@ class ScreenWidget : public QWidget {
   void WatchExposures(QWindow* window);
 
   Form1& form_;
-  std::vector<ControlLook> shownControls_;  // one for each of the window's controls
+  // What the window last showed of each of its controls: the fingerprint of its look and where
+  // it showed, in the game's pixels (empty when hidden).
+  DrawnParts shownControls_;
   LabelBoxes labelBoxes_;
   LabelPrints labelPrints_;
   QImage backdrop_;

@@ -55,7 +55,6 @@ TEST(GlidingArrow, DrawnOnlyWhereItChangesShowsWhatDrawingEveryPassShows) {
     Surface remembered(320, 680, Column);
     Surface everyPass(320, 680, Column);
     remembered.Font.Size = everyPass.Font.Size = 18;
-    ShownArrow shown;
     int drawn = 0;
     const std::vector<Pass> passes = GlideThenRest();
     for (std::size_t i = 0; i < passes.size(); ++i) {
@@ -64,11 +63,16 @@ TEST(GlidingArrow, DrawnOnlyWhereItChangesShowsWhatDrawingEveryPassShows) {
         m.between(everyPass);
       }
       const Pass& p = passes[i];
-      const std::uint64_t before = remembered.Drawings();
-      DrawGlidingArrow(remembered, Arrow, p.item, p.slide, p.drift, shown);
-      drawn += remembered.Drawings() != before;
-      ShownArrow never;
-      DrawGlidingArrow(everyPass, Arrow, p.item, p.slide, p.drift, never);
+      const std::uint64_t before = remembered.DrawnSoFar();
+      DrawGlidingArrow(remembered, Arrow, p.item, p.slide, p.drift);
+      drawn += remembered.DrawnSoFar() != before;
+      // Drawn anew every pass: the column filled just before is not the arrow the surface drew
+      // last.
+      FillBox(everyPass, Arrow.ColumnLeft, Arrow.ColumnTop, Arrow.ColumnWidth, Arrow.ColumnHeight,
+              Column);
+      const std::uint64_t filled = everyPass.DrawnSoFar();
+      DrawGlidingArrow(everyPass, Arrow, p.item, p.slide, p.drift);
+      ASSERT_NE(everyPass.DrawnSoFar(), filled);
       ASSERT_EQ(remembered.Image(), everyPass.Image()) << "pass " << i;
       ASSERT_EQ(remembered.ViewImage(), everyPass.ViewImage()) << "pass " << i;
     }

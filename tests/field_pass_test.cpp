@@ -90,13 +90,13 @@ TEST_P(FieldPassAfterARise, DrawsAnewOnlyTheRowThatCameInWherePicturesMove) {
   s = FixedRowsField({"##......", "#...#..#", ".##.#.##"}, 3, 9);
   pass.Draw(form, s, s);
   Surface& field = form.FIELD;
-  field.TakeTouched(Surface::Looker::Window);
-  field.TakeScrolledUp(Surface::Looker::Window);
+  field.TakeTouched();
+  field.TakeScrolledUp();
 
   RiseOneRow(s);
   pass.Draw(form, s, s);
-  const QRect drawn = field.TakeTouched(Surface::Looker::Window);
-  const int moved = field.TakeScrolledUp(Surface::Looker::Window);
+  const QRect drawn = field.TakeTouched();
+  const int moved = field.TakeScrolledUp();
   EXPECT_EQ(WhereTheyDiffer(field.ViewImage(), DrawnWhole(s)), "");
   if (GetParam().picturesMove) {
     EXPECT_EQ(moved, Cell);

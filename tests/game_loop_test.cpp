@@ -315,12 +315,13 @@ TEST_P(PacingAtScale, APassDrawsAnewOnlyWhereThePictureChangesAndEveryPictureSta
       const QImage& image = f.ViewImage();
       if (run.sys.Now() > PacedRun::PlayStart)
         frames.push_back({run.sys.Now(), qHashBits(image.constBits(), image.sizeInBytes())});
-      drawingPasses += !f.TakeTouched(Surface::Looker::Window).isEmpty();
+      drawingPasses += !f.TakeTouched().isEmpty();
       for (std::uint8_t v : run.s().Cell) faded |= v >= 3;
       if (drawEveryPass) {
-        // As if something else drew: the next pass draws it all.
-        f.Touch(f.Image().rect());
-        f.TakeTouched(Surface::Looker::Window);
+        // As if something else drew the same picture: the next pass draws it all.
+        const Surface same = f;
+        f.TakePicture(same);
+        f.TakeTouched();
       }
     };
     run.Play(6000);

@@ -346,17 +346,6 @@ TEST_F(Surfaces, EnlargedTextIsDrawnAtItsOwnSizeNotBlownUp) {
     EXPECT_LE(std::abs(edge), 4);
 }
 
-TEST_F(Surfaces, AChangeOfScaleEnlargesWhatIsDrawnPixelForPixel) {
-  Surface s(100, 100, White);
-  FillBox(s, 10, 10, 30, 30, 0x123456);
-  s.ForeColor = Black;
-  PrintAt(s, "GO");
-  s.SetViewScale(3);
-  EXPECT_EQ(s.ViewImage(), s.Image().scaled(300, 300));
-  s.SetViewScale(1);
-  EXPECT_EQ(&s.ViewImage(), &s.Image());
-}
-
 namespace {
 
 // A picture whose larger drawings are their own: each size a pattern of its own pixel grid, a
@@ -377,6 +366,124 @@ Picture DrawnAtEverySize() {
 }
 
 }  // namespace
+
+// A drawing of every kind of operation: texts over boxes, a frame, tiles from a picture drawn
+// once and from one drawn at several sizes, parts drawn under a clip and in the inverted mode.
+void DrawEveryKind(Surface& s, const QImage& sheet, const Picture& sized) {
+  FillBox(s, 10, 10, 30, 30, 0x123456);
+  s.ForeColor = Black;
+  s.Font = {18, true, false};
+  s.CurrentX = 12;
+  s.CurrentY = 14;
+  PrintAt(s, "GO ぽろむに");
+  s.DrawWidth = 2;
+  s.Fill = FillStyle::Transparent;
+  FrameBox(s, 5.5, 50, 70, 30, 0xFF0000);
+  PaintTile(s, sheet, 40, 80, 40, 40, 120, 0, 40, 40);
+  PaintTile(s, sized, 60, 100, 28, 28, 40, 0, 40, 40);
+  s.SetClip(QRect(20, 20, 45, 90));
+  s.Mode = DrawMode::Invert;
+  FillBox(s, 0, 60, 100, 20, 0x070700);
+  PaintTile(s, sized, 30, 30, 40, 40, 80, 0, 40, 40);
+  s.Mode = DrawMode::Normal;
+  s.CurrentX = 0;
+  s.CurrentY = 90;
+  PrintAt(s, "clipped");
+  s.ClearClip();
+}
+
+// A change of scale draws what the surface shows anew at the new scale: as sharp as if the game
+// had drawn it all there, and back at 1× as the game's own picture. Only what was drawn since the
+// last wipe shows.
+TEST_F(Surfaces, AChangeOfScaleDrawsWhatIsShownAsIfDrawnAtTheNewScale) {
+  const QImage sheet = TestSheet();
+  const Picture sized = DrawnAtEverySize();
+  Surface changed(120, 160, White);
+  FillBox(changed, 0, 0, 120, 160, 0x00FF00);
+  changed.SetBackColor(0xFFFFAA);
+  DrawEveryKind(changed, sheet, sized);
+  for (const double scale : {3.0, 1.5, 2.0, 1080.0 / ClientHeight, 1.0}) {
+    for (const bool alsoGamePicture : {false, true}) {
+      SCOPED_TRACE(testing::Message() << scale << (alsoGamePicture ? " with" : " without"));
+      changed.SetViewScale(scale, alsoGamePicture);
+      Surface fresh(120, 160, 0xFFFFAA);
+      fresh.SetViewScale(scale, alsoGamePicture);
+      DrawEveryKind(fresh, sheet, sized);
+      EXPECT_EQ(Mismatches(changed.ViewImage(), fresh.ViewImage()), 0);
+      if (changed.KeepsGamePicture()) {
+        EXPECT_EQ(Mismatches(changed.Image(), fresh.Image()), 0);
+      }
+    }
+  }
+  EXPECT_EQ(&changed.ViewImage(), &changed.Image());
+}
+
+// What moved with the field's rise, and what a smaller or larger surface keeps of its picture,
+// is drawn anew where it stands now.
+TEST_F(Surfaces, AfterARiseOrAResizeAChangeOfScaleDrawsThePictureWhereItStandsNow) {
+  const QImage sheet = TestSheet();
+  const Picture sized = DrawnAtEverySize();
+  struct Case {
+    const char* name;
+    std::function<void(Surface&)> change;
+  };
+  const Case cases[] = {
+      {"a rise", [](Surface& s) { s.ScrollUp(40); }},
+      {"a rise and a drawing in the uncovered strip",
+       [](Surface& s) {
+         s.ScrollUp(40);
+         FillBox(s, 0, 130, 50, 10, 0x0000FF);
+       }},
+      {"a smaller surface", [](Surface& s) { s.Resize(70, 90); }},
+      {"a larger surface",
+       [](Surface& s) {
+         s.Resize(150, 200);
+         FillBox(s, 100, 150, 40, 40, 0xFF00FF);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // At 1× the game's picture is what was drawn there; each change of scale draws it anew.
+    Surface s(120, 160, White);
+    DrawEveryKind(s, sheet, sized);
+    c.change(s);
+    const QImage atOnce = s.Image().copy();
+    for (const double scale : {2.0, 1.0}) {
+      s.SetViewScale(scale, false);
+      if (scale == 1.0) {
+        EXPECT_EQ(Mismatches(s.Image(), atOnce), 0);
+        continue;
+      }
+      // Drawn at 2× with every pixel on a pixel, the rise and the resize keep the view as drawing
+      // there makes it.
+      Surface along(120, 160, White);
+      along.SetViewScale(scale, false);
+      DrawEveryKind(along, sheet, sized);
+      c.change(along);
+      EXPECT_EQ(Mismatches(s.ViewImage(), along.ViewImage()), 0);
+    }
+  }
+}
+
+// A surface drawn over and over keeps only what still shows: a picture drawn whole many times,
+// or in parts under a clip, keeps no more operations than a few pictures' worth.
+TEST_F(Surfaces, WhatIsKeptOfTheDrawingsStaysAsSmallAsWhatShows) {
+  const QImage sheet = TestSheet();
+  const Picture sized = DrawnAtEverySize();
+  Surface once(120, 160, White);
+  DrawEveryKind(once, sheet, sized);
+  const std::size_t onePicture = once.Drawn().size();
+  Surface s(120, 160, White);
+  for (int pass = 0; pass < 500; ++pass) {
+    s.SetClip(pass % 2 == 0 ? QRect() : QRect(0, (pass * 7) % 160, 120, 20));
+    ClearSurface(s);
+    s.ClearClip();
+    DrawEveryKind(s, sheet, sized);
+  }
+  EXPECT_LE(s.Drawn().size(), 4 * onePicture);
+  s.SetBackColor(White);
+  EXPECT_TRUE(s.Drawn().empty()) << "a wipe leaves nothing to draw again";
+}
 
 TEST_F(Surfaces, AnEnlargedViewTakesThePictureDrawnAtItsScale) {
   const Picture picture = DrawnAtEverySize();
