@@ -1,0 +1,186 @@
+// Jumping in a watched kept game: wherever a jump lands, back or forward, into the intro, from
+// the end or at an enlarged view, the game shows the same pictures as a game played straight to
+// that pump, and the passes it runs through on the way are drawn by nobody.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frontend/replay_run.h"
+#include "platform/keys.h"
+#include "presentation/field_pass.h"
+#include "presentation/form.h"
+#include "replay/replay_viewer.h"
+#include "replay/seam_platform.h"
+#include "tests/scripted_platform.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr std::uint32_t GameMs = 24000;
+
+// A key of the viewer's, pressed this long after the watching began (at ×1, about as far into
+// the game).
+struct Jump {
+  std::uint32_t AtMs;
+  int Key;
+};
+
+struct JumpCase {
+  const char* name;
+  std::vector<Jump> jumps;
+  double scale;  // the view's, as the window sets it
+  // A jump into the intro runs through none of the main loop's passes: the intro's own drawings
+  // show on the way.
+  bool throughPasses = true;
+};
+
+// What the form shows at one pump of the replayed game.
+struct Shown {
+  QImage Field, Window;
+  int FieldTop;
+  std::vector<std::string> Captions;
+  std::uint64_t Pumps = 0;
+};
+
+Shown ShownBy(const Form1& f, std::uint64_t pumps) {
+  std::vector<std::string> captions;
+  for (const Label* l : {&f.SCORELABEL, &f.Label1, &f.ShiftChance, &f.ScrollLabel, &f.Label2[0]})
+    captions.push_back(l->Visible ? l->Text() : "");
+  return {f.FIELD.ViewImage(), f.Window.ViewImage(), f.FIELD.Top, captions, pumps};
+}
+
+void ViewAt(Form1& f, double scale) {
+  for (Surface* s : {&f.Window, &f.FIELD, &f.KIROKU}) s->SetViewScale(scale, false);
+}
+
+// How many drawings the field's picture of the form's game takes when drawn whole.
+std::uint64_t WholeFieldDrawings(const Form1& watched, double scale) {
+  ScriptedPlatform sys;
+  Form1 f(sys);
+  f.State = watched.State;
+  f.FIELD.SetBackColor(watched.FIELD.BackColor());
+  ViewAt(f, scale);
+  const std::uint64_t before = f.FIELD.Drawings();
+  FieldPass().Draw(f, watched.State, watched.State);
+  return f.FIELD.Drawings() - before;
+}
+
+// Where each jump landed, and what drawing the field took from its key to there.
+struct Landing {
+  Shown What;
+  std::uint64_t Drawings = 0;
+  std::uint64_t WholeField = 0;
+};
+
+std::vector<Landing> WatchWithJumps(const Replay& game, const JumpCase& c) {
+  ScriptedPlatform live;
+  SeamPlatform seam(live);
+  Form1 form(seam);
+  ViewAt(form, c.scale);
+  std::vector<Landing> landings;
+  std::uint64_t drawingsAtKey = 0;
+  bool jumping = false;
+  ViewerOptions options;
+  // The viewer tells the moment it shows once it has landed, before the window looks.
+  options.ShowStatus = [&](const std::string&) {
+    if (!std::exchange(jumping, false)) return;
+    landings.push_back({ShownBy(form, seam.ReplayPumps()), form.FIELD.Drawings() - drawingsAtKey,
+                        WholeFieldDrawings(form, c.scale)});
+  };
+  const std::uint32_t start = live.Now();
+  for (const Jump& jump : c.jumps) {
+    live.CallAt(start + jump.AtMs, [&] {
+      jumping = true;
+      drawingsAtKey = form.FIELD.Drawings();
+    });
+    live.TapAt(start + jump.AtMs, jump.Key);
+  }
+  live.StopAt = start + c.jumps.back().AtMs + 1000;
+  EXPECT_TRUE(WatchReplay(form, seam, game, options));
+  return landings;
+}
+
+// Plays the game straight through and shows what the form shows at the given pumps.
+class StraightPlay : public ReplayPacer {
+ public:
+  StraightPlay(const Form1& form, const SeamPlatform& seam, std::vector<std::uint64_t> at)
+      : form_(form), seam_(seam), at_(std::move(at)) {}
+  void BeforePump(std::uint32_t) override {
+    if (std::find(at_.begin(), at_.end(), seam_.ReplayPumps()) != at_.end())
+      shown.emplace(seam_.ReplayPumps(), ShownBy(form_, seam_.ReplayPumps()));
+  }
+  std::map<std::uint64_t, Shown> shown;
+
+ private:
+  const Form1& form_;
+  const SeamPlatform& seam_;
+  std::vector<std::uint64_t> at_;
+};
+
+bool SamePicture(const QImage& a, const QImage& b) {
+  return a == b || Mismatches(a, b) == 0;
+}
+
+class Jumps : public testing::TestWithParam<JumpCase> {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureQtApp();
+    game_ = new Replay(KeptPlayedGame(GameMs));
+  }
+  static void TearDownTestSuite() {
+    delete game_;
+    game_ = nullptr;
+  }
+  static const Replay* game_;
+};
+const Replay* Jumps::game_ = nullptr;
+
+}  // namespace
+
+TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWhole) {
+  const JumpCase& c = GetParam();
+  const std::vector<Landing> landings = WatchWithJumps(*game_, c);
+  ASSERT_EQ(landings.size(), c.jumps.size());
+
+  ScriptedPlatform live;
+  SeamPlatform seam(live);
+  Form1 form(seam);
+  ViewAt(form, c.scale);
+  std::vector<std::uint64_t> at;
+  for (const Landing& l : landings) at.push_back(l.What.Pumps);
+  StraightPlay straight(form, seam, at);
+  const auto run = RunReplay(form, seam, *game_, &straight);
+  ASSERT_TRUE(std::holds_alternative<ReplayRun>(run)) << std::get<std::string>(run);
+
+  for (std::size_t i = 0; i < landings.size(); ++i) {
+    const Shown& jumped = landings[i].What;
+    SCOPED_TRACE("jump " + std::to_string(i) + " at pump " + std::to_string(jumped.Pumps));
+    ASSERT_TRUE(straight.shown.contains(jumped.Pumps));
+    const Shown& played = straight.shown.at(jumped.Pumps);
+    EXPECT_TRUE(SamePicture(jumped.Field, played.Field));
+    EXPECT_TRUE(SamePicture(jumped.Window, played.Window));
+    EXPECT_EQ(jumped.FieldTop, played.FieldTop);
+    EXPECT_EQ(jumped.Captions, played.Captions);
+    if (c.throughPasses) {
+      EXPECT_LE(landings[i].Drawings, landings[i].WholeField)
+          << "the passes jumped over are drawn by nobody";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Watching, Jumps,
+    testing::Values(JumpCase{"BackFiveSeconds", {{15000, VK_LEFT}}, 1},
+                    JumpCase{"BackTwice", {{15000, VK_LEFT}, {16000, VK_LEFT}}, 1},
+                    JumpCase{"BackIntoTheIntro", {{6000, VK_LEFT}}, 1, false},
+                    JumpCase{"ForwardFiveSeconds", {{6000, VK_RIGHT}}, 1},
+                    JumpCase{"ToTheEndAndBack", {{3000, VK_END}, {4000, VK_LEFT}}, 1},
+                    JumpCase{"BackFiveSecondsAtTwice", {{15000, VK_LEFT}}, 2},
+                    JumpCase{
+                        "ToTheEndAndBackAtOneAndAHalf", {{3000, VK_END}, {4000, VK_LEFT}}, 1.5}),
+    ParamName());
