@@ -1,6 +1,6 @@
 // Jumping in a watched kept game: wherever a jump lands, back or forward, into the intro, from
 // the end or at an enlarged view, the game shows the same pictures as a game played straight to
-// that pump, and the passes it runs through on the way are drawn by nobody.
+// that pump, and the passes it runs through on the way are drawn by nobody, and polled by no pad.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -70,11 +70,19 @@ std::uint64_t WholeFieldDrawings(const Form1& watched, double scale) {
   return f.FIELD.Drawings() - before;
 }
 
-// Where each jump landed, and what drawing the field took from its key to there.
+// Counts its looks, as the pads and the sounds look in at the pumps.
+struct CountedHook : PumpHook {
+  void AtPump() override { ++Looks; }
+  std::uint64_t Looks = 0;
+};
+
+// Where each jump landed, what drawing the field took from its key to there, and how often the
+// pump hooks were looked in at meanwhile.
 struct Landing {
   Shown What;
   std::uint64_t Drawings = 0;
   std::uint64_t WholeField = 0;
+  std::uint64_t HookLooks = 0;
 };
 
 std::vector<Landing> WatchWithJumps(const Replay& game, const JumpCase& c) {
@@ -82,26 +90,31 @@ std::vector<Landing> WatchWithJumps(const Replay& game, const JumpCase& c) {
   SeamPlatform seam(live);
   Form1 form(seam);
   ViewAt(form, c.scale);
+  CountedHook hook;
+  seam.AddPumpHook(hook);
   std::vector<Landing> landings;
   std::uint64_t drawingsAtKey = 0;
+  std::uint64_t looksAtKey = 0;
   bool jumping = false;
   ViewerOptions options;
   // The viewer tells the moment it shows once it has landed, before the window looks.
   options.ShowStatus = [&](const std::string&) {
     if (!std::exchange(jumping, false)) return;
     landings.push_back({ShownBy(form, seam.ReplayPumps()), form.FIELD.Drawings() - drawingsAtKey,
-                        WholeFieldDrawings(form, c.scale)});
+                        WholeFieldDrawings(form, c.scale), hook.Looks - looksAtKey});
   };
   const std::uint32_t start = live.Now();
   for (const Jump& jump : c.jumps) {
     live.CallAt(start + jump.AtMs, [&] {
       jumping = true;
       drawingsAtKey = form.FIELD.Drawings();
+      looksAtKey = hook.Looks;
     });
     live.TapAt(start + jump.AtMs, jump.Key);
   }
   live.StopAt = start + c.jumps.back().AtMs + 1000;
   EXPECT_TRUE(WatchReplay(form, seam, game, options));
+  seam.RemovePumpHook(hook);
   return landings;
 }
 
@@ -142,7 +155,7 @@ const Replay* Jumps::game_ = nullptr;
 
 }  // namespace
 
-TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWhole) {
+TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWholeAndPolledNothing) {
   const JumpCase& c = GetParam();
   const std::vector<Landing> landings = WatchWithJumps(*game_, c);
   ASSERT_EQ(landings.size(), c.jumps.size());
@@ -169,6 +182,8 @@ TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWhole) 
     if (c.throughPasses) {
       EXPECT_LE(landings[i].Drawings, landings[i].WholeField)
           << "the passes jumped over are drawn by nobody";
+      EXPECT_LE(landings[i].HookLooks, 1u)
+          << "nor do the pads and the sounds look in at them, but at the pump it lands on";
     }
   }
 }
