@@ -1,6 +1,7 @@
 // How long a watched kept game takes to settle after a jump: to the end of an hour's game, five
-// seconds back from there, and five seconds forward again, each timed from the key to the
-// viewer's first look at the window on the moment it jumped to.
+// seconds back from there, five seconds forward again and to its start, each timed from the key
+// to the viewer's first look at the window on the moment it jumped to; and how long the
+// watching takes to show its first moment.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,6 +91,26 @@ void BM_SeekToTheStart(benchmark::State& bench) {
   TimeJumps(bench, {ToTheEnd, ToTheStart});
 }
 
+// The watching first plays the whole game once unseen, keeping its moments: from the call to the
+// first moment shown.
+void BM_WatchStarts(benchmark::State& bench) {
+  const Replay& game = HourGame();
+  for (auto _ : bench) {
+    ScriptedPlatform live;
+    SeamPlatform seam(live);
+    Form1 form(seam);
+    const WallClock::time_point called = WallClock::now();
+    double seconds = 0;
+    ViewerOptions options;
+    options.ShowStatus = [&](const std::string&) {
+      if (seconds == 0) seconds = std::chrono::duration<double>(WallClock::now() - called).count();
+    };
+    live.StopAt = live.Now() + KeyGapMs;
+    WatchReplay(form, seam, game, options);
+    bench.SetIterationTime(seconds);
+  }
+}
+
 void Seeking(benchmark::internal::Benchmark* b) {
   b->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
       benchmark::kMillisecond);
@@ -98,6 +119,7 @@ BENCHMARK(BM_SeekToTheEnd)->Apply(Seeking);
 BENCHMARK(BM_SeekBack5s)->Apply(Seeking);
 BENCHMARK(BM_SeekForward5s)->Apply(Seeking);
 BENCHMARK(BM_SeekToTheStart)->Apply(Seeking);
+BENCHMARK(BM_WatchStarts)->Apply(Seeking);
 
 }  // namespace
 

@@ -58,6 +58,8 @@ void ReplayMarks::BeforePassPump(const MainLoopState& loop) {
   if (!seam_.Replaying()) return;
   const std::uint32_t nextMs = seam_.NextReplayTick() - firstTick_;
   const std::uint32_t stretch = nextMs / MarkEveryMs;
+  if (stretch == lastStretch_) return;
+  lastStretch_ = stretch;
   if (marks_.contains(stretch)) return;
   marks_.emplace(stretch, ReplayMark{nextMs, FormMark(form_), loop, seam_.Place()});
 }

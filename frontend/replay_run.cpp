@@ -119,6 +119,20 @@ std::variant<ReplayRun, std::string> PlayFromMark(Form1& f, SeamPlatform& seam,
   return PlayToTheEnd(f, seam, replay, [&] { return ResumeGame(f, mark.Loop, &marks); });
 }
 
+// Runs a replay ahead all the time, looking at nothing.
+class RunningAhead : public ReplayPacer {
+ public:
+  void BeforePump(std::uint32_t) override {}
+  bool RunsAheadAt(std::uint32_t) const override { return true; }
+};
+
+// Plays the whole replay once, unseen, before it shows, so that a jump to any moment, however
+// far ahead, plays the game again from a moment kept less than MarkEveryMs before it.
+void KeepMarksAhead(Form1& f, SeamPlatform& seam, const Replay& replay, ReplayMarks& marks) {
+  RunningAhead ahead;
+  RunReplay(f, seam, replay, &ahead, &marks);
+}
+
 }  // namespace
 
 ReplayHeader HeaderForGameOf(const Form1& f) {
@@ -163,8 +177,10 @@ std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay) {
 
 bool WatchReplay(Form1& f, SeamPlatform& seam, const Replay& replay, ViewerOptions options) {
   const FormPicture before(f);
-  ReplayViewer viewer(seam, replay, std::move(options));
   ReplayMarks marks(f, seam, replay);
+  KeepMarksAhead(f, seam, replay, marks);
+  before.PutBack(f);
+  ReplayViewer viewer(seam, replay, std::move(options));
   // Where the next play of the replay starts: its start, or a moment kept before a jump.
   const ReplayMark* from = nullptr;
   bool closed = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "game/input_step.h"
@@ -227,8 +228,14 @@ LoopEnd RunPasses(Form1& f, MainLoopState& loop, LoopKeeper* keeper) {
       news.TellTo(f.News, s);
       break;
     }
-    const GameState beforeRules = s;
-    const InputLocals inputBefore = input;
+    // Whether a pass that nobody sees changed anything matters to no one: it counts as one that
+    // did.
+    std::optional<GameState> beforeRules;
+    std::optional<InputLocals> inputBefore;
+    if (!sys.PassesUnseen()) {
+      beforeRules = s;
+      inputBefore = input;
+    }
     const std::uint64_t toldBefore = news.ToldCount();
     const bool pressOver = InputStep(f, input, news);
     s.PushScratch.fill(0);
@@ -236,9 +243,11 @@ LoopEnd RunPasses(Form1& f, MainLoopState& loop, LoopKeeper* keeper) {
     if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
       f.FIELD.SetBackColor(danger);
     UpdateLumpPanel(f);
-    // The field shows the fades and the pop texts as the pass found them, the carried lump as
-    // its judgement left it.
-    passFound = s;
+    // A pass that nobody sees (once its rules have read the clock) is neither drawn nor heard:
+    // the next pass seen draws what changed. The field shows the fades and the pop texts as the
+    // pass found them, the carried lump as its judgement left it.
+    const bool unseen = sys.PassesUnseen();
+    if (!unseen) passFound = s;
     AgeFadingCells(s);
     AdvancePopTexts(s);
     ApplyRuleMarks(s);
@@ -246,13 +255,11 @@ LoopEnd RunPasses(Form1& f, MainLoopState& loop, LoopKeeper* keeper) {
     JudgeCarriedLump(s);
     clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
     UpdateScrollLabel(f);
-    // A pass that nobody sees is neither drawn nor heard: the next pass seen draws what changed.
-    const bool unseen = sys.PassesUnseen();
     if (!unseen) pass.Draw(f, passFound, s);
     news.TellTo(unseen ? Unheard : f.News, s);
     if (s.QuitRequested) break;
-    loop.Quiet =
-        s == beforeRules && input == inputBefore && news.ToldCount() == toldBefore && !pressOver;
+    loop.Quiet = beforeRules && s == *beforeRules && input == *inputBefore &&
+                 news.ToldCount() == toldBefore && !pressOver;
   }
 
   if (s.QuitRequested) {
