@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "frontend/replay_run.h"
+#include "frontend/runner.h"
+#include "game/game_loop.h"
 #include "platform/keys.h"
 #include "presentation/field_pass.h"
 #include "presentation/form.h"
@@ -37,6 +39,7 @@ struct JumpCase {
   // A jump into the intro runs through none of the main loop's passes: the intro's own drawings
   // show on the way.
   bool throughPasses = true;
+  bool lostGame = false;  // watches the game that was lost, not the one played on
 };
 
 // What the form shows at one pump of the replayed game.
@@ -139,25 +142,55 @@ bool SamePicture(const QImage& a, const QImage& b) {
   return a == b || Mismatches(a, b) == 0;
 }
 
+// A game with fixed rows lost by Down in the bottom row, held from the fourth second on: the field
+// rises row after row until a small lump reaches the top, and the last rise draws the field.
+Replay KeptLostGame() {
+  ScriptedPlatform sys;
+  SeamPlatform seam(sys);
+  Form1 form(seam);
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  PrepareReplayStart(form, header);
+  const std::uint32_t start = sys.Now();
+  for (std::uint32_t i = 0; i < 6; ++i) sys.TapAt(start + 2500 + 150 * i, VK_DOWN);
+  sys.PressAt(start + 4000, VK_DOWN);
+  sys.StopAt = start + GameMs;
+  seam.StartRecording(HeaderForGameOf(form));
+  GameEnding ending = GameEnding::Closed;
+  try {
+    ending = KeptEndingOf(StartGame(form));
+  } catch (const QuitSignal&) {
+  }
+  return seam.FinishRecording(ending, FinalStateOf(form.State));
+}
+
 class Jumps : public testing::TestWithParam<JumpCase> {
  protected:
   static void SetUpTestSuite() {
     EnsureQtApp();
-    game_ = new Replay(KeptPlayedGame(GameMs));
+    played_ = new Replay(KeptPlayedGame(GameMs));
+    lost_ = new Replay(KeptLostGame());
   }
   static void TearDownTestSuite() {
-    delete game_;
-    game_ = nullptr;
+    delete played_;
+    delete lost_;
+    played_ = lost_ = nullptr;
   }
-  static const Replay* game_;
+  static const Replay* played_;
+  static const Replay* lost_;
 };
-const Replay* Jumps::game_ = nullptr;
+const Replay* Jumps::played_ = nullptr;
+const Replay* Jumps::lost_ = nullptr;
 
 }  // namespace
 
-TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWholeAndPolledNothing) {
+TEST_P(Jumps, LandOnTheStraightPlaysPicturesDrawingOnlyThePassTheyLandOnAndPollingNothing) {
   const JumpCase& c = GetParam();
-  const std::vector<Landing> landings = WatchWithJumps(*game_, c);
+  const Replay& game = c.lostGame ? *lost_ : *played_;
+  if (c.lostGame) {
+    ASSERT_EQ(game.End.Ending, GameEnding::GameOver);
+  }
+  const std::vector<Landing> landings = WatchWithJumps(game, c);
   ASSERT_EQ(landings.size(), c.jumps.size());
 
   ScriptedPlatform live;
@@ -167,8 +200,10 @@ TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWholeAn
   std::vector<std::uint64_t> at;
   for (const Landing& l : landings) at.push_back(l.What.Pumps);
   StraightPlay straight(form, seam, at);
-  const auto run = RunReplay(form, seam, *game_, &straight);
+  const auto run = RunReplay(form, seam, game, &straight);
   ASSERT_TRUE(std::holds_alternative<ReplayRun>(run)) << std::get<std::string>(run);
+  // At its last pump the game shows its end, as the game's last pass left it.
+  straight.shown.insert_or_assign(game.End.Pumps, ShownBy(form, game.End.Pumps));
 
   for (std::size_t i = 0; i < landings.size(); ++i) {
     const Shown& jumped = landings[i].What;
@@ -180,7 +215,9 @@ TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWholeAn
     EXPECT_EQ(jumped.FieldTop, played.FieldTop);
     EXPECT_EQ(jumped.Captions, played.Captions);
     if (c.throughPasses) {
-      EXPECT_LE(landings[i].Drawings, landings[i].WholeField)
+      // The pass it lands on draws the field whole; the cursor's step or the last rise in that
+      // same pass may draw on it again.
+      EXPECT_LE(landings[i].Drawings, 2 * landings[i].WholeField)
           << "the passes jumped over are drawn by nobody";
       EXPECT_LE(landings[i].HookLooks, 1u)
           << "nor do the pads and the sounds look in at them, but at the pump it lands on";
@@ -190,12 +227,13 @@ TEST_P(Jumps, LandOnTheStraightPlaysPicturesHavingDrawnTheFieldAtMostOnceWholeAn
 
 INSTANTIATE_TEST_SUITE_P(
     Watching, Jumps,
-    testing::Values(JumpCase{"BackFiveSeconds", {{15000, VK_LEFT}}, 1},
-                    JumpCase{"BackTwice", {{15000, VK_LEFT}, {16000, VK_LEFT}}, 1},
-                    JumpCase{"BackIntoTheIntro", {{6000, VK_LEFT}}, 1, false},
-                    JumpCase{"ForwardFiveSeconds", {{6000, VK_RIGHT}}, 1},
-                    JumpCase{"ToTheEndAndBack", {{3000, VK_END}, {4000, VK_LEFT}}, 1},
-                    JumpCase{"BackFiveSecondsAtTwice", {{15000, VK_LEFT}}, 2},
-                    JumpCase{
-                        "ToTheEndAndBackAtOneAndAHalf", {{3000, VK_END}, {4000, VK_LEFT}}, 1.5}),
+    testing::Values(
+        JumpCase{"BackFiveSeconds", {{15000, VK_LEFT}}, 1},
+        JumpCase{"BackTwice", {{15000, VK_LEFT}, {16000, VK_LEFT}}, 1},
+        JumpCase{"BackIntoTheIntro", {{6000, VK_LEFT}}, 1, false},
+        JumpCase{"ForwardFiveSeconds", {{6000, VK_RIGHT}}, 1},
+        JumpCase{"ToTheEndAndBack", {{3000, VK_END}, {4000, VK_LEFT}}, 1},
+        JumpCase{"ToTheEndOfALostGame", {{3000, VK_END}, {4000, VK_LEFT}}, 1, true, true},
+        JumpCase{"BackFiveSecondsAtTwice", {{15000, VK_LEFT}}, 2},
+        JumpCase{"ToTheEndAndBackAtOneAndAHalf", {{3000, VK_END}, {4000, VK_LEFT}}, 1.5}),
     ParamName());
