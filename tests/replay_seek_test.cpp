@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,6 +42,10 @@ struct JumpCase {
   bool throughPasses = true;
   bool lostGame = false;  // watches the game that was lost, not the one played on
 };
+
+void PrintTo(const JumpCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // What the form shows at one pump of the replayed game.
 struct Shown {
