@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <ostream>
 #include <string>
@@ -37,10 +38,10 @@ struct JumpCase {
   const char* name;
   std::vector<Jump> jumps;
   double scale;  // the view's, as the window sets it
-  // A jump into the intro runs through none of the main loop's passes: the intro's own drawings
-  // show on the way.
-  bool throughPasses = true;
-  bool lostGame = false;  // watches the game that was lost, not the one played on
+  // A jump into the intro or into a pause menu runs through the intro's or the menu's own
+  // frames, which draw as they go; other jumps run through nothing but passes.
+  bool onlyPasses = true;
+  enum Game { Played, Lost, Paused } game = Played;
 };
 
 void PrintTo(const JumpCase& c, std::ostream* os) {
@@ -49,7 +50,8 @@ void PrintTo(const JumpCase& c, std::ostream* os) {
 
 // What the form shows at one pump of the replayed game.
 struct Shown {
-  QImage Field, Window;
+  QImage Field, Window, Records;
+  bool RecordsShow;
   int FieldTop;
   std::vector<std::string> Captions;
   std::uint64_t Pumps = 0;
@@ -59,7 +61,13 @@ Shown ShownBy(const Form1& f, std::uint64_t pumps) {
   std::vector<std::string> captions;
   for (const Label* l : {&f.SCORELABEL, &f.Label1, &f.ShiftChance, &f.ScrollLabel, &f.Label2[0]})
     captions.push_back(l->Visible ? l->Text() : "");
-  return {f.FIELD.ViewImage(), f.Window.ViewImage(), f.FIELD.Top, captions, pumps};
+  return {f.FIELD.ViewImage(),
+          f.Window.ViewImage(),
+          f.KIROKU.ViewImage(),
+          f.KIROKU.Visible,
+          f.FIELD.Top,
+          captions,
+          pumps};
 }
 
 void ViewAt(Form1& f, double scale) {
@@ -147,6 +155,30 @@ bool SamePicture(const QImage& a, const QImage& b) {
   return a == b || Mismatches(a, b) == 0;
 }
 
+// A game with fixed rows paused from the eighth second to the tenth, with the cursor stepping
+// before and after.
+Replay KeptPausedGame() {
+  ScriptedPlatform sys;
+  SeamPlatform seam(sys);
+  Form1 form(seam);
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  PrepareReplayStart(form, header);
+  const std::uint32_t start = sys.Now();
+  for (std::uint32_t at = 3000; at < GameMs; at += 700) sys.TapAt(start + at, VK_RIGHT, 40);
+  sys.TapAt(start + 8000 + 350, VK_ESCAPE);
+  sys.TapAt(start + 9000 + 350, VK_DOWN);
+  sys.TapAt(start + 9400 + 350, VK_UP);
+  sys.TapAt(start + 10000 + 350, VK_RETURN);
+  sys.StopAt = start + GameMs;
+  seam.StartRecording(HeaderForGameOf(form));
+  try {
+    StartGame(form);
+  } catch (const QuitSignal&) {
+  }
+  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+}
+
 // A game with fixed rows lost by Down in the bottom row, held from the fourth second on: the field
 // rises row after row until a small lump reaches the top, and the last rise draws the field.
 Replay KeptLostGame() {
@@ -173,26 +205,22 @@ class Jumps : public testing::TestWithParam<JumpCase> {
  protected:
   static void SetUpTestSuite() {
     EnsureQtApp();
-    played_ = new Replay(KeptPlayedGame(GameMs));
-    lost_ = new Replay(KeptLostGame());
+    games_ = new std::array<Replay, 3>{KeptPlayedGame(GameMs), KeptLostGame(), KeptPausedGame()};
   }
   static void TearDownTestSuite() {
-    delete played_;
-    delete lost_;
-    played_ = lost_ = nullptr;
+    delete games_;
+    games_ = nullptr;
   }
-  static const Replay* played_;
-  static const Replay* lost_;
+  static const std::array<Replay, 3>* games_;
 };
-const Replay* Jumps::played_ = nullptr;
-const Replay* Jumps::lost_ = nullptr;
+const std::array<Replay, 3>* Jumps::games_ = nullptr;
 
 }  // namespace
 
 TEST_P(Jumps, LandOnTheStraightPlaysPicturesDrawingOnlyThePassTheyLandOnAndPollingNothing) {
   const JumpCase& c = GetParam();
-  const Replay& game = c.lostGame ? *lost_ : *played_;
-  if (c.lostGame) {
+  const Replay& game = (*games_)[c.game];
+  if (c.game == JumpCase::Lost) {
     ASSERT_EQ(game.End.Ending, GameEnding::GameOver);
   }
   const std::vector<Landing> landings = WatchWithJumps(game, c);
@@ -217,9 +245,13 @@ TEST_P(Jumps, LandOnTheStraightPlaysPicturesDrawingOnlyThePassTheyLandOnAndPolli
     const Shown& played = straight.shown.at(jumped.Pumps);
     EXPECT_TRUE(SamePicture(jumped.Field, played.Field));
     EXPECT_TRUE(SamePicture(jumped.Window, played.Window));
+    EXPECT_EQ(jumped.RecordsShow, played.RecordsShow);
+    if (played.RecordsShow) {
+      EXPECT_TRUE(SamePicture(jumped.Records, played.Records));
+    }
     EXPECT_EQ(jumped.FieldTop, played.FieldTop);
     EXPECT_EQ(jumped.Captions, played.Captions);
-    if (c.throughPasses) {
+    if (c.onlyPasses) {
       // The pass it lands on draws the field whole; the cursor's step or the last rise in that
       // same pass may draw on it again.
       EXPECT_LE(landings[i].Drawings, 2 * landings[i].WholeField)
@@ -238,7 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"BackIntoTheIntro", {{6000, VK_LEFT}}, 1, false},
         JumpCase{"ForwardFiveSeconds", {{6000, VK_RIGHT}}, 1},
         JumpCase{"ToTheEndAndBack", {{3000, VK_END}, {4000, VK_LEFT}}, 1},
-        JumpCase{"ToTheEndOfALostGame", {{3000, VK_END}, {4000, VK_LEFT}}, 1, true, true},
+        JumpCase{"ToTheEndOfALostGame", {{3000, VK_END}, {4000, VK_LEFT}}, 1, true, JumpCase::Lost},
+        JumpCase{"BackIntoAPause", {{14200, VK_LEFT}}, 1, false, JumpCase::Paused},
+        JumpCase{"BackPastAPause", {{16000, VK_LEFT}}, 1, true, JumpCase::Paused},
+        JumpCase{"ForwardOutOfAPause", {{6500, VK_RIGHT}}, 2, true, JumpCase::Paused},
         JumpCase{"BackFiveSecondsAtTwice", {{15000, VK_LEFT}}, 2},
         JumpCase{"ToTheEndAndBackAtOneAndAHalf", {{3000, VK_END}, {4000, VK_LEFT}}, 1.5}),
     ParamName());
