@@ -61,5 +61,5 @@ class ReplayMarks : public LoopKeeper {
   const SeamPlatform& seam_;
   std::uint32_t firstTick_;
   std::map<std::uint32_t, ReplayMark> marks_;  // by their stretch of the game
-  std::uint32_t lastStretch_ = UINT32_MAX;      // the stretch of the last pass looked at
+  std::uint32_t lastStretch_ = UINT32_MAX;     // the stretch of the last pass looked at
 };
