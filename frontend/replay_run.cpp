@@ -1,5 +1,6 @@
 #include "frontend/replay_run.h"
 
+#include "frontend/replay_marks.h"
 #include "frontend/restart.h"
 #include "frontend/runner.h"
 #include "frontend/title_screen.h"
@@ -73,13 +74,13 @@ class NoMachine : public Machine {
   void ProcessEventsUntil(std::uint32_t) override {}
 };
 
-std::variant<ReplayRun, std::string> PlayFromStart(Form1& f, SeamPlatform& seam,
-                                                   const Replay& replay, ReplayPacer* pacer) {
-  PrepareReplayStart(f, replay.Header);
-  seam.StartReplay(replay, pacer);
+// Plays the replay on in the form from wherever `play` takes it up to the game's end.
+template <typename Play>
+std::variant<ReplayRun, std::string> PlayToTheEnd(Form1& f, SeamPlatform& seam,
+                                                  const Replay& replay, Play play) {
   ReplayRun run;
   try {
-    run.Ending = KeptEndingOf(StartGame(f));
+    run.Ending = KeptEndingOf(play());
   } catch (const RestartSignal&) {
     run.Ending = GameEnding::Restart;
   } catch (const QuitSignal&) {
@@ -98,6 +99,38 @@ std::variant<ReplayRun, std::string> PlayFromStart(Form1& f, SeamPlatform& seam,
   if (!usedUp || run.Ending != replay.End.Ending || !(run.Final == replay.End.Final))
     return std::string(PlaysDifferently);
   return run;
+}
+
+std::variant<ReplayRun, std::string> PlayFromStart(Form1& f, SeamPlatform& seam,
+                                                   const Replay& replay, ReplayPacer* pacer,
+                                                   LoopKeeper* keeper) {
+  PrepareReplayStart(f, replay.Header);
+  seam.StartReplay(replay, pacer);
+  return PlayToTheEnd(f, seam, replay, [&] { return StartGame(f, keeper); });
+}
+
+// Plays the replay on from a moment that the watching kept.
+std::variant<ReplayRun, std::string> PlayFromMark(Form1& f, SeamPlatform& seam,
+                                                  const Replay& replay, const ReplayMark& mark,
+                                                  ReplayPacer* pacer, ReplayMarks& marks) {
+  mark.Form.PutBack(f);
+  seam.StartReplay(replay, pacer);
+  seam.ReturnTo(mark.Place);
+  return PlayToTheEnd(f, seam, replay, [&] { return ResumeGame(f, mark.Loop, &marks); });
+}
+
+// Runs a replay ahead all the time, looking at nothing.
+class RunningAhead : public ReplayPacer {
+ public:
+  void BeforePump(std::uint32_t) override {}
+  bool RunsAheadAt(std::uint32_t) const override { return true; }
+};
+
+// Plays the whole replay once, unseen, before it shows, so that a jump to any moment, however
+// far ahead, plays the game again from a moment kept less than MarkEveryMs before it.
+void KeepMarksAhead(Form1& f, SeamPlatform& seam, const Replay& replay, ReplayMarks& marks) {
+  RunningAhead ahead;
+  RunReplay(f, seam, replay, &ahead, &marks);
 }
 
 }  // namespace
@@ -128,11 +161,11 @@ void PrepareReplayStart(Form1& f, const ReplayHeader& header) {
 }
 
 std::variant<ReplayRun, std::string> RunReplay(Form1& f, SeamPlatform& seam, const Replay& replay,
-                                               ReplayPacer* pacer) {
+                                               ReplayPacer* pacer, LoopKeeper* keeper) {
   // A replay that cannot be the game it claims is not played at all: what it would cost has no
   // bound in its duration.
   if (!ReplayClaimsHold(replay)) return std::string(PlaysDifferently);
-  return PlayFromStart(f, seam, replay, pacer);
+  return PlayFromStart(f, seam, replay, pacer, keeper);
 }
 
 std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay) {
@@ -144,16 +177,23 @@ std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay) {
 
 bool WatchReplay(Form1& f, SeamPlatform& seam, const Replay& replay, ViewerOptions options) {
   const FormPicture before(f);
+  ReplayMarks marks(f, seam, replay);
+  KeepMarksAhead(f, seam, replay, marks);
+  before.PutBack(f);
   ReplayViewer viewer(seam, replay, std::move(options));
+  // Where the next play of the replay starts: its start, or a moment kept before a jump.
+  const ReplayMark* from = nullptr;
   bool closed = false;
   for (;;) {
     try {
-      const auto run = RunReplay(f, seam, replay, &viewer);
+      const auto run = from != nullptr ? PlayFromMark(f, seam, replay, *from, &viewer, marks)
+                                       : RunReplay(f, seam, replay, &viewer, &marks);
       viewer.HoldEnd(f.State.Score);
       (void)run;
     } catch (const SeekRequest& seek) {
       seam.StopReplay();
       viewer.Restart(seek.FromStartMs);
+      from = marks.LastBefore(seek.FromStartMs);
       continue;
     } catch (const LeaveReplay& leave) {
       seam.StopReplay();

@@ -12,6 +12,7 @@
 #include "replay/seam_platform.h"
 
 class Form1;
+class LoopKeeper;
 
 // The header of the game that the form is about to start.
 ReplayHeader HeaderForGameOf(const Form1& form);
@@ -20,14 +21,16 @@ ReplayHeader HeaderForGameOf(const Form1& form);
 // under its rules.
 void PrepareReplayStart(Form1& form, const ReplayHeader& header);
 
-// Plays the replay through to its end on `form`, whose platform is `seam`; the answer is the
-// game's end or why it did not end as it was kept.
+// Plays the replay through to its end on `form`, whose platform is `seam`, showing its main
+// loop to `keeper` (may be null); the answer is the game's end or why it did not end as it was
+// kept.
 struct ReplayRun {
   GameEnding Ending = GameEnding::Closed;
   FinalState Final;
 };
 std::variant<ReplayRun, std::string> RunReplay(Form1& form, SeamPlatform& seam,
-                                               const Replay& replay, ReplayPacer* pacer = nullptr);
+                                               const Replay& replay, ReplayPacer* pacer = nullptr,
+                                               LoopKeeper* keeper = nullptr);
 
 // Re-runs a replay with no window; the game as it ended, or what is wrong with it.
 std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "game/input_step.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int InitialRows = 7;
-constexpr std::int16_t FirstRiseInterval = 800;
 constexpr std::int32_t AnimationStepMs = 50;
 constexpr std::int32_t BlinkPeriod = 20;
 constexpr int ScrollSteps = 10;  // smooth-scroll steps per row
@@ -27,12 +27,6 @@ constexpr std::int16_t MinRiseInterval = 120;
 constexpr double RiseNumerator = 252000.0;
 constexpr std::int32_t RiseOffset = 100;
 constexpr Rgb WarningYellow = 0xFFFF55;
-
-struct GameClock {
-  std::uint32_t RiseStart = 0;
-  std::int16_t RiseInterval = FirstRiseInterval;
-  std::uint32_t BlinkStart = 0;
-};
 
 // Every redraw of the field shows the fading cells once and ages them.
 void RedrawField(Form1& f) {
@@ -184,7 +178,7 @@ Rgb DangerColour(const GameState& s) {
   return White;
 }
 
-LoopEnd StartGame(Form1& f) {
+LoopEnd StartGame(Form1& f, LoopKeeper* keeper) {
   GameState& s = f.State;
   f.Sys.SeedRandomFromClock();
   s.SpaceLatch = 0;
@@ -202,30 +196,27 @@ LoopEnd StartGame(Form1& f) {
   s.ShiftChanceCaption = "3";
   UpdateLumpPanel(f);
   RedrawField(f);
-  return RunGame(f);
+  return RunGame(f, keeper);
 }
 
-LoopEnd RunGame(Form1& f) {
+namespace {
+
+// What a pass tells while nobody is to hear it.
+const HappeningChannel Unheard;
+
+LoopEnd RunPasses(Form1& f, MainLoopState& loop, LoopKeeper* keeper) {
   GameState& s = f.State;
   Platform& sys = f.Sys;
-  PollStaleKeys(sys);
-  GameClock clock;
-  clock.RiseStart = sys.GetTickCount();
-  clock.BlinkStart = clock.RiseStart;
-  InputLocals input;
-  f.SCORELABEL.Caption = "0";
-  PlayIntro(f);
-
+  GameClock& clock = loop.Clock;
+  InputLocals& input = loop.Input;
+  PassNews& news = loop.News;
   FieldPass pass;
-  PassNews news(s);
   GameState passFound;
-  std::uint32_t passStart = sys.GetTickCount();
-  sys.NoteDeadline(TimedStep::Loop, 0, passStart);
-  bool quiet = false;
   for (;;) {
-    PumpToNextPass(sys, passStart, clock, input, quiet);
-    passStart = sys.GetTickCount();
-    if (IsDue(passStart, clock.RiseStart, clock.RiseInterval)) {
+    if (keeper != nullptr) keeper->BeforePassPump(loop);
+    PumpToNextPass(sys, loop.PassStart, clock, input, loop.Quiet);
+    loop.PassStart = sys.GetTickCount();
+    if (IsDue(loop.PassStart, clock.RiseStart, clock.RiseInterval)) {
       sys.NoteDeadline(TimedStep::Creep, clock.RiseInterval, clock.RiseStart + clock.RiseInterval);
       SmoothScrollStep(f, clock, news);
     }
@@ -237,8 +228,14 @@ LoopEnd RunGame(Form1& f) {
       news.TellTo(f.News, s);
       break;
     }
-    const GameState beforeRules = s;
-    const InputLocals inputBefore = input;
+    // Whether a pass that nobody sees changed anything matters to no one: it counts as one that
+    // did.
+    std::optional<GameState> beforeRules;
+    std::optional<InputLocals> inputBefore;
+    if (!sys.PassesUnseen()) {
+      beforeRules = s;
+      inputBefore = input;
+    }
     const std::uint64_t toldBefore = news.ToldCount();
     const bool pressOver = InputStep(f, input, news);
     s.PushScratch.fill(0);
@@ -246,9 +243,11 @@ LoopEnd RunGame(Form1& f) {
     if (const Rgb danger = DangerColour(s); danger != f.FIELD.BackColor())
       f.FIELD.SetBackColor(danger);
     UpdateLumpPanel(f);
-    // The field shows the fades and the pop texts as the pass found them, the carried lump as
-    // its judgement left it.
-    passFound = s;
+    // A pass that nobody sees (once its rules have read the clock) is neither drawn nor heard:
+    // the next pass seen draws what changed. The field shows the fades and the pop texts as the
+    // pass found them, the carried lump as its judgement left it.
+    const bool unseen = sys.PassesUnseen();
+    if (!unseen) passFound = s;
     AgeFadingCells(s);
     AdvancePopTexts(s);
     ApplyRuleMarks(s);
@@ -256,11 +255,11 @@ LoopEnd RunGame(Form1& f) {
     JudgeCarriedLump(s);
     clock.RiseInterval = RiseIntervalFor(s.ScrollCount);
     UpdateScrollLabel(f);
-    pass.Draw(f, passFound, s);
-    news.TellTo(f.News, s);
+    if (!unseen) pass.Draw(f, passFound, s);
+    news.TellTo(unseen ? Unheard : f.News, s);
     if (s.QuitRequested) break;
-    quiet =
-        s == beforeRules && input == inputBefore && news.ToldCount() == toldBefore && !pressOver;
+    loop.Quiet = beforeRules && s == *beforeRules && input == *inputBefore &&
+                 news.ToldCount() == toldBefore && !pressOver;
   }
 
   if (s.QuitRequested) {
@@ -271,4 +270,25 @@ LoopEnd RunGame(Form1& f) {
     return LoopEnd::ScrollEnd;
   s.GameOver = false;
   return LoopEnd::Lost;
+}
+
+}  // namespace
+
+LoopEnd RunGame(Form1& f, LoopKeeper* keeper) {
+  GameState& s = f.State;
+  Platform& sys = f.Sys;
+  PollStaleKeys(sys);
+  GameClock clock;
+  clock.RiseStart = sys.GetTickCount();
+  clock.BlinkStart = clock.RiseStart;
+  f.SCORELABEL.Caption = "0";
+  PlayIntro(f);
+
+  MainLoopState loop{clock, InputLocals{}, PassNews(s), sys.GetTickCount(), false};
+  sys.NoteDeadline(TimedStep::Loop, 0, loop.PassStart);
+  return RunPasses(f, loop, keeper);
+}
+
+LoopEnd ResumeGame(Form1& f, MainLoopState loop, LoopKeeper* keeper) {
+  return RunPasses(f, loop, keeper);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/input_step.h"
+#include "game/pass_news.h"
 #include "playfield/game_state.h"
 #include "presentation/colours.h"
 
@@ -18,8 +20,36 @@ enum class LoopEnd { Quit, Lost, ScrollEnd };
 // out the rest of it unless a key or a timed step wakes it sooner.
 constexpr std::uint32_t PassPeriod = 10;
 
+constexpr std::int16_t FirstRiseInterval = 800;
+
+// When the field last crept and the cursor last blinked, and how fast the field creeps now.
+struct GameClock {
+  std::uint32_t RiseStart = 0;
+  std::int16_t RiseInterval = FirstRiseInterval;
+  std::uint32_t BlinkStart = 0;
+};
+
+// All that the main loop carries from one pass to the next besides the form and the field's
+// picture: the timed steps, the key repeats, the news gathered since the last telling, when the
+// last pass started and whether it changed nothing.
+struct MainLoopState {
+  GameClock Clock;
+  InputLocals Input;
+  PassNews News;
+  std::uint32_t PassStart = 0;
+  bool Quiet = false;
+};
+
+// Looks in at the main loop as each pass is about to pump, before it sleeps to its start: a
+// watched kept game keeps the loop now and then, to come back to that moment.
+class LoopKeeper {
+ public:
+  virtual ~LoopKeeper() = default;
+  virtual void BeforePassPump(const MainLoopState& loop) = 0;
+};
+
 // Seeds the rows, builds the first seven rows and runs the game to its end.
-LoopEnd StartGame(Form1& form);
+LoopEnd StartGame(Form1& form, LoopKeeper* keeper = nullptr);
 // The main loop. Each pass runs the timed steps that fell due, the play keys and the rules, and
 // hands the field to one FieldPass; what the pass did is told to the form's listener. The pump
 // then sleeps until the first timed step falls due
@@ -28,7 +58,10 @@ LoopEnd StartGame(Form1& form);
 // repeats as they were, nothing told and no key read pressed by a press already over) it may
 // sleep through the passes to the next timed step, a key, a menu
 // command or a lost keyboard (Platform::PumpQuietlyUntil).
-LoopEnd RunGame(Form1& form);
+LoopEnd RunGame(Form1& form, LoopKeeper* keeper = nullptr);
+// Runs the main loop on from a moment that `keeper` was shown, the form as it was then; the
+// field's picture is drawn whole at the first pass drawn.
+LoopEnd ResumeGame(Form1& form, MainLoopState loop, LoopKeeper* keeper);
 
 // Milliseconds between two smooth-scroll steps after `scrollCount` rises.
 std::int16_t RiseIntervalFor(std::int32_t scrollCount);

@@ -94,13 +94,16 @@ bool PushStep(Form1& f, InputLocals& in, DirectionSet dirs, PassNews& news) {
   return true;
 }
 
+// The cursor shows at its new cell at once; while nobody sees the pass, the next pass seen
+// draws it there.
 void MoveCursor(Form1& f, Direction dir) {
   GameState& s = f.State;
-  RedrawCursorCell(f);
+  const bool seen = !f.Sys.PassesUnseen();
+  if (seen) RedrawCursorCell(f);
   const CellStep step = StepOf(dir);
   s.CursorCol = static_cast<std::int16_t>(s.CursorCol + step.Col);
   s.CursorRow = static_cast<std::int16_t>(s.CursorRow + step.Row);
-  DrawCursor(f);
+  if (seen) DrawCursor(f);
 }
 
 // True when the cursor moved.

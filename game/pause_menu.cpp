@@ -123,7 +123,18 @@ void PauseMenu(Form1& f) {
     if (item == QuitItem) s.QuitRequested = true;
     return item == QuitItem;
   };
-  RunArrowMenu(sys, f.News, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
+  // The menu's moves and choices are heard only while somebody sees them: a watched game
+  // running ahead through a pause keeps them quiet.
+  struct WhileSeen : HappeningListener {
+    explicit WhileSeen(Form1& form) : f(form) {}
+    void Hear(const Happening& happening) override {
+      if (!f.Sys.PassesUnseen()) f.News.Tell(happening);
+    }
+    Form1& f;
+  } whileSeen(f);
+  HappeningChannel news;
+  news.Listen(&whileSeen);
+  RunArrowMenu(sys, news, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
                [&m, arrow = PauseArrow(m)](int item, std::int16_t slide, std::int16_t wiggle) {
                  DrawGlidingArrow(m.Field, arrow, item, slide, wiggle);
                });

@@ -45,6 +45,13 @@ class Platform : public Machine, public MachineKeeper {
   void NoteFocusLoss() { focusLost_ = true; }
   // True once after a focus loss, then false until the next one.
   bool TakeFocusLoss() { return std::exchange(focusLost_, false); }
+  // Whether a focus loss waits to be taken, leaving it there.
+  bool FocusLossWaits() const { return focusLost_; }
+
+  // True while the passes the game plays are seen by nobody: a watched kept game running ahead
+  // to the moment the player jumped to. The game neither draws nor tells them; the first pass
+  // seen afterwards draws all that changed meanwhile.
+  virtual bool PassesUnseen() const { return false; }
 
   // Hooks that look in at every pump (see PumpHook); the program owns them and removes them
   // before they go.

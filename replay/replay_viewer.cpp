@@ -6,8 +6,8 @@
 #include "platform/keys.h"
 
 namespace {
-// While fast-forwarding, the window still gets its events this often (in pumps of the replay).
-constexpr std::uint32_t FastPumpsPerLivePump = 512;
+// While the replay runs ahead, the window still gets its events this often (in real time).
+constexpr std::int32_t AheadLiveLookMs = 50;
 // The longest the viewer sleeps before it looks at the keys again.
 constexpr std::uint32_t KeyLookMs = 10;
 // A demo shows its end this long before it goes back to the title.
@@ -37,6 +37,7 @@ ReplayViewer::ReplayViewer(SeamPlatform& seam, const Replay& replay, ViewerOptio
 
 void ReplayViewer::Restart(std::uint32_t fromStartMs) {
   fastUntil_ = fromStartMs;
+  lastLiveLook_ = live_.GetTickCount();
   endScore_.reset();
   atMs_ = 0;
   Anchor(0);
@@ -100,15 +101,21 @@ void ReplayViewer::HandleKeys(std::uint32_t atMs) {
   if (Pressed(VK_RIGHT)) target = atMs + SeekStepMs;
   if (Pressed(VK_HOME)) target = 0;
   if (Pressed(VK_END)) target = durationMs_;
-  if (!target) return;
-  if (*target < atMs || endScore_) throw SeekRequest{*target};
-  fastUntil_ = *target;
+  if (target) throw SeekRequest{*target};
+}
+
+bool ReplayViewer::RunsAheadAt(std::uint32_t nextTick) const {
+  return fastUntil_ && nextTick - firstTick_ < *fastUntil_;
 }
 
 void ReplayViewer::BeforePump(std::uint32_t nextTick) {
   const std::uint32_t atMs = nextTick - firstTick_;
-  if (fastUntil_ && atMs < *fastUntil_) {
-    if (++fastPumps_ % FastPumpsPerLivePump == 0) PumpLive(live_.GetTickCount());
+  if (RunsAheadAt(nextTick)) {
+    const std::uint32_t now = live_.GetTickCount();
+    if (IsDue(now, lastLiveLook_, AheadLiveLookMs)) {
+      lastLiveLook_ = now;
+      PumpLive(now);
+    }
     return;
   }
   if (fastUntil_) {
@@ -119,7 +126,6 @@ void ReplayViewer::BeforePump(std::uint32_t nextTick) {
     atMs_ = std::max(atMs_, std::min(atMs, durationMs_));
     HandleKeys(atMs);
     Show();
-    if (fastUntil_) return;
     if (step_) {
       step_ = false;
       return;

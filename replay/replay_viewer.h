@@ -1,6 +1,7 @@
 // Watching a kept game: the replay runs at one of six speeds against the real clock, pauses,
 // goes one pass at a time and jumps to any moment, while the player's keys are read from the
-// real keyboard. Backwards jumps play the game again from its start in virtual time.
+// real keyboard. A jump plays the game again in virtual time from the nearest moment before it
+// that the watching kept (or from its start), unseen and unheard up to the moment jumped to.
 #pragma once
 
 #include <array>
@@ -17,7 +18,8 @@
 struct LeaveReplay {
   bool Quit = false;
 };
-// Raised to play the game again from its start up to this moment.
+// Raised to play the game again up to this moment, from its start or from a moment before it
+// that the watching kept.
 struct SeekRequest {
   std::uint32_t FromStartMs = 0;
 };
@@ -38,7 +40,8 @@ class ReplayViewer : public ReplayPacer {
   // The player's keys and the real clock come from the seam's live machine.
   ReplayViewer(SeamPlatform& seam, const Replay& replay, ViewerOptions options);
   void BeforePump(std::uint32_t nextTick) override;
-  // The replay plays from its start again, up to `fromStartMs` as fast as it can.
+  bool RunsAheadAt(std::uint32_t nextTick) const override;
+  // The replay plays again, up to `fromStartMs` as fast as it can and unseen.
   void Restart(std::uint32_t fromStartMs);
   // Shows the end of the game until the player leaves (or jumps back); never returns normally.
   [[noreturn]] void HoldEnd(std::int32_t score);
@@ -63,7 +66,7 @@ class ReplayViewer : public ReplayPacer {
   bool paused_ = false;
   bool step_ = false;
   std::optional<std::uint32_t> fastUntil_;
-  std::uint32_t fastPumps_ = 0;
+  std::uint32_t lastLiveLook_ = 0;
   std::uint32_t anchorReal_ = 0;
   std::uint32_t anchorVirtual_ = 0;
   std::uint32_t atMs_ = 0;

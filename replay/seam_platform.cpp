@@ -138,7 +138,7 @@ void SeamPlatform::ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t w
 }
 
 void SeamPlatform::PumpLiveUntil(std::uint32_t tick) {
-  LookInAtPump();
+  Platform::LookInAtPump();
   live_.ProcessEventsUntil(tick);
   if (std::exchange(machineQuit_, false)) throw QuitSignal{};
   if (std::exchange(machineRestart_, false)) throw RestartSignal{};
@@ -227,13 +227,38 @@ bool SeamPlatform::ClockKeepsUp() {
          replayPumps_ <= PumpsWithin(next - ticks.front());
 }
 
+std::uint32_t SeamPlatform::NextReplayTick() const {
+  if (replay_ == nullptr) return replayTick_;
+  const auto& ticks = replay_->Ticks;
+  return cursor_.Tick < ticks.size() ? ticks[cursor_.Tick] : replayTick_;
+}
+
+SeamPlatform::ReplayPlace SeamPlatform::Place() const {
+  return {cursor_, replayTick_, replayPumps_, standingTick_, standingPumps_, FocusLossWaits()};
+}
+
+void SeamPlatform::ReturnTo(const ReplayPlace& place) {
+  cursor_ = place.Cursor;
+  replayTick_ = place.Tick;
+  replayPumps_ = place.Pumps;
+  standingTick_ = place.StandingTick;
+  standingPumps_ = place.StandingPumps;
+  TakeFocusLoss();
+  if (place.FocusLost) NoteFocusLoss();
+}
+
+bool SeamPlatform::PassesUnseen() const {
+  return pacer_ != nullptr && pacer_->RunsAheadAt(NextReplayTick());
+}
+
+void SeamPlatform::LookInAtPump() {
+  if (!PassesUnseen()) Platform::LookInAtPump();
+}
+
 void SeamPlatform::ReplayPump() {
   ++replayPumps_;
   if (replayPumps_ > replay_->End.Pumps || !ClockKeepsUp()) throw ReplayDiverged{};
-  if (pacer_ != nullptr) {
-    const auto& ticks = replay_->Ticks;
-    pacer_->BeforePump(cursor_.Tick < ticks.size() ? ticks[cursor_.Tick] : replayTick_);
-  }
+  if (pacer_ != nullptr) pacer_->BeforePump(NextReplayTick());
   const auto& events = replay_->Events;
   while (cursor_.Event < events.size() && events[cursor_.Event].Pump == replayPumps_) {
     NoteFocusLoss();

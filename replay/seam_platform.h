@@ -26,9 +26,22 @@ class ReplayPacer {
  public:
   virtual ~ReplayPacer() = default;
   virtual void BeforePump(std::uint32_t nextTick) = 0;
+  // True when the pump before `nextTick` comes while the replay runs ahead to a later moment:
+  // the game's passes until then are neither shown nor heard.
+  virtual bool RunsAheadAt(std::uint32_t /*nextTick*/) const { return false; }
 };
 
 class SeamPlatform : public Platform {
+  // What a kept game has used of its replay so far.
+  struct ReplayCursor {
+    std::size_t Tick = 0;
+    std::size_t Run = 0;
+    std::uint64_t ZerosLeft = 0;
+    bool RunStarted = false;
+    std::size_t Random = 0;
+    std::size_t Event = 0;
+  };
+
  public:
   explicit SeamPlatform(Machine& live);
   ~SeamPlatform() override;
@@ -51,6 +64,26 @@ class SeamPlatform : public Platform {
   std::uint64_t ReplayPumps() const { return replayPumps_; }
   // True when the replaying game has asked for every answer that was kept, and no more.
   bool ReplayUsedUp() const;
+  // The tick that the replaying game will read next (the last one once all are read).
+  std::uint32_t NextReplayTick() const;
+
+  // Where a replaying game stands in its replay, to come back to: a game put back as it was
+  // then plays on from there as it played the first time.
+  struct ReplayPlace {
+    ReplayCursor Cursor;
+    std::uint32_t Tick = 0;
+    std::uint64_t Pumps = 0;
+    std::uint32_t StandingTick = 0;
+    std::uint64_t StandingPumps = 0;
+    bool FocusLost = false;
+  };
+  ReplayPlace Place() const;
+  // Goes back to a place of the replay that plays now.
+  void ReturnTo(const ReplayPlace& place);
+  // While a pacer runs the replay ahead, the passes are unseen, and the pump hooks (the pads,
+  // the sounds) are not looked in at: the live pumps between keep the window and them alive.
+  bool PassesUnseen() const override;
+  void LookInAtPump() override;
 
   // Runs `action` inside a live pump once the player has pressed no key for `idleMs` (the
   // seam sees every key poll); cleared by an empty action.
@@ -92,15 +125,6 @@ class SeamPlatform : public Platform {
   void ProcessEventsQuietlyUntil(std::uint32_t tick, std::uint32_t wake) override;
 
  private:
-  // What a kept game has used of its replay so far.
-  struct ReplayCursor {
-    std::size_t Tick = 0;
-    std::size_t Run = 0;
-    std::uint64_t ZerosLeft = 0;
-    bool RunStarted = false;
-    std::size_t Random = 0;
-    std::size_t Event = 0;
-  };
   void LivePump(const std::function<void()>& pump);
   void KeepPumpsToTheClock();
   void ReplayPump();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -220,6 +221,29 @@ Replay KeptShortGame() {
   PrepareReplayStart(form, header);
   sys.TapAt(sys.Now() + 500, VK_RIGHT);
   sys.StopAt = sys.Now() + 2000;
+  seam.StartRecording(HeaderForGameOf(form));
+  try {
+    StartGame(form);
+  } catch (const QuitSignal&) {
+  }
+  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+}
+
+Replay KeptPlayedGame(std::uint32_t durationMs, unsigned seed) {
+  ScriptedPlatform sys;
+  SeamPlatform seam(sys);
+  Form1 form(seam);
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  header.Relaxations.NonGameOver = true;
+  PrepareReplayStart(form, header);
+  std::mt19937 random(seed);
+  constexpr int Keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_Z, VK_SPACE};
+  constexpr std::uint32_t AfterTheIntro = 2500;
+  const std::uint32_t start = sys.Now();
+  for (std::uint32_t at = start + AfterTheIntro; at < start + durationMs; at += 50 + random() % 200)
+    sys.TapAt(at, Keys[random() % std::size(Keys)], 20 + random() % 200);
+  sys.StopAt = start + durationMs;
   seam.StartRecording(HeaderForGameOf(form));
   try {
     StartGame(form);

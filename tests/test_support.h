@@ -91,3 +91,7 @@ class ScratchRecords {
 // Two seconds of a free game with one press, kept through a seam until the window closed it.
 // Needs the Qt application (EnsureQtApp).
 Replay KeptShortGame();
+// A free game with fixed rows that never ends, played for `durationMs` with a key every 150 ms on
+// average (drawn from `seed`), kept through a seam until the window closed it. Needs the Qt
+// application (EnsureQtApp).
+Replay KeptPlayedGame(std::uint32_t durationMs, unsigned seed = 7);
