@@ -48,7 +48,8 @@ class Copy {
   // Starts `program` with exactly `environment` (bytes, as the system passes them); `beforeExec`
   // runs in the child, for limits.
   Copy(const fs::path& program, const std::vector<std::string>& environment,
-       const std::function<void()>& beforeExec = {}, bool asNobody = false) {
+       const std::function<void()>& beforeExec = {}, bool asNobody = false,
+       const std::vector<std::string>& arguments = {}) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
@@ -62,6 +63,7 @@ class Copy {
       std::vector<std::string> args = {path};
       if (asNobody && ::geteuid() == 0)
         args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", path};
+      args.insert(args.end(), arguments.begin(), arguments.end());
       std::vector<char*> argv;
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
@@ -418,6 +420,61 @@ TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
     } else {
       EXPECT_TRUE(later.Plays()) << later.Errors();
       EXPECT_NE(later.Errors().find("did not answer"), std::string::npos) << later.Errors();
+    }
+  }
+}
+
+// A later copy started with a replay file hands its path to the running copy, which reads the
+// file itself: the later copy ends 0 only once the running copy said it plays it, and otherwise
+// says why and ends with an error, also when the running copy is of a build that only comes
+// forward. The path is the later copy's own, relative to the folder it was started in.
+TEST(SingleInstance, ALaterCopyHandsItsReplayFileToTheRunningCopyOrSaysWhyNot) {
+  enum class Running { TheGame, AnOlderBuild };
+  struct Case {
+    const char* name;
+    Running running;
+    std::function<void(const fs::path&)> make;  // puts what the case needs at the path
+    int status;
+    const char* said;  // a part of what the later copy says on standard error
+  };
+  const auto replay = [](const fs::path& at) {
+    fs::copy_file(POROMUNI_SOURCE_DIR "/assets/demo.poromuni-replay", at);
+  };
+  const Case cases[] = {
+      {"a kept game", Running::TheGame, replay, 0, ""},
+      {"nothing at the path", Running::TheGame, [](const fs::path&) {}, 2, "no replay file"},
+      {"a folder", Running::TheGame, [](const fs::path& at) { fs::create_directory(at); }, 1,
+       "the running copy does not play"},
+      {"a file that is no replay", Running::TheGame,
+       [](const fs::path& at) { std::ofstream(at) << "not a game"; }, 1,
+       "the running copy does not play"},
+      {"a running copy that only comes forward", Running::AnOlderBuild, replay, 1, "cannot hand"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const fs::path game = sandbox.Program();
+    const fs::path downloads = sandbox.root / "downloads";
+    fs::create_directories(downloads);
+    c.make(downloads / "kept.poromuni-replay");
+    std::optional<Copy> running;
+    std::optional<StandIn> older;
+    if (c.running == Running::TheGame) {
+      running.emplace(game, sandbox.Environment());
+      ASSERT_TRUE(running->Plays()) << running->Errors();
+    } else {
+      older.emplace(game.parent_path(), sandbox.runtime(), StandIn::Listening::Answering);
+    }
+    const std::string folder = downloads.native();
+    Copy later(game, sandbox.Environment(), [&folder] { (void)!::chdir(folder.c_str()); }, false,
+               {"kept.poromuni-replay"});
+    EXPECT_EQ(later.Ends(), c.status) << later.Errors();
+    if (c.status == 0) {
+      EXPECT_EQ(later.Errors(), "");
+    }
+    EXPECT_NE(later.Errors().find(c.said), std::string::npos) << later.Errors();
+    if (running) {
+      EXPECT_FALSE(running->EndsWithin(0ms).has_value()) << running->Errors();
     }
   }
 }
