@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   QObject::connect(historyItem, &QAction::triggered, [&] {
     if (history.History() == nullptr) return;
     if (!historyWindow) {
-      historyWindow = std::make_unique<HistoryWindow>(*history.History(), [&](std::int64_t id) {
+      historyWindow = std::make_unique<HistoryWindow>(history, [&](std::int64_t id) {
         if (requests.WatchFromHistory(*history.History(), id)) window.activateWindow();
       });
     }

@@ -69,12 +69,22 @@ void HistoryKeeping::OpenHistory(bool atStart) {
 
 HistoryKeeping::Kept HistoryKeeping::Keep(const HistoryEntry& entry,
                                           const std::vector<std::uint8_t>& replay) {
+  const Kept kept = KeepNow(entry, replay);
+  if (std::exchange(added_, false) && GamesAdded) GamesAdded();
+  return kept;
+}
+
+HistoryKeeping::Kept HistoryKeeping::KeepNow(const HistoryEntry& entry,
+                                             const std::vector<std::uint8_t>& replay) {
   if (off_) return Kept::HistoryOff;
   if (history_ == nullptr) OpenHistory(false);
   if (history_ == nullptr) return KeepAside(entry, replay, held_ ? HeldTrouble : UnopenedTrouble);
   if (history_->ReadOnly()) return KeepAside(entry, replay, ReadOnlyTrouble);
   // The games kept aside ended first, so they go in first.
-  if (AddKeptAside() && history_->Add(entry, replay)) return Kept::InHistory;
+  if (AddKeptAside() && history_->Add(entry, replay)) {
+    added_ = true;
+    return Kept::InHistory;
+  }
   return KeepAside(entry, replay, history_->Trouble());
 }
 
@@ -88,6 +98,7 @@ bool HistoryKeeping::AddKeptAside() {
       continue;
     }
     if (!history_->AddOnce(game->Entry, game->Replay)) return false;
+    added_ = true;
     std::error_code error;
     std::filesystem::remove(file, error);
   }

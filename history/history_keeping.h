@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,12 @@ class HistoryKeeping {
   // What the player is to be told, since the last call.
   std::vector<HistoryTelling> TakeTellings();
 
+  // Told each time a Keep puts games in the history: the game that ended, or those kept aside
+  // before it that went in first.
+  std::function<void()> GamesAdded;
+
  private:
+  Kept KeepNow(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
   void OpenHistory(bool atStart);
   bool AddKeptAside();
   Kept KeepAside(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
@@ -57,5 +63,6 @@ class HistoryKeeping {
   bool held_ = false;  // another program held the history at the last try
   bool asideTold_ = false;
   bool strayTold_ = false;
+  bool added_ = false;  // games went in since the last telling of GamesAdded
   std::vector<HistoryTelling> tellings_;
 };
