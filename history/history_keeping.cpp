@@ -36,7 +36,10 @@ constexpr const char* ReadOnlyTrouble = "it is read-only";
 HistoryKeeping::HistoryKeeping(std::filesystem::path file, std::chrono::milliseconds busyWait)
     : file_(std::move(file)), spool_(SpoolFolderOf(file_)), busyWait_(busyWait) {
   OpenHistory(true);
-  if (history_ != nullptr && !history_->ReadOnly()) AddKeptAside();
+  if (history_ == nullptr || history_->ReadOnly()) return;
+  AddKeptAside();
+  // What the last run's closing left in the log.
+  history_->FoldLog();
 }
 
 std::string HistoryKeeping::Quoted(const std::filesystem::path& path) const {
@@ -68,8 +71,9 @@ void HistoryKeeping::OpenHistory(bool atStart) {
 }
 
 HistoryKeeping::Kept HistoryKeeping::Keep(const HistoryEntry& entry,
-                                          const std::vector<std::uint8_t>& replay) {
+                                          const std::vector<std::uint8_t>& replay, bool closing) {
   const Kept kept = KeepNow(entry, replay);
+  if (kept == Kept::InHistory && !closing) history_->FoldLog();
   if (std::exchange(added_, false) && GamesAdded) GamesAdded();
   return kept;
 }

@@ -36,8 +36,11 @@ class HistoryKeeping {
     HistoryOff,  // the folder takes no history this run, as the player was told at the start
   };
   // Keeps a game that ended: in the history after the games kept aside, else aside with them.
-  // A history that another program held is opened again first.
-  Kept Keep(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
+  // A history that another program held is opened again first. Afterwards the database takes
+  // in its log, unless the game ended with the window's closing, which waits for nothing more:
+  // the log keeps the game until the next start takes it in.
+  Kept Keep(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
+            bool closing = false);
 
   // What the player is to be told, since the last call.
   std::vector<HistoryTelling> TakeTellings();
