@@ -149,6 +149,11 @@ TEST(GameHistory, MovesADamagedOrNewerDatabaseAsideAndStartsAFreshOneSayingSoOnc
            auto opened = GameHistory::Open(file);
            for (int n = 1; n <= 200; ++n) opened.History->Add(Game(n), ReplayBytes(n));
          }
+         // The game leaves its log as it closes: the games go into the database's own pages.
+         sqlite3* db = nullptr;
+         sqlite3_open(file.c_str(), &db);
+         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
          std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
          bytes.seekp(4096);
          bytes << std::string(3000, '\xA5');
