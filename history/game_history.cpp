@@ -342,6 +342,10 @@ bool GameHistory::Insert(const char* sql, const HistoryEntry& e,
   return false;
 }
 
+void GameHistory::WaitWhenBusy(std::chrono::milliseconds wait) {
+  sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+
 void GameHistory::FoldLog() {
   if (!readOnly_)
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

@@ -38,7 +38,8 @@ class HistoryKeeping {
   // Keeps a game that ended: in the history after the games kept aside, else aside with them.
   // A history that another program held is opened again first. Afterwards the database takes
   // in its log, unless the game ended with the window's closing, which waits for nothing more:
-  // the log keeps the game until the next start takes it in.
+  // the log keeps the game until the next start takes it in, and a history that another program
+  // holds is not waited for, the game going aside at once.
   Kept Keep(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
             bool closing = false);
 
@@ -50,8 +51,9 @@ class HistoryKeeping {
   std::function<void()> GamesAdded;
 
  private:
-  Kept KeepNow(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
-  void OpenHistory(bool atStart);
+  Kept KeepNow(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
+               std::chrono::milliseconds busyWait);
+  void OpenHistory(bool atStart, std::chrono::milliseconds busyWait);
   bool AddKeptAside();
   Kept KeepAside(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
                  const std::string& trouble);
