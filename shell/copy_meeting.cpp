@@ -296,9 +296,10 @@ void CopyListener::Answer(Line& line) {
   std::string answer(ShownAnswer);
   if (heard == Heard::Watch) {
     const fs::path file(line.Heard.substr(HeadBytes, line.Heard.size() - HeadBytes - 1));
-    std::string refusal = !file.is_absolute() ? "the path \"" + file.string() + "\" is not absolute"
-                          : requests_.Watch   ? requests_.Watch(file)
-                                              : "this copy plays no replay files";
+    std::string refusal = !file.is_absolute()
+                              ? "the path \"" + file.string() + "\" does not start at /"
+                          : requests_.Watch ? requests_.Watch(file)
+                                            : "this copy plays no replay files";
     answer = refusal.empty() ? std::string(PlayingAnswer)
                              : std::string(RefusedAnswer) + OneLine(std::move(refusal)) + "\n";
   }
