@@ -100,6 +100,12 @@ std::optional<SingleCopy::Start> AskRunningCopy(const fs::path& place,
     if (AskToComeForward(place, within)) return Start::CameForward;
     return std::nullopt;
   }
+  if (replayFile->native().size() > MaxHandedPathBytes) {
+    Say("cannot hand \"" + replayFile->string() +
+        "\" over to the running copy: its path is longer than " +
+        std::to_string(MaxHandedPathBytes) + " bytes");
+    return Start::NotHandedOver;
+  }
   const HandOverAnswer answer = HandReplayOver(place, *replayFile, within);
   switch (answer.Said) {
     case HandOverAnswer::Outcome::Playing:

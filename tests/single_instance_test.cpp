@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -477,6 +479,69 @@ TEST(SingleInstance, ALaterCopyHandsItsReplayFileToTheRunningCopyOrSaysWhyNot) {
       EXPECT_FALSE(running->EndsWithin(0ms).has_value()) << running->Errors();
     }
   }
+}
+
+// What the running copy answers a caller that sends `request`, until it hangs up.
+std::string Exchange(const fs::path& place, const std::string& request) {
+  const int fd = Connect(place);
+  if (fd < 0) return "no connection";
+  std::string heard;
+  std::string_view left = request;
+  const auto until = std::chrono::steady_clock::now() + DecidingGuard;
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd entry{fd, static_cast<short>(POLLIN | (left.empty() ? 0 : POLLOUT)), 0};
+    if (::poll(&entry, 1, 50) <= 0) continue;
+    if ((entry.revents & POLLOUT) != 0) {
+      const ssize_t n = ::send(fd, left.data(), left.size(), MSG_NOSIGNAL);
+      if (n > 0) left.remove_prefix(static_cast<std::size_t>(n));
+      if (n < 0 && errno != EAGAIN) break;
+    }
+    if ((entry.revents & (POLLIN | POLLHUP)) == 0) continue;
+    char buffer[512];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    heard.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return heard;
+}
+
+// The running copy takes a replay file's path only whole, from the root and within its bound, and
+// reads the file itself: anything else is refused or hung up on, and the copy plays on.
+TEST(SingleInstance, TheRunningCopyTakesOnlyABoundedPathFromTheRootAndReadsTheFileItself) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string request;
+    std::string answer;  // what the answer starts with; empty when the caller is hung up on
+  };
+  Sandbox sandbox;
+  const fs::path game = sandbox.Program();
+  const fs::path replay = sandbox.root / "kept.poromuni-replay";
+  fs::copy_file(POROMUNI_SOURCE_DIR "/assets/demo.poromuni-replay", replay);
+  const Case cases[] = {
+      {"a path from the root", "watch\n" + replay.native() + "\0"s, "playing\n"},
+      {"a path from elsewhere", "watch\nkept.poromuni-replay\0"s, "refused "},
+      {"a path to nothing", "watch\n" + (sandbox.root / "nothing").native() + "\0"s, "refused "},
+      {"a path past its bound", "watch\n/" + std::string(MaxHandedPathBytes + 10, 'a'), ""},
+      {"bytes after the path", "watch\n" + replay.native() + "\0more"s, ""},
+      {"an empty path", "watch\n\0"s, ""},
+  };
+  Copy running(game, sandbox.Environment());
+  ASSERT_TRUE(running.Plays()) << running.Errors();
+  const fs::path place = MeetingPlace(sandbox.runtime(), fs::canonical(game.parent_path()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string heard = Exchange(place, c.request);
+    if (c.answer.empty()) {
+      EXPECT_EQ(heard, "");
+    } else {
+      EXPECT_EQ(heard.rfind(c.answer, 0), 0u) << heard;
+      EXPECT_EQ(heard.find('\n'), heard.size() - 1) << "one line: " << heard;
+    }
+  }
+  EXPECT_TRUE(AskToComeForward(place, AskingTime)) << "the game still answers";
+  EXPECT_FALSE(running.EndsWithin(200ms).has_value()) << running.Errors();
 }
 
 // The lock needs nothing of the record file's folder: a folder the player may write in but not
