@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   QObject::connect(historyItem, &QAction::triggered, [&] {
     if (history.History() == nullptr) return;
     if (!historyWindow) {
-      historyWindow = std::make_unique<HistoryWindow>(*history.History(), [&](std::int64_t id) {
+      historyWindow = std::make_unique<HistoryWindow>(history, [&](std::int64_t id) {
         if (requests.WatchFromHistory(*history.History(), id)) window.activateWindow();
       });
     }
@@ -122,6 +122,20 @@ int main(int argc, char** argv) {
   });
 
   if (watched) requests.WatchOrTell(std::move(*watched));
+  // A copy that runs already plays the file in its stead; this copy plays the files handed to it
+  // as it plays its own.
+  if (replayCommand) {
+    std::error_code unknown;
+    const std::filesystem::path file = std::filesystem::absolute(replayCommand->File, unknown);
+    machine.HandOverToRunningCopy(unknown ? replayCommand->File : file);
+  }
+  machine.PlayHandedReplays([&requests](const std::filesystem::path& file) {
+    auto read = ReadReplayFile(file);
+    std::string refusal;
+    if (const auto* refused = std::get_if<ReplayRefused>(&read)) refusal = refused->Message;
+    requests.WatchOrTell(std::move(read));
+    return refusal;
+  });
   // The sounds and the pads, read from the game's own pump.
   SdlSession sdl;
   Gamepads pads(machine, machine.Keys());
@@ -138,5 +152,5 @@ int main(int argc, char** argv) {
   } catch (const QuitSignal&) {
   }
   seam.RemovePumpHook(pads);
-  return 0;
+  return machine.LaterCopyStatus();
 }

@@ -39,7 +39,7 @@ void GameKeeper::GameEnds(Form1& f, GameEnding ending) {
   entry.DurationMs = kept.End.DurationMs;
   entry.Ending = ending;
   const bool wasOpen = history_->History() != nullptr;
-  history_->Keep(entry, lastKept_);
+  history_->Keep(entry, lastKept_, ending == GameEnding::Closed);
   TellOfHistory(ending == GameEnding::Closed);
   if (!wasOpen && history_->History() != nullptr && HistoryOpened) HistoryOpened();
 }

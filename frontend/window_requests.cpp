@@ -25,6 +25,8 @@ void WindowRequests::RunMenuCommand(MenuCommand command) {
 }
 
 void WindowRequests::WatchAtNextPump(Replay replay) {
+  // A replay that shows gives way at once.
+  if (seam_.Replaying()) seam_.EndWatching();
   seam_.RunAtNextPump([this, replay = std::move(replay)] {
     if (keeper_.Watch(form_, replay, false)) seam_.RequestQuit();
     // A game that was playing when the watching began waits in its pause menu.

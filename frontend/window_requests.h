@@ -29,8 +29,8 @@ class WindowRequests {
   // A command from the window's menu. While a replay shows it ends the replay first, then runs
   // on the screen that the replay left.
   void RunMenuCommand(MenuCommand command);
-  // Shows `replay` from the next pump on. A game that was playing waits in its pause menu
-  // afterwards; the window's closing meanwhile ends the program.
+  // Shows `replay` from the next pump on, ending a replay that shows first. A game that was
+  // playing waits in its pause menu afterwards; the window's closing meanwhile ends the program.
   void WatchAtNextPump(Replay replay);
   // Watches a kept game's replay file, or tells at the next pump why it cannot be watched; true
   // when it will be watched.

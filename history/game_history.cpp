@@ -138,6 +138,10 @@ Standing SetUp(sqlite3* db) {
   }
   if (const Answer full = Ask(db, "PRAGMA synchronous=FULL"); full.Code != SQLITE_OK)
     return StandingOf(full.Code);
+  // The log is folded into the database when the game has time for it (FoldLog), never as the
+  // window closes: closing leaves the log to the next opening, so that it never waits for it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_wal_autocheckpoint(db, 0);
   if (LaidOut(db)) return Standing::Good;
   for (const char* step :
        {CreateTable, "CREATE INDEX IF NOT EXISTS games_by_score ON games(relaxations, score)",
@@ -336,6 +340,15 @@ bool GameHistory::Insert(const char* sql, const HistoryEntry& e,
   if (sqlite3_step(s) == SQLITE_DONE) return true;
   trouble_ = sqlite3_errmsg(db_);
   return false;
+}
+
+void GameHistory::WaitWhenBusy(std::chrono::milliseconds wait) {
+  sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+
+void GameHistory::FoldLog() {
+  if (!readOnly_)
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 bool GameHistory::Add(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay) {

@@ -61,6 +61,11 @@ class GameHistory {
   // Adds a game unless the very same game is there already, as one kept aside is when the game
   // was ended between its adding and the removal of its file.
   bool AddOnce(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
+  // How long a write waits for another program that holds the database, from now on.
+  void WaitWhenBusy(std::chrono::milliseconds wait);
+  // Moves what the write-ahead log holds into the database itself, as far as no reader holds it
+  // back; the log keeps every game safe meanwhile, also past the history's closing.
+  void FoldLog();
   // What SQLite said of the last game that was not added.
   const std::string& Trouble() const { return trouble_; }
   // Opened only to be read: its file may not be written.

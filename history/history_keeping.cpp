@@ -35,16 +35,19 @@ constexpr const char* ReadOnlyTrouble = "it is read-only";
 
 HistoryKeeping::HistoryKeeping(std::filesystem::path file, std::chrono::milliseconds busyWait)
     : file_(std::move(file)), spool_(SpoolFolderOf(file_)), busyWait_(busyWait) {
-  OpenHistory(true);
-  if (history_ != nullptr && !history_->ReadOnly()) AddKeptAside();
+  OpenHistory(true, busyWait_);
+  if (history_ == nullptr || history_->ReadOnly()) return;
+  AddKeptAside();
+  // What the last run's closing left in the log.
+  history_->FoldLog();
 }
 
 std::string HistoryKeeping::Quoted(const std::filesystem::path& path) const {
   return "\"" + path.string() + "\"";
 }
 
-void HistoryKeeping::OpenHistory(bool atStart) {
-  GameHistory::Opened opened = GameHistory::Open(file_, busyWait_);
+void HistoryKeeping::OpenHistory(bool atStart, std::chrono::milliseconds busyWait) {
+  GameHistory::Opened opened = GameHistory::Open(file_, busyWait);
   std::string line;
   if (opened.History == nullptr && !opened.Busy && atStart)
     line = "cannot open the history " + Quoted(file_) + ": " + opened.Trouble +
@@ -68,13 +71,28 @@ void HistoryKeeping::OpenHistory(bool atStart) {
 }
 
 HistoryKeeping::Kept HistoryKeeping::Keep(const HistoryEntry& entry,
-                                          const std::vector<std::uint8_t>& replay) {
+                                          const std::vector<std::uint8_t>& replay, bool closing) {
+  const auto busyWait = closing ? std::chrono::milliseconds(0) : busyWait_;
+  if (history_ != nullptr) history_->WaitWhenBusy(busyWait);
+  const Kept kept = KeepNow(entry, replay, busyWait);
+  if (history_ != nullptr) history_->WaitWhenBusy(busyWait_);
+  if (kept == Kept::InHistory && !closing) history_->FoldLog();
+  if (std::exchange(added_, false) && GamesAdded) GamesAdded();
+  return kept;
+}
+
+HistoryKeeping::Kept HistoryKeeping::KeepNow(const HistoryEntry& entry,
+                                             const std::vector<std::uint8_t>& replay,
+                                             std::chrono::milliseconds busyWait) {
   if (off_) return Kept::HistoryOff;
-  if (history_ == nullptr) OpenHistory(false);
+  if (history_ == nullptr) OpenHistory(false, busyWait);
   if (history_ == nullptr) return KeepAside(entry, replay, held_ ? HeldTrouble : UnopenedTrouble);
   if (history_->ReadOnly()) return KeepAside(entry, replay, ReadOnlyTrouble);
   // The games kept aside ended first, so they go in first.
-  if (AddKeptAside() && history_->Add(entry, replay)) return Kept::InHistory;
+  if (AddKeptAside() && history_->Add(entry, replay)) {
+    added_ = true;
+    return Kept::InHistory;
+  }
   return KeepAside(entry, replay, history_->Trouble());
 }
 
@@ -88,6 +106,7 @@ bool HistoryKeeping::AddKeptAside() {
       continue;
     }
     if (!history_->AddOnce(game->Entry, game->Replay)) return false;
+    added_ = true;
     std::error_code error;
     std::filesystem::remove(file, error);
   }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,14 +36,24 @@ class HistoryKeeping {
     HistoryOff,  // the folder takes no history this run, as the player was told at the start
   };
   // Keeps a game that ended: in the history after the games kept aside, else aside with them.
-  // A history that another program held is opened again first.
-  Kept Keep(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay);
+  // A history that another program held is opened again first. Afterwards the database takes
+  // in its log, unless the game ended with the window's closing, which waits for nothing more:
+  // the log keeps the game until the next start takes it in, and a history that another program
+  // holds is not waited for, the game going aside at once.
+  Kept Keep(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
+            bool closing = false);
 
   // What the player is to be told, since the last call.
   std::vector<HistoryTelling> TakeTellings();
 
+  // Told each time a Keep puts games in the history: the game that ended, or those kept aside
+  // before it that went in first.
+  std::function<void()> GamesAdded;
+
  private:
-  void OpenHistory(bool atStart);
+  Kept KeepNow(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
+               std::chrono::milliseconds busyWait);
+  void OpenHistory(bool atStart, std::chrono::milliseconds busyWait);
   bool AddKeptAside();
   Kept KeepAside(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
                  const std::string& trouble);
@@ -57,5 +68,6 @@ class HistoryKeeping {
   bool held_ = false;  // another program held the history at the last try
   bool asideTold_ = false;
   bool strayTold_ = false;
+  bool added_ = false;  // games went in since the last telling of GamesAdded
   std::vector<HistoryTelling> tellings_;
 };

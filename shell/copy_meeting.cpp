@@ -7,16 +7,28 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view Request = "front\n";
-constexpr std::string_view Answer = "shown\n";
+// A request is one of these heads; a watch request goes on with the file's path and a NUL, the
+// one byte that no path holds.
+constexpr std::string_view FrontRequest = "front\n";
+constexpr std::string_view WatchRequest = "watch\n";
+constexpr std::size_t HeadBytes = FrontRequest.size();
+static_assert(WatchRequest.size() == HeadBytes);
+constexpr std::size_t MaxRequestBytes = HeadBytes + MaxHandedPathBytes + 1;
+// Each answer is one line.
+constexpr std::string_view ShownAnswer = "shown\n";
+constexpr std::string_view PlayingAnswer = "playing\n";
+constexpr std::string_view RefusedAnswer = "refused ";
+constexpr std::size_t MaxAnswerBytes = RefusedAnswer.size() + MaxRefusalBytes + 1;
 constexpr int Backlog = 8;
 constexpr int NameDigits = 24;
 
@@ -49,27 +61,83 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point until) 
   }
 }
 
-bool Talk(int fd, const sockaddr_un& address, std::chrono::steady_clock::time_point until) {
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno != EINPROGRESS && errno != EAGAIN) return false;
-    if (!WaitFor(fd, POLLOUT, until)) return false;
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
-  }
-  if (::send(fd, Request.data(), Request.size(), MSG_NOSIGNAL) !=
-      static_cast<ssize_t>(Request.size()))
-    return false;
-  std::string heard;
-  char buffer[Answer.size()];
-  while (heard.size() < Answer.size()) {
-    if (!WaitFor(fd, POLLIN, until)) return false;
-    const ssize_t n = ::recv(fd, buffer, Answer.size() - heard.size(), 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+bool Connect(int fd, const sockaddr_un& address, std::chrono::steady_clock::time_point until) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+  if (errno != EINPROGRESS && errno != EAGAIN) return false;
+  if (!WaitFor(fd, POLLOUT, until)) return false;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+bool SendAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_point until) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (!WaitFor(fd, POLLOUT, until)) return false;
+      continue;
+    }
     if (n <= 0) return false;
-    heard.append(buffer, static_cast<std::size_t>(n));
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return heard == Answer;
+  return true;
+}
+
+// The answer's line, with its newline, or nothing when none came whole in time.
+std::optional<std::string> HearLine(int fd, std::chrono::steady_clock::time_point until) {
+  std::string heard;
+  char byte = 0;
+  while (heard.size() < MaxAnswerBytes) {
+    if (!WaitFor(fd, POLLIN, until)) return std::nullopt;
+    const ssize_t n = ::recv(fd, &byte, 1, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return std::nullopt;
+    heard.push_back(byte);
+    if (byte == '\n') return heard;
+  }
+  return std::nullopt;
+}
+
+// Sends `request` to the copy listening at `place` and hears its answer's line.
+std::optional<std::string> Ask(const fs::path& place, std::string_view request,
+                               std::chrono::milliseconds within) {
+  sockaddr_un address{};
+  if (!Address(place, address)) return std::nullopt;
+  const int fd = NewSocket();
+  if (fd < 0) return std::nullopt;
+  const auto until = std::chrono::steady_clock::now() + within;
+  std::optional<std::string> answer;
+  if (Connect(fd, address, until) && SendAll(fd, request, until)) answer = HearLine(fd, until);
+  ::close(fd);
+  return answer;
+}
+
+enum class Heard { Partly, Front, Watch, Foul };
+
+// What a caller has sent so far amounts to.
+Heard Judge(std::string_view heard) {
+  if (heard.size() < HeadBytes)
+    return FrontRequest.starts_with(heard) || WatchRequest.starts_with(heard) ? Heard::Partly
+                                                                              : Heard::Foul;
+  if (heard == FrontRequest) return Heard::Front;
+  if (!heard.starts_with(WatchRequest)) return Heard::Foul;
+  const std::string_view path = heard.substr(HeadBytes);
+  const std::size_t end = path.find('\0');
+  if (end == std::string_view::npos)
+    return path.size() <= MaxHandedPathBytes ? Heard::Partly : Heard::Foul;
+  return end > 0 && end + 1 == path.size() ? Heard::Watch : Heard::Foul;
+}
+
+// The reason on one line and within its bound, cut where a character starts.
+std::string OneLine(std::string reason) {
+  std::replace_if(
+      reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  if (reason.size() <= MaxRefusalBytes) return reason;
+  std::size_t cut = MaxRefusalBytes;
+  while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+  reason.resize(cut);
+  return reason;
 }
 
 // Only the player's own copies are listened to; the folder is private too, but a socket passed
@@ -102,17 +170,27 @@ fs::path LockPlace(const fs::path& runtimeFolder, const fs::path& folder) {
 }
 
 bool AskToComeForward(const fs::path& place, std::chrono::milliseconds within) {
-  sockaddr_un address{};
-  if (!Address(place, address)) return false;
-  const int fd = NewSocket();
-  if (fd < 0) return false;
-  const bool answered = Talk(fd, address, std::chrono::steady_clock::now() + within);
-  ::close(fd);
-  return answered;
+  return Ask(place, FrontRequest, within) == std::string(ShownAnswer);
+}
+
+HandOverAnswer HandReplayOver(const fs::path& place, const fs::path& file,
+                              std::chrono::milliseconds within) {
+  const std::string& path = file.native();
+  if (path.empty() || path.size() > MaxHandedPathBytes || path.find('\0') != std::string::npos)
+    return {};
+  std::string request(WatchRequest);
+  request += path;
+  request.push_back('\0');
+  const auto answer = Ask(place, request, within);
+  if (!answer) return {};
+  if (*answer == PlayingAnswer) return {HandOverAnswer::Outcome::Playing, ""};
+  if (!answer->starts_with(RefusedAnswer)) return {};
+  return {HandOverAnswer::Outcome::Refused,
+          answer->substr(RefusedAnswer.size(), answer->size() - RefusedAnswer.size() - 1)};
 }
 
 std::unique_ptr<CopyListener> CopyListener::Listen(const fs::path& place,
-                                                   std::function<void()> onRequest) {
+                                                   LaterCopyRequests requests) {
   sockaddr_un address{};
   if (!Address(place, address)) return nullptr;
   const int fd = NewSocket();
@@ -124,14 +202,14 @@ std::unique_ptr<CopyListener> CopyListener::Listen(const fs::path& place,
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<CopyListener>(new CopyListener(fd, place, std::move(onRequest)));
+  return std::unique_ptr<CopyListener>(new CopyListener(fd, place, std::move(requests)));
 }
 
-CopyListener::CopyListener(int listener, fs::path place, std::function<void()> onRequest)
+CopyListener::CopyListener(int listener, fs::path place, LaterCopyRequests requests)
     : listener_(listener),
       place_(std::move(place)),
       reserve_(OpenReserve()),
-      onRequest_(std::move(onRequest)),
+      requests_(std::move(requests)),
       accepting_(listener, QSocketNotifier::Read) {
   QObject::connect(&accepting_, &QSocketNotifier::activated, [this] { AcceptAll(); });
   for (Line& line : lines_) {
@@ -140,7 +218,7 @@ CopyListener::CopyListener(int listener, fs::path place, std::function<void()> o
     line.Deadline.setInterval(CallerDeadline);
     QObject::connect(&line.Readable, &QSocketNotifier::activated, [this, &line] { Hear(line); });
     QObject::connect(&line.Deadline, &QTimer::timeout, [&line] { HangUp(line); });
-    line.Heard.reserve(Request.size());
+    line.Heard.reserve(MaxRequestBytes);
   }
 }
 
@@ -195,24 +273,37 @@ void CopyListener::Take(int fd) {
 }
 
 void CopyListener::Hear(Line& line) {
-  char buffer[Request.size()];
-  const ssize_t n = ::recv(line.Fd, buffer, Request.size() - line.Heard.size(), 0);
+  // The head alone first, so that no byte after a request to come forward is taken.
+  const std::size_t room = line.Heard.size() < HeadBytes ? HeadBytes - line.Heard.size()
+                                                         : MaxRequestBytes - line.Heard.size();
+  char buffer[MaxRequestBytes];
+  const ssize_t n = ::recv(line.Fd, buffer, room, 0);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
     HangUp(line);
     return;
   }
   line.Heard.append(buffer, static_cast<std::size_t>(n));
-  if (line.Heard.size() < Request.size()) {
-    if (Request.starts_with(line.Heard)) return;
-    HangUp(line);
-    return;
-  }
-  if (line.Heard == Request) {
-    if (onRequest_) onRequest_();
-    ::send(line.Fd, Answer.data(), Answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  }
+  if (Judge(line.Heard) == Heard::Partly) return;
+  Answer(line);
   HangUp(line);
+}
+
+void CopyListener::Answer(Line& line) {
+  const Heard heard = Judge(line.Heard);
+  if (heard == Heard::Foul) return;
+  if (requests_.ComeForward) requests_.ComeForward();
+  std::string answer(ShownAnswer);
+  if (heard == Heard::Watch) {
+    const fs::path file(line.Heard.substr(HeadBytes, line.Heard.size() - HeadBytes - 1));
+    std::string refusal = !file.is_absolute()
+                              ? "「" + file.string() + "」は / から始まる道のりではありません"
+                          : requests_.Watch ? requests_.Watch(file)
+                                            : "このコピーはリプレイのファイルを再生しません";
+    answer = refusal.empty() ? std::string(PlayingAnswer)
+                             : std::string(RefusedAnswer) + OneLine(std::move(refusal)) + "\n";
+  }
+  ::send(line.Fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void CopyListener::HangUp(Line& line) {

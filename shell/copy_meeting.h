@@ -1,6 +1,7 @@
 // Where a later copy of the game meets the running one: a socket in the player's private runtime
-// folder. The later copy asks the running one to come to the front and waits, for a short while,
-// for the answer that it did. The running copy reads no more than that one request from anyone,
+// folder. The later copy asks the running one to come to the front, or to play a replay file
+// that it names, and waits, for a short while, for the answer. The running copy reads no more
+// than one request from anyone (a file's path at most PATH_MAX long: never the file itself),
 // gives each caller a second, holds a handful of callers at a time and refuses the rest, so that
 // no caller can fill its memory or take the descriptors the window system needs.
 #pragma once
@@ -29,16 +30,43 @@ std::filesystem::path MeetingPlace(const std::filesystem::path& runtimeFolder,
 std::filesystem::path LockPlace(const std::filesystem::path& runtimeFolder,
                                 const std::filesystem::path& folder);
 
+// The longest path of a replay file that a later copy hands over, in bytes.
+constexpr std::size_t MaxHandedPathBytes = 4096;
+// The longest reason a running copy gives for refusing a replay file, in bytes.
+constexpr std::size_t MaxRefusalBytes = 1024;
+
 // Asks the copy listening at `place` to come to the front; true once it has answered that it
 // did, within `within`.
 bool AskToComeForward(const std::filesystem::path& place, std::chrono::milliseconds within);
 
+// What the running copy answered a later copy that handed it a replay file.
+struct HandOverAnswer {
+  enum class Outcome {
+    Playing,     // it plays the file
+    Refused,     // it read the file and will not play it, for `Reason`
+    Unanswered,  // it did not answer in time, or it does not know the request (an older build)
+  };
+  Outcome Said = Outcome::Unanswered;
+  std::string Reason;
+};
+// Hands the absolute path `file` to the copy listening at `place`, to play it, and waits for
+// its answer for `within`.
+HandOverAnswer HandReplayOver(const std::filesystem::path& place, const std::filesystem::path& file,
+                              std::chrono::milliseconds within);
+
+// What the running copy does for later copies: comes to the front, and plays a replay file
+// handed to it, answering why not (one line) when it will not; empty when it plays it.
+struct LaterCopyRequests {
+  std::function<void()> ComeForward;
+  std::function<std::string(const std::filesystem::path&)> Watch;
+};
+
 class CopyListener {
  public:
   // Listens at `place`, taking it over from a copy that ended; none when the socket cannot be
-  // made. `onRequest` runs for each later copy that asks, before it is answered.
+  // made. The requests run for each later copy that asks, before it is answered.
   static std::unique_ptr<CopyListener> Listen(const std::filesystem::path& place,
-                                              std::function<void()> onRequest);
+                                              LaterCopyRequests requests);
   ~CopyListener();
   CopyListener(const CopyListener&) = delete;
   CopyListener& operator=(const CopyListener&) = delete;
@@ -54,16 +82,17 @@ class CopyListener {
     QTimer Deadline;
   };
 
-  CopyListener(int listener, std::filesystem::path place, std::function<void()> onRequest);
+  CopyListener(int listener, std::filesystem::path place, LaterCopyRequests requests);
   void AcceptAll();
   void Take(int fd);
   void Hear(Line& line);
+  void Answer(Line& line);
   static void HangUp(Line& line);
 
   int listener_;
   std::filesystem::path place_;
   int reserve_;  // a spare descriptor, given up for a moment to refuse a caller when none is left
-  std::function<void()> onRequest_;
+  LaterCopyRequests requests_;
   QSocketNotifier accepting_;
   std::array<Line, MaxCallers> lines_;
 };

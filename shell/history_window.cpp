@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "game/game_loop.h"
+#include "history/history_keeping.h"
 #include "shell/score_plot.h"
 
 namespace {
@@ -229,14 +230,45 @@ HistoryWindow::HistoryWindow(GameHistory& history, std::function<void(std::int64
   Reload();
 }
 
-void HistoryWindow::Reload() {
+HistoryWindow::HistoryWindow(HistoryKeeping& keeping, std::function<void(std::int64_t)> watch)
+    : HistoryWindow(*keeping.History(), std::move(watch)) {
+  followed_ = &keeping;
+  keeping.GamesAdded = [this] { ShowAddedGames(); };
+}
+
+HistoryWindow::~HistoryWindow() {
+  if (followed_ != nullptr) followed_->GamesAdded = nullptr;
+}
+
+void HistoryWindow::ShowEntries() {
   model_->Set(history_.Entries());
   summary_->setText(HistorySummary(model_->Entries()));
   plot_->Set(&model_->Entries());
   table_->resizeColumnsToContents();
+}
+
+void HistoryWindow::Reload() {
+  ShowEntries();
   // The newest game is chosen to start with: Enter watches it.
   if (model_->rowCount({}) > 0) table_->selectRow(0);
   table_->setFocus();
+}
+
+// A hidden window reads the history when it shows again.
+void HistoryWindow::ShowAddedGames() {
+  if (!isVisible()) return;
+  const std::int64_t chosen = SelectedId();
+  ShowEntries();
+  Choose(chosen);
+}
+
+void HistoryWindow::Choose(std::int64_t id) {
+  for (int row = 0; row < model_->rowCount({}); ++row) {
+    if (model_->index(row, 0).data(Qt::UserRole).toLongLong() != id) continue;
+    table_->selectRow(row);
+    return;
+  }
+  if (model_->rowCount({}) > 0) table_->selectRow(0);
 }
 
 void HistoryWindow::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "history/game_history.h"
 
+class HistoryKeeping;
 class QKeyEvent;
 class QLabel;
 class QTableView;
@@ -19,8 +20,16 @@ class HistoryWindow : public QWidget {
  public:
   // `watch` plays the replay of the game with that id in the game's window.
   HistoryWindow(GameHistory& history, std::function<void(std::int64_t)> watch);
-  // Reads the history anew and shows it.
+  // The window of the history that `keeping` keeps, which shows each game as it goes in, for as
+  // long as the window lives; `keeping` must have its history open and outlive the window.
+  HistoryWindow(HistoryKeeping& keeping, std::function<void(std::int64_t)> watch);
+  ~HistoryWindow() override;
+  HistoryWindow(const HistoryWindow&) = delete;
+  HistoryWindow& operator=(const HistoryWindow&) = delete;
+  // Reads the history anew and shows it, the newest game chosen.
   void Reload();
+  // Reads the history anew while the window shows, keeping the game the player chose.
+  void ShowAddedGames();
 
  protected:
   // Escape closes the window, as it leaves the game's own screens.
@@ -28,8 +37,11 @@ class HistoryWindow : public QWidget {
 
  private:
   std::int64_t SelectedId() const;
+  void ShowEntries();
+  void Choose(std::int64_t id);
   void Export();
   GameHistory& history_;
+  HistoryKeeping* followed_ = nullptr;
   std::function<void(std::int64_t)> watch_;
   HistoryModel* model_;
   QTableView* table_;

@@ -26,6 +26,8 @@ constexpr std::uint32_t FirstTick = 100000;
 // Names a file to which the game writes when each timed step was due and when it started; the
 // measuring tools in tools/ read it. Unset, nothing is written.
 constexpr char DeadlineTraceVariable[] = "POROMUNI_DEADLINE_TRACE";
+// The exit status of a later copy whose replay file the running copy did not take.
+constexpr int NotHandedOverStatus = 1;
 }  // namespace
 
 QtMachine::QtMachine() : clockStart_(std::chrono::steady_clock::now()) {
@@ -144,14 +146,30 @@ void QtMachine::CentreWindow() {
 }
 
 bool QtMachine::AnotherCopyRunning(const std::filesystem::path& recordFile) {
-  return singleCopy_.AnotherCopyHolds(recordFile, [this] {
+  LaterCopyRequests requests;
+  requests.ComeForward = [this] {
     // The player started the game again: this copy's window comes back, in front.
     if (window_ == nullptr) return;
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     if (MayTakeKeyboard()) window_->activateWindow();
-  });
+  };
+  requests.Watch = [this](const std::filesystem::path& file) {
+    return watchHanded_ ? watchHanded_(file)
+                        : std::string("このコピーはリプレイのファイルを再生しません");
+  };
+  switch (singleCopy_.Decide(recordFile, std::move(requests), handOver_)) {
+    case SingleCopy::Start::Plays:
+      return false;
+    case SingleCopy::Start::CameForward:
+    case SingleCopy::Start::HandedOver:
+      return true;
+    case SingleCopy::Start::NotHandedOver:
+      laterCopyStatus_ = NotHandedOverStatus;
+      return true;
+  }
+  return false;
 }
 
 std::chrono::steady_clock::time_point QtMachine::MomentOf(std::uint32_t tick) const {

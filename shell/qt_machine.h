@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,19 @@ class QtMachine : public Machine {
     refresh_ = std::move(refresh);
   }
   KeyState& Keys() { return keys_; }
+  // A copy started with a replay file hands it (an absolute path) to a copy that is running
+  // already, rather than asking that one to come to the front.
+  void HandOverToRunningCopy(std::filesystem::path replayFile) {
+    handOver_ = std::move(replayFile);
+  }
+  // How the running copy plays a replay file that a later copy hands it: empty when it plays
+  // it, else why not.
+  void PlayHandedReplays(std::function<std::string(const std::filesystem::path&)> watch) {
+    watchHanded_ = std::move(watch);
+  }
+  // The program's exit status for a copy that ended because another was running: not 0 when it
+  // could not hand its replay file over.
+  int LaterCopyStatus() const { return laterCopyStatus_; }
   // The window's menu hands its commands over here.
   void Command(MenuCommand command) {
     ++commands_;
@@ -84,6 +98,9 @@ class QtMachine : public Machine {
   xcb_connection_t* x11_ = nullptr;  // the X display's connection, when there is one
   std::mt19937_64 random_;
   SingleCopy singleCopy_;
+  std::optional<std::filesystem::path> handOver_;
+  std::function<std::string(const std::filesystem::path&)> watchHanded_;
+  int laterCopyStatus_ = 0;
   WindowSlot windowSlot_;
   std::FILE* deadlineTrace_ = nullptr;
 };

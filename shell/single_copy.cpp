@@ -82,17 +82,50 @@ SingleCopy::~SingleCopy() {
   if (lock_ >= 0) ::close(lock_);
 }
 
-bool SingleCopy::AnotherCopyHolds(const fs::path& recordFile, std::function<void()> onLaterStart) {
-  if (decided_) return false;
+SingleCopy::Start SingleCopy::Decide(const fs::path& recordFile, LaterCopyRequests requests,
+                                     const std::optional<fs::path>& replayFile) {
+  if (decided_) return Start::Plays;
   decided_ = true;
-  return Decide(recordFile, std::move(onLaterStart));
+  return FirstDecision(recordFile, std::move(requests), replayFile);
 }
 
-bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLaterStart) {
+namespace {
+
+// One try at the running copy; none while it gave no answer.
+std::optional<SingleCopy::Start> AskRunningCopy(const fs::path& place,
+                                                const std::optional<fs::path>& replayFile,
+                                                std::chrono::milliseconds within) {
+  using Start = SingleCopy::Start;
+  if (!replayFile) {
+    if (AskToComeForward(place, within)) return Start::CameForward;
+    return std::nullopt;
+  }
+  if (replayFile->native().size() > MaxHandedPathBytes) {
+    Say("「" + replayFile->string() + "」は道のりが " + std::to_string(MaxHandedPathBytes) +
+        " バイトより長いので、動いているコピーに渡せません");
+    return Start::NotHandedOver;
+  }
+  const HandOverAnswer answer = HandReplayOver(place, *replayFile, within);
+  switch (answer.Said) {
+    case HandOverAnswer::Outcome::Playing:
+      return Start::HandedOver;
+    case HandOverAnswer::Outcome::Refused:
+      Say("動いているコピーは「" + replayFile->string() + "」を再生しません: " + answer.Reason);
+      return Start::NotHandedOver;
+    case HandOverAnswer::Outcome::Unanswered:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SingleCopy::Start SingleCopy::FirstDecision(const fs::path& recordFile, LaterCopyRequests requests,
+                                            const std::optional<fs::path>& replayFile) {
   const fs::path runtime = PrivateRuntimeFolder();
   if (runtime.empty()) {
     Say("ほかのコピーと会うための自分だけのフォルダーがないので、ほかのコピーを探さずに遊びます");
-    return false;
+    return Start::Plays;
   }
   // Without a record file the copies of this player share one lock.
   const fs::path folder = recordFile.empty() ? runtime : FolderOf(recordFile);
@@ -107,9 +140,9 @@ bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLate
   while (lock == Lock::HeldByAnother) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
-    if (AskToComeForward(place, left)) {
+    if (const auto start = AskRunningCopy(place, replayFile, left)) {
       ::close(fd);
-      return true;
+      return *start;
     }
     if (std::chrono::steady_clock::now() >= until) break;
     std::this_thread::sleep_for(AskingPause);
@@ -118,12 +151,19 @@ bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLate
   switch (lock) {
     case Lock::Taken:
       lock_ = fd;
-      listener_ = CopyListener::Listen(place, std::move(onLaterStart));
+      listener_ = CopyListener::Listen(place, std::move(requests));
       if (listener_ == nullptr)
         Say("後から起動したコピーを「" + place.string() +
             "」で待てないので、後のコピーはこのコピーと並んで遊びます");
-      return false;
+      return Start::Plays;
     case Lock::HeldByAnother:
+      if (replayFile) {
+        Say("「" + replayFile->string() + "」を「" + folder.string() +
+            "」を使っているコピーに渡せません。応答がないか、リプレイのファイルを受け取らない版で"
+            "す");
+        ::close(fd);
+        return Start::NotHandedOver;
+      }
       Say("ほかのコピーが「" + folder.string() +
           "」を使っていますが応答がないので、このコピーも遊びます");
       break;
@@ -133,5 +173,5 @@ bool SingleCopy::Decide(const fs::path& recordFile, std::function<void()> onLate
       break;
   }
   if (fd >= 0) ::close(fd);
-  return false;
+  return Start::Plays;
 }

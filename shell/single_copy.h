@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shell/copy_meeting.h"
 
@@ -23,14 +24,23 @@ class SingleCopy {
   SingleCopy(const SingleCopy&) = delete;
   SingleCopy& operator=(const SingleCopy&) = delete;
 
-  // True when another running copy holds the record file's folder and has come to the front.
-  // Otherwise this copy plays: it holds the folder's lock from now on where it can, and
-  // `onLaterStart` runs whenever a later copy starts. Decided once per run.
-  bool AnotherCopyHolds(const std::filesystem::path& recordFile,
-                        std::function<void()> onLaterStart);
+  // What became of this copy's start.
+  enum class Start {
+    Plays,          // no other copy holds the folder: this one plays
+    CameForward,    // the running copy came to the front
+    HandedOver,     // the running copy plays the replay file handed to it
+    NotHandedOver,  // the running copy holds the folder but did not take the file, as was said
+  };
+  // Looks for a running copy that holds the record file's folder, asking it to come to the
+  // front or, with `replayFile` (an absolute path), to play that file. When there is none this
+  // copy plays: it holds the folder's lock from now on where it can, and `requests` answer each
+  // later copy. Decided once per run.
+  Start Decide(const std::filesystem::path& recordFile, LaterCopyRequests requests,
+               const std::optional<std::filesystem::path>& replayFile = std::nullopt);
 
  private:
-  bool Decide(const std::filesystem::path& recordFile, std::function<void()> onLaterStart);
+  Start FirstDecision(const std::filesystem::path& recordFile, LaterCopyRequests requests,
+                      const std::optional<std::filesystem::path>& replayFile);
 
   bool decided_ = false;
   int lock_ = -1;  // the lock file, opened and locked

@@ -21,24 +21,6 @@
 
 namespace {
 
-// The window's title as the window manager reads it.
-std::string TitleOf(Display* display, XWindowId window) {
-  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr) {
-    title.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
-  return title;
-}
-
 // The kept games' scores and the newest one's replay, read beside the game as it runs.
 struct KeptGames {
   std::vector<int> scores;

@@ -358,7 +358,8 @@ bool DesktopSession::RunTool(const std::vector<std::string>& argv) {
 }
 
 pid_t DesktopSession::Start(const std::string& program, const std::string& runtimeDir,
-                            const std::vector<std::string>& extraEnv) {
+                            const std::vector<std::string>& extraEnv,
+                            const std::vector<std::string>& arguments) {
   // Settings of its own too: a view size that the player chose must not change what the
   // tests see.
   std::vector<std::string> env = {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
@@ -375,7 +376,9 @@ pid_t DesktopSession::Start(const std::string& program, const std::string& runti
     std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
     env.push_back(extra);
   }
-  const pid_t pid = Spawn({program}, env);
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const pid_t pid = Spawn(argv, env);
   if (pid > 0) started_.push_back(pid);
   return pid;
 }
@@ -463,7 +466,8 @@ void DesktopSession::ClickAt(int rootX, int rootY) {
 }
 
 GameCopy::GameCopy(DesktopSession& session, const std::string& folder,
-                   const std::string& runtimeDir, const std::vector<std::string>& extraEnv)
+                   const std::string& runtimeDir, const std::vector<std::string>& extraEnv,
+                   const std::vector<std::string>& arguments)
     : session_(session), folder_(folder) {
   fs::create_directories(folder);
   fs::create_directories(runtimeDir);
@@ -474,7 +478,7 @@ GameCopy::GameCopy(DesktopSession& session, const std::string& folder,
   const char* other = std::getenv("POROMUNI_PROGRAM");
   if (!fs::exists(program))
     fs::copy_file(other != nullptr ? other : POROMUNI_BINARY, program, ignored);
-  pid_t pid = session.Start(program.string(), runtimeDir, extraEnv);
+  pid_t pid = session.Start(program.string(), runtimeDir, extraEnv, arguments);
   pid_ = pid;
 }
 
@@ -487,7 +491,11 @@ GameCopy::~GameCopy() {
 
 bool GameCopy::Running() {
   if (reaped_) return false;
-  if (::waitpid(pid_, nullptr, WNOHANG) == pid_) reaped_ = true;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    reaped_ = true;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   return !reaped_;
 }
 
@@ -618,6 +626,23 @@ XWindowId FocusedWindowOf(Display* d, pid_t pid) {
     w = parent;
   }
   return 0;
+}
+
+std::string TitleOf(Display* display, XWindowId window) {
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return title;
 }
 
 bool Framed(Display* d, XWindowId window) {

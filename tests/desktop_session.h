@@ -85,7 +85,8 @@ class DesktopSession {
   // Starts a program with this display, a fresh runtime directory, and the given folder as its
   // working directory; returns its process id.
   pid_t Start(const std::string& program, const std::string& runtimeDir,
-              const std::vector<std::string>& extraEnv = {});
+              const std::vector<std::string>& extraEnv = {},
+              const std::vector<std::string>& arguments = {});
 
   void PressKey(unsigned keycode);
   void ReleaseKey(unsigned keycode);
@@ -121,7 +122,8 @@ class DesktopSession {
 class GameCopy {
  public:
   GameCopy(DesktopSession& session, const std::string& folder, const std::string& runtimeDir,
-           const std::vector<std::string>& extraEnv = {});
+           const std::vector<std::string>& extraEnv = {},
+           const std::vector<std::string>& arguments = {});
   ~GameCopy();
   GameCopy(const GameCopy&) = delete;
   GameCopy& operator=(const GameCopy&) = delete;
@@ -132,6 +134,8 @@ class GameCopy {
   bool Running();
   // Waits for the game's process to end; true when it did within the timeout.
   bool Ended(std::chrono::milliseconds timeout);
+  // The exit status of a copy that has ended (128 + the signal for one that was killed), or -1.
+  int ExitStatus() const { return exitStatus_; }
   // The game's top-level window once it is shown, or 0.
   XWindowId FindWindow();
   XWindowId Window() const { return window_; }
@@ -142,6 +146,7 @@ class GameCopy {
   pid_t pid_ = 0;
   XWindowId window_ = 0;
   bool reaped_ = false;
+  int exitStatus_ = -1;
 };
 
 // One picture of a window's inside, as 0xRRGGBB values.
@@ -184,6 +189,8 @@ XWindowId ShowOtherWindow(Display* display);
 // The top-level window of the process that has the X keyboard focus, or 0 when none of its
 // windows has it.
 XWindowId FocusedWindowOf(Display* display, pid_t pid);
+// The window's title as the window manager reads it.
+std::string TitleOf(Display* display, XWindowId window);
 // True once the window manager has framed the window: it has told the window its frame's
 // extents.
 bool Framed(Display* display, XWindowId window);

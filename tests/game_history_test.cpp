@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -149,6 +151,11 @@ TEST(GameHistory, MovesADamagedOrNewerDatabaseAsideAndStartsAFreshOneSayingSoOnc
            auto opened = GameHistory::Open(file);
            for (int n = 1; n <= 200; ++n) opened.History->Add(Game(n), ReplayBytes(n));
          }
+         // The game leaves its log as it closes: the games go into the database's own pages.
+         sqlite3* db = nullptr;
+         sqlite3_open(file.c_str(), &db);
+         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
          std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
          bytes.seekp(4096);
          bytes << std::string(3000, '\xA5');
@@ -374,6 +381,40 @@ TEST(HistoryKeeping, AStartAddsTheGamesKeptAsideOnceEachInOrder) {
   EXPECT_EQ(tellings[0].Notice, "");
   EXPECT_NE(tellings[0].Line.find(stray), std::string::npos) << tellings[0].Line;
   EXPECT_EQ(NamesIn(spool), std::set<std::string>{stray});
+}
+
+// A game that the window's closing ends waits for no other program that holds the history, however
+// long the history would wait at another game's end: it goes aside at once, though the hold ends
+// soon after, and the next start takes it in.
+TEST(HistoryKeeping, AGameEndedByTheClosingWaitsForNoHoldAndGoesAside) {
+  constexpr auto PatientWait = std::chrono::minutes(1);
+  constexpr auto HoldEndsAfter = std::chrono::seconds(5);
+  Folder folder;
+  FillHistory(folder.File(), 1);
+  {
+    HistoryKeeping keeping(folder.File(), PatientWait);
+    ASSERT_NE(keeping.History(), nullptr);
+    HeldHistory held(folder.File(), HeldHistory::Journal::WriteAhead);
+    std::mutex lock;
+    std::condition_variable told;
+    bool kept = false;
+    std::thread letGo([&] {
+      std::unique_lock<std::mutex> waiting(lock);
+      told.wait_for(waiting, HoldEndsAfter, [&] { return kept; });
+      held.Free();
+    });
+    const HistoryKeeping::Kept result = keeping.Keep(Game(2), ReplayBytes(2), true);
+    {
+      const std::lock_guard<std::mutex> telling(lock);
+      kept = true;
+    }
+    told.notify_one();
+    letGo.join();
+    EXPECT_EQ(result, HistoryKeeping::Kept::Aside);
+  }
+  HistoryKeeping next(folder.File());
+  ASSERT_NE(next.History(), nullptr);
+  ExpectGames(*next.History(), 2);
 }
 
 // A writer that keeps adding games is killed at a random moment, 60 times over; each time the

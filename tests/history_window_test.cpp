@@ -1,4 +1,5 @@
-// The history window: its summary, and that it opens quickly with ten thousand games kept.
+// The history window: its summary, that it opens quickly with ten thousand games kept, and that
+// an open window shows each game as the game's keeping puts it in the history.
 #include "shell/history_window.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <QPixmap>
 #include <QTableView>
 
+#include "history/history_keeping.h"
 #include "shell/score_plot.h"
 #include "tests/filled_history.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -196,4 +199,57 @@ TEST(HistoryWindow, SortsByEveryColumnAndKeepsTheChosenGame) {
       EXPECT_EQ(chosenId(), chosen) << "column " << c.column;
     }
   }
+}
+
+// While the window is open, each game that the keeping puts in the history shows in its table,
+// in the order the player sorted it by, and in the summary, with the game the player chose still
+// chosen; a window that goes keeps the keeping from calling it.
+TEST(HistoryWindow, AnOpenWindowShowsEachGameAsItIsKept) {
+  EnsureWidgets();
+  TempFolder folder{"history-window"};
+  HistoryKeeping keeping(folder / "history.sqlite");
+  ASSERT_NE(keeping.History(), nullptr);
+  const auto game = [](const char* playedAt, std::int32_t score) {
+    HistoryEntry entry;
+    entry.PlayedAt = playedAt;
+    entry.Score = score;
+    entry.DurationMs = 60000;
+    return entry;
+  };
+  const std::vector<std::uint8_t> replay(16, 1);
+  ASSERT_EQ(keeping.Keep(game("2027-01-02 10:00:00", 700), replay),
+            HistoryKeeping::Kept::InHistory);
+  {
+    HistoryWindow window(keeping, [](std::int64_t) {});
+    window.show();
+    QApplication::processEvents();
+    auto* table = window.findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    const auto summary = [&] {
+      for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("ゲーム、"))) return label->text().toStdString();
+      return std::string();
+    };
+    const auto chosenId = [&] {
+      return table->selectionModel()->selectedRows().value(0).data(Qt::UserRole).toLongLong();
+    };
+    const auto scores = [&] {
+      std::vector<int> shown;
+      for (int row = 0; row < table->model()->rowCount(); ++row)
+        shown.push_back(table->model()->index(row, 2).data().toInt());
+      return shown;
+    };
+    ASSERT_EQ(summary().rfind("1 ゲーム", 0), 0u) << summary();
+    const qlonglong chosen = chosenId();
+    ASSERT_NE(chosen, 0);
+    table->sortByColumn(2, Qt::AscendingOrder);
+
+    keeping.Keep(game("2027-01-02 10:05:00", 300), replay);
+    keeping.Keep(game("2027-01-02 10:10:00", 900), replay);
+    EXPECT_EQ(scores(), (std::vector<int>{300, 700, 900})) << "every kept game, by score";
+    EXPECT_EQ(summary().rfind("3 ゲーム、プレイ時間 3:00", 0), 0u) << summary();
+    EXPECT_EQ(chosenId(), chosen) << "the game the player chose";
+  }
+  EXPECT_EQ(keeping.Keep(game("2027-01-02 10:15:00", 100), replay), HistoryKeeping::Kept::InHistory)
+      << "a game kept after the window went";
 }

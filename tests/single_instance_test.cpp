@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -48,7 +50,8 @@ class Copy {
   // Starts `program` with exactly `environment` (bytes, as the system passes them); `beforeExec`
   // runs in the child, for limits.
   Copy(const fs::path& program, const std::vector<std::string>& environment,
-       const std::function<void()>& beforeExec = {}, bool asNobody = false) {
+       const std::function<void()>& beforeExec = {}, bool asNobody = false,
+       const std::vector<std::string>& arguments = {}) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
@@ -62,6 +65,7 @@ class Copy {
       std::vector<std::string> args = {path};
       if (asNobody && ::geteuid() == 0)
         args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", path};
+      args.insert(args.end(), arguments.begin(), arguments.end());
       std::vector<char*> argv;
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
@@ -420,6 +424,123 @@ TEST(SingleInstance, ALaterCopyEndsOnlyOnceTheRunningCopyAnswered) {
       EXPECT_NE(later.Errors().find("応答がない"), std::string::npos) << later.Errors();
     }
   }
+}
+
+// A later copy started with a replay file hands its path to the running copy, which reads the
+// file itself: the later copy ends 0 only once the running copy said it plays it, and otherwise
+// says why and ends with an error, also when the running copy is of a build that only comes
+// forward. The path is the later copy's own, relative to the folder it was started in.
+TEST(SingleInstance, ALaterCopyHandsItsReplayFileToTheRunningCopyOrSaysWhyNot) {
+  enum class Running { TheGame, AnOlderBuild };
+  struct Case {
+    const char* name;
+    Running running;
+    std::function<void(const fs::path&)> make;  // puts what the case needs at the path
+    int status;
+    const char* said;  // a part of what the later copy says on standard error
+  };
+  const auto replay = [](const fs::path& at) {
+    fs::copy_file(POROMUNI_SOURCE_DIR "/assets/demo.poromuni-replay", at);
+  };
+  const Case cases[] = {
+      {"a kept game", Running::TheGame, replay, 0, ""},
+      {"nothing at the path", Running::TheGame, [](const fs::path&) {}, 2, "がありません"},
+      {"a folder", Running::TheGame, [](const fs::path& at) { fs::create_directory(at); }, 1,
+       "動いているコピーは「"},
+      {"a file that is no replay", Running::TheGame,
+       [](const fs::path& at) { std::ofstream(at) << "not a game"; }, 1, "動いているコピーは「"},
+      {"a running copy that only comes forward", Running::AnOlderBuild, replay, 1, "渡せません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    const fs::path game = sandbox.Program();
+    const fs::path downloads = sandbox.root / "downloads";
+    fs::create_directories(downloads);
+    c.make(downloads / "kept.poromuni-replay");
+    std::optional<Copy> running;
+    std::optional<StandIn> older;
+    if (c.running == Running::TheGame) {
+      running.emplace(game, sandbox.Environment());
+      ASSERT_TRUE(running->Plays()) << running->Errors();
+    } else {
+      older.emplace(game.parent_path(), sandbox.runtime(), StandIn::Listening::Answering);
+    }
+    const std::string folder = downloads.native();
+    Copy later(game, sandbox.Environment(), [&folder] { (void)!::chdir(folder.c_str()); }, false,
+               {"kept.poromuni-replay"});
+    EXPECT_EQ(later.Ends(), c.status) << later.Errors();
+    if (c.status == 0) {
+      EXPECT_EQ(later.Errors(), "");
+    }
+    EXPECT_NE(later.Errors().find(c.said), std::string::npos) << later.Errors();
+    if (running) {
+      EXPECT_FALSE(running->EndsWithin(0ms).has_value()) << running->Errors();
+    }
+  }
+}
+
+// What the running copy answers a caller that sends `request`, until it hangs up.
+std::string Exchange(const fs::path& place, const std::string& request) {
+  const int fd = Connect(place);
+  if (fd < 0) return "no connection";
+  std::string heard;
+  std::string_view left = request;
+  const auto until = std::chrono::steady_clock::now() + DecidingGuard;
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd entry{fd, static_cast<short>(POLLIN | (left.empty() ? 0 : POLLOUT)), 0};
+    if (::poll(&entry, 1, 50) <= 0) continue;
+    if ((entry.revents & POLLOUT) != 0) {
+      const ssize_t n = ::send(fd, left.data(), left.size(), MSG_NOSIGNAL);
+      if (n > 0) left.remove_prefix(static_cast<std::size_t>(n));
+      if (n < 0 && errno != EAGAIN) break;
+    }
+    if ((entry.revents & (POLLIN | POLLHUP)) == 0) continue;
+    char buffer[512];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    heard.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return heard;
+}
+
+// The running copy takes a replay file's path only whole, from the root and within its bound, and
+// reads the file itself: anything else is refused or hung up on, and the copy plays on.
+TEST(SingleInstance, TheRunningCopyTakesOnlyABoundedPathFromTheRootAndReadsTheFileItself) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string request;
+    std::string answer;  // what the answer starts with; empty when the caller is hung up on
+  };
+  Sandbox sandbox;
+  const fs::path game = sandbox.Program();
+  const fs::path replay = sandbox.root / "kept.poromuni-replay";
+  fs::copy_file(POROMUNI_SOURCE_DIR "/assets/demo.poromuni-replay", replay);
+  const Case cases[] = {
+      {"a path from the root", "watch\n" + replay.native() + "\0"s, "playing\n"},
+      {"a path from elsewhere", "watch\nkept.poromuni-replay\0"s, "refused "},
+      {"a path to nothing", "watch\n" + (sandbox.root / "nothing").native() + "\0"s, "refused "},
+      {"a path past its bound", "watch\n/" + std::string(MaxHandedPathBytes + 10, 'a'), ""},
+      {"bytes after the path", "watch\n" + replay.native() + "\0more"s, ""},
+      {"an empty path", "watch\n\0"s, ""},
+  };
+  Copy running(game, sandbox.Environment());
+  ASSERT_TRUE(running.Plays()) << running.Errors();
+  const fs::path place = MeetingPlace(sandbox.runtime(), fs::canonical(game.parent_path()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string heard = Exchange(place, c.request);
+    if (c.answer.empty()) {
+      EXPECT_EQ(heard, "");
+    } else {
+      EXPECT_EQ(heard.rfind(c.answer, 0), 0u) << heard;
+      EXPECT_EQ(heard.find('\n'), heard.size() - 1) << "one line: " << heard;
+    }
+  }
+  EXPECT_TRUE(AskToComeForward(place, AskingTime)) << "the game still answers";
+  EXPECT_FALSE(running.EndsWithin(200ms).has_value()) << running.Errors();
 }
 
 // The lock needs nothing of the record file's folder: a folder the player may write in but not

@@ -1,6 +1,6 @@
-// What the window asks of the running game: a menu command while a replay shows ends the replay
-// and then runs on the screen it left, and a kept game from the history is watched, or the
-// player is told why it cannot be.
+// What the window asks of the running game: a menu command or another kept game while a replay
+// shows ends the replay and then runs on the screen it left, and a kept game from the history is
+// watched, or the player is told why it cannot be.
 #include "frontend/window_requests.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,21 @@ TEST(WindowRequests, AMenuCommandWhileAReplayShowsEndsTheReplayAndThenRunsOnTheS
   EXPECT_EQ(run.statuses.back(), "") << "the status went when the replay ended";
   EXPECT_TRUE(run.form.State.Rules.MoveDan)
       << "the command ran on the title that the replay left, not on the replayed game";
+}
+
+// A kept game handed to the window while another shows (a later copy's file, a game from the
+// history) ends that one and plays at once, rather than after the other has held its end.
+TEST(WindowRequests, AKeptGameWhileAnotherShowsEndsThatOneAndPlaysAtOnce) {
+  WindowRun run;
+  const Replay kept = KeptShortGame();
+  run.requests.WatchAtNextPump(kept);
+  run.sys.CallAt(Start + 800, [&] { run.requests.WatchAtNextPump(kept); });
+  run.sys.StopAt = Start + 5000;
+  EXPECT_THROW(RunScreens(run.form, &run.keeper), QuitSignal);
+  int watchings = 0;
+  for (std::size_t i = 0; i < run.statuses.size(); ++i)
+    watchings += !run.statuses[i].empty() && (i == 0 || run.statuses[i - 1].empty());
+  EXPECT_EQ(watchings, 2) << "the second began while the first still showed";
 }
 
 TEST(WindowRequests, AMenuCommandWithNoReplayShowingRunsAtOnce) {

@@ -23,7 +23,9 @@
 #
 # A copy of this game started first sits in its title menu and then in the pause menu of a game,
 # for half the idle part each, and is closed there, its window asked to close as its close box
-# does: the time until it has ended. Each program after its start (times from the start of its
+# does: the time until it has ended. Another sits in its title menu, is handed the shipped demo
+# by a later copy started with the file (the time until that one has ended), and is closed while
+# the demo plays. Each program after its start (times from the start of its
 # game):
 #    0–20 s  untouched: CPU of an idle game (and of its X server)
 #   20–40 s  Right and Left tapped 10 times a second: CPU with keys
@@ -190,6 +192,33 @@ menu_figures() {
   )
 }
 
+# replay_figures WORK SIZE SETTINGS: a copy of its own, in a folder of its own below WORK, on its
+# title menu, is handed the shipped demo by a later copy started with the file (timed until that
+# one has ended), and is closed while it plays the demo.
+replay_figures() {
+  local work=$1/replays start end status=0
+  mkdir -p "$work"
+  cp "$1/poromuni" "$work/poromuni"
+  (
+    cd "$work"
+    launch_poromuni "$work" "$2" "$3"
+    sleep 2
+    start=$EPOCHREALTIME
+    timeout 30 env "${environment[@]}" XDG_CONFIG_HOME="$work/config" $PIN ./poromuni \
+      "$ROOT/assets/demo.poromuni-replay" >"$work/handing.log" 2>&1 || status=$?
+    end=$EPOCHREALTIME
+    if [ "$status" -eq 0 ]; then
+      awk -v a="$start" -v b="$end" 'BEGIN { printf "handed-replay ms=%.2f\n", 1000 * (b - a) }' \
+        >>"$result"
+    else
+      echo "handing a replay over failed with status $status" >>"$result"
+    fi
+    sleep 2
+    close_program close-replay "$window" "$pid" || kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  )
+}
+
 # close_program NAME WINDOW PID: asks WINDOW to close as its close box does and writes how soon
 # PID ended as figure NAME to the result; fails when PID did not end.
 close_program() {
@@ -304,7 +333,10 @@ session() {
     trap 'kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
     cd "$work"
     export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
-    if [ "$kind" = poromuni ]; then menu_figures "$work" "$size" "$settings"; fi
+    if [ "$kind" = poromuni ]; then
+      menu_figures "$work" "$size" "$settings"
+      replay_figures "$work" "$size" "$settings"
+    fi
     "start_$kind" "$work" "$size" "$settings"
     read -r game server < <(cpu_percent "$SECONDS_PER_PART" "$pid" "$xvfb" | paste -sd' ')
     echo "cpu-idle $game" >>"$result"
@@ -374,7 +406,8 @@ figures() {
     $1 == "server-idle" { print "idle-X-server-cpu-% " $2 }
     $1 == "cpu-pause" { print "pause-menu-cpu-% " $2 }
     $1 == "cpu-title" { print "title-menu-cpu-% " $2 }
-    $1 == "close-game" || $1 == "close-pause" || $1 == "second-start" {
+    $1 == "close-game" || $1 == "close-pause" || $1 == "close-replay" || $1 == "second-start" ||
+    $1 == "handed-replay" {
       if (split($2, kv, "=") == 2) print $1 "-ms " kv[2] }
     $1 == "latency" || $1 == "steps" || $1 == "push-period" {
       for (i = 2; i <= NF; ++i) if (split($i, kv, "=") == 2 && kv[1] != "n") print $1 "-" kv[1] "-ms " kv[2] }
@@ -391,7 +424,8 @@ summary() {
 }
 
 ORDER="idle-cpu-% keys-10/s-cpu-% pause-menu-cpu-% title-menu-cpu-% idle-X-server-cpu-% latency-median-ms latency-p95-ms latency-look-ms
-  steps-p95-ms steps-worst-ms push-period-median-ms close-game-ms close-pause-ms second-start-ms
+  steps-p95-ms steps-worst-ms push-period-median-ms close-game-ms close-pause-ms close-replay-ms
+  second-start-ms handed-replay-ms
   troubles"
 print_table() {
   local load name n game size other=""
