@@ -143,6 +143,12 @@ void QtMachine::CentreWindow() {
   if (window_ != nullptr) CentreOnScreen(*window_, windowSlot_.Shift());
 }
 
+// A box of the game's, its history window or another program's window has the keyboard when
+// the game's window has not.
+bool QtMachine::HasKeyboard() {
+  return window_ != nullptr && window_->isActiveWindow();
+}
+
 bool QtMachine::AnotherCopyRunning(const std::filesystem::path& recordFile) {
   return singleCopy_.AnotherCopyHolds(recordFile, [this] {
     // The player started the game again: this copy's window comes back, in front.

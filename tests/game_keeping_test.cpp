@@ -36,10 +36,6 @@ struct KeptRun {
     history = std::make_unique<HistoryKeeping>(File(), TestBusyWait);
     keeper = std::make_unique<GameKeeper>(seam, history.get());
     keeper->ReportLine = [this](const std::string& line) { reported.push_back(line); };
-    keeper->KeyWatch = [this] {
-      const std::uint64_t start = sys.Keys().Changes();
-      return std::function<bool()>([this, start] { return sys.Keys().Changes() != start; });
-    };
     seam.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
   }
   std::filesystem::path File() const { return folder / HistoryFileName; }
