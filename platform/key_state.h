@@ -58,5 +58,5 @@ class KeyState {
   std::uint64_t changes_ = 0;
   std::uint64_t keyDowns_ = 0;
   std::array<std::int16_t, KeyIds> heldAs_{};  // the virtual key a physical key is down as, or 0
-  std::array<bool, KeyIds> ignored_{};  // held, but read as up until it is let go
+  std::array<bool, KeyIds> ignored_{};         // held, but read as up until it is let go
 };

@@ -255,3 +255,116 @@ TEST(GameKeeping, WithNoGameOfItsOwnTheIdleTitleShowsTheShippedDemo) {
   EXPECT_TRUE(demoShown);
   EXPECT_TRUE(run.history->History()->Entries().empty());
 }
+
+namespace {
+
+// Hears the title menu's moves and choices.
+struct MenuEar : HappeningListener {
+  void Hear(const Happening& h) override {
+    if (h.What == GameEvent::MenuMove || h.What == GameEvent::MenuChoice) ++heard;
+  }
+  int heard = 0;
+};
+
+}  // namespace
+
+// Every key ends the demo, also one the game has no use for (the window counts it, as it does q,
+// Tab, a digit, a letter or Shift), and the press that ends it does nothing on the title it
+// lands on, even held down well past the end: no game starts and the arrow stays where it was.
+TEST(GameKeeping, EveryKeyEndsTheDemoAndThePressThatEndsItDoesNothingOnTheTitle) {
+  EnsureQtApp();
+  QFile demo(QStringLiteral(":/assets/demo.poromuni-replay"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  const QByteArray bytes = demo.readAll();
+  constexpr std::uint32_t HeldMs = 400;
+  constexpr int UnusedKey = 0;  // a key the window reads as none of the game's
+  struct Case {
+    const char* name;
+    int vk;
+  };
+  const Case cases[] = {
+      {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE},          {"Space", VK_SPACE},
+      {"Down", VK_DOWN},    {"the pad's Start", VK_RETURN}, {"q, Tab, 1, a or Shift", UnusedKey}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptRun run;
+    run.keeper->ShippedDemo.assign(bytes.begin(), bytes.end());
+    const std::uint32_t pressed = Start + DemoIdleMs + 5000;
+    if (c.vk == UnusedKey) {
+      run.sys.CallAt(pressed, [&run] { run.sys.Keys().PressUnused(); });
+    } else if (std::string(c.name).find("pad") != std::string::npos) {
+      run.sys.CallAt(pressed, [&run, vk = c.vk] { run.sys.Keys().Press(vk, PadKeyBase + 11); });
+      run.sys.CallAt(pressed + HeldMs,
+                     [&run, vk = c.vk] { run.sys.Keys().Release(vk, PadKeyBase + 11); });
+    } else {
+      run.sys.TapAt(pressed, c.vk, HeldMs);
+    }
+    MenuEar ear;
+    bool demoShown = false;
+    bool demoOver = false;
+    run.sys.OnPump = [&] {
+      const bool replaying = run.seam.Replaying();
+      demoShown = demoShown || (replaying && run.form.FIELD.Visible);
+      if (demoShown && !replaying && !demoOver) {
+        demoOver = true;
+        run.form.News.Listen(&ear);
+      }
+    };
+    run.sys.StopAt = pressed + 3000;
+    EXPECT_THROW(RunScreens(run.form, run.keeper.get()), QuitSignal);
+    run.form.News.Listen(nullptr);
+    EXPECT_TRUE(demoShown);
+    EXPECT_TRUE(demoOver) << "the demo plays on";
+    EXPECT_FALSE(run.form.FIELD.Visible) << "a game shows";
+    EXPECT_EQ(ear.heard, 0) << "the title menu acted on the press";
+    EXPECT_TRUE(run.history->History()->Entries().empty()) << "a game was played";
+  }
+}
+
+// The title counts toward its demo only while it shows with the keyboard and nothing over it: a
+// first-start box left open longer than the demo's wait, or another window holding the keyboard
+// as long, starts the count again once the title is the player's again.
+TEST(GameKeeping, TheDemoWaitsForTheTitleLeftAloneWithTheKeyboardAndNoBoxOverIt) {
+  EnsureQtApp();
+  QFile demo(QStringLiteral(":/assets/demo.poromuni-replay"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  const QByteArray bytes = demo.readAll();
+  constexpr std::uint32_t AwayMs = DemoIdleMs + 5000;
+  constexpr std::uint32_t AwayFrom = Start + TitleReady + 2000;
+  struct Case {
+    const char* name;
+    std::function<void(KeptRun&)> away;  // makes the player's time away from the title
+  };
+  const Case cases[] = {
+      {"the first-start box",
+       [](KeptRun& run) {
+         std::filesystem::remove(run.form.Records.Path);
+         run.sys.boxOpenMs = AwayMs;
+       }},
+      {"another window with the keyboard",
+       [](KeptRun& run) {
+         run.sys.CallAt(AwayFrom, [&run] { run.sys.hasKeyboard = false; });
+         run.sys.CallAt(AwayFrom + AwayMs, [&run] { run.sys.hasKeyboard = true; });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptRun run;
+    run.keeper->ShippedDemo.assign(bytes.begin(), bytes.end());
+    c.away(run);
+    std::optional<std::uint32_t> back;  // the title is the player's again
+    std::optional<std::uint32_t> demoAt;
+    run.sys.OnPump = [&] {
+      const std::uint32_t now = run.sys.Now();
+      const bool boxAnswered = !run.sys.messages.empty();
+      if (!back && (run.sys.boxOpenMs > 0 ? boxAnswered : now >= AwayFrom + AwayMs)) back = now;
+      if (!demoAt && run.seam.Replaying()) demoAt = now;
+    };
+    run.sys.StopAt = AwayFrom + AwayMs + DemoIdleMs + 5000;
+    EXPECT_THROW(RunScreens(run.form, run.keeper.get()), QuitSignal);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_TRUE(demoAt.has_value()) << "the demo never played";
+    EXPECT_GE(static_cast<std::int64_t>(*demoAt) - *back, std::int64_t{DemoIdleMs} - 100)
+        << "the demo played before the title's wait was over";
+  }
+}

@@ -60,6 +60,8 @@ class ScriptedPlatform : public Platform {
   double twipsPerPixel = 15.0;
   bool anotherCopyRunning = false;
   bool hasKeyboard = true;
+  // How long each message box stays open before the player answers it, in virtual time.
+  std::uint32_t boxOpenMs = 0;
   std::vector<std::string> messages;
   std::deque<bool> yesNoAnswers;  // answers for AskYesNo; No when empty
   int windowShows = 0;
