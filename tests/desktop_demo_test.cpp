@@ -80,8 +80,10 @@ TEST_P(DesktopDemo, AFirstStartBoxLeftOpenLongerThanTheDemosWaitLeavesTheTitleTo
   if (!session.Wayland()) {
     ASSERT_GE(ManagedWindows(session.X(), game.Pid()), 2) << "no box";
   }
-  ASSERT_TRUE(ReachTitleMenu(session, game));
-  ASSERT_TRUE(WaitFor([&] { return TitleWithItsMenuShows(WindowShot(session, game)); }));
+  // Where the demo plays at once, the title's menu does not show after the answer.
+  ASSERT_TRUE(ReachTitleMenu(session, game)) << "no title after the box";
+  ASSERT_TRUE(WaitFor([&] { return TitleWithItsMenuShows(WindowShot(session, game)); }))
+      << "no title after the box";
   EXPECT_TRUE(TitleStays(session, game, TitleStaysFor)) << "the demo or a game started";
   SaveShot(WindowShot(session, game), POROMUNI_BUILD_DIR "/desktop_demo_after_box.ppm");
 }
@@ -116,7 +118,7 @@ TEST(DesktopDemoKeys, EveryKeyEndsTheDemoAndThePressDoesNothingOnTheTitle) {
     // Well before the demo would end by itself.
     ASSERT_TRUE(WaitFor([&] { return TitleWithItsMenuShows(WindowShot(session, game)); },
                         std::chrono::seconds(10)))
-        << "the demo plays on";
+        << "no title: the demo plays on, or a game started";
     EXPECT_TRUE(TitleStays(session, game, std::chrono::seconds(2))) << "a game started";
     EXPECT_EQ(ArrowRow(WindowShot(session, game)), arrowRow) << "the arrow moved";
   }
