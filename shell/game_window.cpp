@@ -195,11 +195,6 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
   keys_.Press(vk, event->nativeScanCode());
 }
 
-// The window has nothing to move the keyboard to: Tab is a key like the others.
-bool GameWindow::focusNextPrevChild(bool) {
-  return false;
-}
-
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   // A release that the toolkit marks as a repeat is followed at once by the press of the same
   // key: the key stays down.
