@@ -11,7 +11,8 @@ void ReportOnStandardError(const std::string& line) {
 
 void GameKeeper::TitleStarts(Form1& f) {
   TellOfHistory(false);
-  seam_.SetIdleAction(DemoIdleMs, [this, &f] { RunDemo(f); });
+  seam_.SetIdleAction(
+      DemoIdleMs, [this, &f] { RunDemo(f); }, [&f] { return f.TitleMenuWaits; });
 }
 
 void GameKeeper::TitleEnds(Form1&) {

@@ -53,9 +53,11 @@ void SeamPlatform::StopReplay() {
   pacer_ = nullptr;
 }
 
-void SeamPlatform::SetIdleAction(std::uint32_t idleMs, std::function<void()> action) {
+void SeamPlatform::SetIdleAction(std::uint32_t idleMs, std::function<void()> action,
+                                 std::function<bool()> counts) {
   idleMs_ = idleMs;
   idleAction_ = std::move(action);
+  idleCounts_ = std::move(counts);
   RestartIdleCount();
 }
 
@@ -65,9 +67,11 @@ void SeamPlatform::RestartIdleCount() {
 }
 
 // A key that the game does not use, a box shown or another window with the keyboard all tell
-// that the player is there, or at least that the window is not simply left alone.
+// that the player is there, or at least that the window is not simply left alone; a screen that
+// the count does not run on holds it at its start.
 bool SeamPlatform::LeftAlone() {
-  if (live_.KeyDowns() != idleKeyDowns_ || !live_.HasKeyboard()) RestartIdleCount();
+  if (live_.KeyDowns() != idleKeyDowns_ || !live_.HasKeyboard() || (idleCounts_ && !idleCounts_()))
+    RestartIdleCount();
   return lastKeyTick_ &&
          IsDue(live_.GetTickCount(), *lastKeyTick_, static_cast<std::int32_t>(idleMs_));
 }

@@ -52,10 +52,12 @@ class SeamPlatform : public Platform {
   // True when the replaying game has asked for every answer that was kept, and no more.
   bool ReplayUsedUp() const;
 
-  // Runs `action` inside a live pump once the player has left the window alone for `idleMs`: no
-  // key polled as pressed (the seam sees every key poll), no key or pad button gone down, the
-  // keyboard the window's all along and no box shown meanwhile; cleared by an empty action.
-  void SetIdleAction(std::uint32_t idleMs, std::function<void()> action);
+  // Runs `action` inside a live pump once the player has left the window alone for `idleMs`
+  // while `counts` held (always, when empty): no key polled as pressed (the seam sees every key
+  // poll), no key or pad button gone down, the keyboard the window's all along and no box shown
+  // meanwhile; cleared by an empty action.
+  void SetIdleAction(std::uint32_t idleMs, std::function<void()> action,
+                     std::function<bool()> counts = nullptr);
   // Runs `action` inside the next live pump, after those asked for before it.
   void RunAtNextPump(std::function<void()> action) { nextPump_.push_back(std::move(action)); }
 
@@ -144,6 +146,7 @@ class SeamPlatform : public Platform {
 
   std::uint32_t idleMs_ = 0;
   std::function<void()> idleAction_;
+  std::function<bool()> idleCounts_;
   std::optional<std::uint32_t> lastKeyTick_;
   std::uint64_t idleKeyDowns_ = 0;  // the live machine's key downs when the count last restarted
   std::vector<std::function<void()>> nextPump_;

@@ -195,21 +195,19 @@ TEST(GameKeeping, AnIdleTitleShowsTheBestGameAsADemoAndAKeyBringsTheTitleBackAsI
   QImage titleBefore, titleAfter;
   bool demoShown = false;
   std::string statusInDemo;
+  // The title's picture at the last pump before the demo, and as the demo hands the window back
+  // (its status goes), before the title's next pass draws on.
   run.keeper->ShowStatus = [&](const std::string& text) {
     if (!text.empty()) statusInDemo = text;
+    if (text.empty() && demoShown && titleAfter.isNull())
+      titleAfter = run.form.Window.Image().copy();
   };
-  // The title's picture at the last pump before the demo, and at the first one after it.
-  bool demoOver = false;
   run.sys.OnPump = [&] {
     const std::uint32_t now = run.sys.Now();
     const bool replaying = run.seam.Replaying();
     if (replaying && run.form.FIELD.Visible) demoShown = true;
     if (!replaying && !demoShown && now + 1000 >= Start + 9000 + DemoIdleMs)
       titleBefore = run.form.Window.Image().copy();
-    if (!replaying && demoShown && !demoOver) {
-      demoOver = true;
-      titleAfter = run.form.Window.Image().copy();
-    }
   };
   run.sys.StopAt = demoKey + 1000;
   const GameMode modeBefore = run.form.State.Mode;
@@ -321,9 +319,28 @@ TEST(GameKeeping, EveryKeyEndsTheDemoAndThePressThatEndsItDoesNothingOnTheTitle)
   }
 }
 
-// The title counts toward its demo only while it shows with the keyboard and nothing over it: a
-// first-start box left open longer than the demo's wait, or another window holding the keyboard
-// as long, starts the count again once the title is the player's again.
+namespace {
+
+// Opens an item of the title menu from the first one on, before `shownFrom`, and leaves it with
+// Space once the demo's wait has passed since: a Space a page (the records show two tables).
+constexpr int HowToPlayItem = 3;
+constexpr int RecordsItem = 4;
+void OpenTitleItem(KeptRun& run, int item, int pages, std::uint32_t shownFrom) {
+  constexpr std::uint32_t ArrowGlidesMs = 300;
+  constexpr std::uint32_t PageReadMs = 1000;
+  std::uint32_t at = shownFrom - ArrowGlidesMs * (item + 1);
+  for (int i = 0; i < item; ++i, at += ArrowGlidesMs) run.sys.TapAt(at, VK_DOWN);
+  run.sys.TapAt(at, VK_SPACE);
+  for (int page = 0; page < pages; ++page)
+    run.sys.TapAt(shownFrom + DemoIdleMs + 5000 + PageReadMs * page, VK_SPACE);
+}
+
+}  // namespace
+
+// The title counts toward its demo only while its menu shows with the keyboard and nothing over
+// it: a first-start box left open longer than the demo's wait, another window holding the
+// keyboard as long, or the records or the how-to-play page read as long, start the count again
+// once the title's menu is the player's again.
 TEST(GameKeeping, TheDemoWaitsForTheTitleLeftAloneWithTheKeyboardAndNoBoxOverIt) {
   EnsureQtApp();
   QFile demo(QStringLiteral(":/assets/demo.poromuni-replay"));
@@ -346,6 +363,9 @@ TEST(GameKeeping, TheDemoWaitsForTheTitleLeftAloneWithTheKeyboardAndNoBoxOverIt)
          run.sys.CallAt(AwayFrom, [&run] { run.sys.hasKeyboard = false; });
          run.sys.CallAt(AwayFrom + AwayMs, [&run] { run.sys.hasKeyboard = true; });
        }},
+      {"the records read", [](KeptRun& run) { OpenTitleItem(run, RecordsItem, 2, AwayFrom); }},
+      {"the how-to-play page read",
+       [](KeptRun& run) { OpenTitleItem(run, HowToPlayItem, 1, AwayFrom); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
