@@ -98,10 +98,6 @@ int main(int argc, char** argv) {
   WindowRequests requests(form, seam, keeper);
   seam.OnMenuCommand = [&requests](MenuCommand command) { requests.RunMenuCommand(command); };
   keeper.ShowStatus = ReplayStatusIn(window);
-  keeper.KeyWatch = [&machine] {
-    const std::uint64_t start = machine.Keys().Changes();
-    return std::function<bool()>([&machine, start] { return machine.Keys().Changes() != start; });
-  };
   std::unique_ptr<HistoryWindow> historyWindow;
   QAction* historyItem = window.menuBar()->addAction(QStringLiteral("履歴"));
   historyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "frontend/replay_run.h"
-#include "platform/keys.h"
 #include "presentation/form.h"
 
 void ReportOnStandardError(const std::string& line) {
@@ -12,7 +11,8 @@ void ReportOnStandardError(const std::string& line) {
 
 void GameKeeper::TitleStarts(Form1& f) {
   TellOfHistory(false);
-  seam_.SetIdleAction(DemoIdleMs, [this, &f] { RunDemo(f); });
+  seam_.SetIdleAction(
+      DemoIdleMs, [this, &f] { RunDemo(f); }, [&f] { return f.TitleMenuWaits; });
 }
 
 void GameKeeper::TitleEnds(Form1&) {
@@ -61,12 +61,14 @@ bool GameKeeper::Watch(Form1& f, const Replay& replay, bool demo) {
   ViewerOptions options;
   options.Demo = demo;
   options.ShowStatus = ShowStatus;
-  if (demo && KeyWatch) options.KeyPressedSince = KeyWatch();
+  Machine& live = seam_.Live();
+  // Any key of the keyboard and any button of a pad ends a demo, the game's keys or not.
+  if (demo)
+    options.KeyPressedSince = [&live, downs = live.KeyDowns()] { return live.KeyDowns() != downs; };
   const bool closed = WatchReplay(f, seam_, replay, options);
   if (ShowStatus) ShowStatus("");
-  // The key that ended a demo only ends it: the title does not see it as pressed.
-  if (demo)
-    for (int vk = 1; vk < VirtualKeyCount; ++vk) seam_.Live().GetAsyncKeyState(vk);
+  // The key that ended a demo only ends it: the title sees it neither as pressed nor as held.
+  if (demo) live.IgnoreHeldKeys();
   return closed;
 }
 

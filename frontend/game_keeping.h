@@ -29,9 +29,8 @@ class GameKeeper : public ScreenObserver {
   void GameStarts(Form1& form) override;
   void GameEnds(Form1& form, GameEnding ending) override;
 
-  // How a demo or a watched game shows what plays, and tells of a key pressed in a demo.
+  // How a demo or a watched game shows what plays.
   std::function<void(const std::string&)> ShowStatus;
-  std::function<std::function<bool()>()> KeyWatch;
   // Told when a history that did not open at the start opens at a game's end.
   std::function<void()> HistoryOpened;
   // Where the lines about the history go.

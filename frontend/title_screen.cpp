@@ -102,13 +102,27 @@ void PrintMenuItems(Surface& w) {
 }
 
 void ShowBothRecordTables(Form1& f) {
+  f.TitleMenuWaits = false;
   f.KIROKU.Left = RoundToInt16(f.Window.ScaleWidth() / 2.0 - f.KIROKU.ScaleWidth() / 2.0);
   ShowRecordsFor(f, RecordsView::Both, 0);
   f.Sys.GetAsyncKeyState(VK_RETURN);
   f.KIROKU.Left = f.FIELD.Left;
+  f.TitleMenuWaits = true;
 }
 
 enum class MenuOutcome { Play, HowToPlay };
+
+// The menu waits for the player from its first pass until it is left, however it is left.
+class MenuWaiting {
+ public:
+  explicit MenuWaiting(Form1& f) : f_(f) { f_.TitleMenuWaits = true; }
+  ~MenuWaiting() { f_.TitleMenuWaits = false; }
+  MenuWaiting(const MenuWaiting&) = delete;
+  MenuWaiting& operator=(const MenuWaiting&) = delete;
+
+ private:
+  Form1& f_;
+};
 
 MenuOutcome RunTitleMenu(Form1& f, int& selection) {
   MenuOutcome outcome = MenuOutcome::Play;
@@ -123,6 +137,7 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
     if (item == QuitItem) throw QuitSignal{};
     return false;
   };
+  const MenuWaiting waiting(f);
   RunArrowMenu(f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
                [&f](int item, std::int16_t slide, std::int16_t drift) {
                  DrawGlidingArrow(

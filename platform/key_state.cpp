@@ -1,5 +1,7 @@
 #include "platform/key_state.h"
 
+#include <utility>
+
 namespace {
 
 bool Valid(int vk) {
@@ -23,6 +25,7 @@ void KeyState::Press(int vk, std::uint32_t physicalKey) {
   const int id = KeyId(vk, physicalKey);
   if (!Valid(vk) || id < 0 || heldAs_[id] != 0) return;
   ++changes_;
+  ++keyDowns_;
   heldAs_[id] = static_cast<std::int16_t>(vk);
   ++downCount_[vk];
   pressedSincePoll_[vk] = true;
@@ -32,7 +35,7 @@ void KeyState::Release(int vk, std::uint32_t physicalKey) {
   const int id = KeyId(vk, physicalKey);
   if (id < 0 || heldAs_[id] == 0) return;
   ++changes_;
-  --downCount_[heldAs_[id]];
+  if (!std::exchange(ignored_[id], false)) --downCount_[heldAs_[id]];
   heldAs_[id] = 0;
 }
 
@@ -41,6 +44,17 @@ void KeyState::ReleaseAll() {
   downCount_.fill(0);
   pressedSincePoll_.fill(false);
   heldAs_.fill(0);
+  ignored_.fill(false);
+}
+
+void KeyState::IgnoreHeldKeys() {
+  ++changes_;
+  pressedSincePoll_.fill(false);
+  for (int id = 0; id < KeyIds; ++id) {
+    if (heldAs_[id] == 0 || ignored_[id]) continue;
+    ignored_[id] = true;
+    --downCount_[heldAs_[id]];
+  }
 }
 
 std::int16_t KeyState::Poll(int vk) {

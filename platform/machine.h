@@ -70,6 +70,15 @@ class Machine {
   // then comes to the front.
   virtual bool AnotherCopyRunning(const std::filesystem::path& recordFile) = 0;
 
+  // Whether the player is at the window, for a title left alone: how many keys of the keyboard
+  // and buttons of a pad went down so far, used by the game or not, and whether the window has
+  // the keyboard. A machine with no window has no player and holds the keyboard.
+  virtual std::uint64_t KeyDowns() { return 0; }
+  virtual bool HasKeyboard() { return true; }
+  // Every key that is down now reads as up until it is let go, and no press waits to be read:
+  // the press that ended a demo does nothing more.
+  virtual void IgnoreHeldKeys() {}
+
   // A timed step of the game starts its work now; it was due at tick `due` after waiting
   // `delayMs`. Only the measuring trace of the window build listens.
   virtual void NoteDeadline(TimedStep /*what*/, std::int32_t /*delayMs*/, std::uint32_t /*due*/) {}

@@ -82,6 +82,9 @@ class Form1 {
   // The first title screen has checked the display and centred the window: a window that the
   // player has moved since stays where it is.
   bool WindowCentred = false;
+  // True while the title's menu waits for the player: a title left alone counts toward its demo
+  // only then, not while its records or the how-to-play page show.
+  bool TitleMenuWaits = false;
 
   // Every control over the window's own picture, in the order the window paints them. The first
   // BackdropControls (the title logo and the side panel's labels) make the backdrop; the field,

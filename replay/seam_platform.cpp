@@ -53,10 +53,27 @@ void SeamPlatform::StopReplay() {
   pacer_ = nullptr;
 }
 
-void SeamPlatform::SetIdleAction(std::uint32_t idleMs, std::function<void()> action) {
+void SeamPlatform::SetIdleAction(std::uint32_t idleMs, std::function<void()> action,
+                                 std::function<bool()> counts) {
   idleMs_ = idleMs;
   idleAction_ = std::move(action);
+  idleCounts_ = std::move(counts);
+  RestartIdleCount();
+}
+
+void SeamPlatform::RestartIdleCount() {
   lastKeyTick_ = live_.GetTickCount();
+  idleKeyDowns_ = live_.KeyDowns();
+}
+
+// A key that the game does not use, a box shown or another window with the keyboard all tell
+// that the player is there, or at least that the window is not simply left alone; a screen that
+// the count does not run on holds it at its start.
+bool SeamPlatform::LeftAlone() {
+  if (live_.KeyDowns() != idleKeyDowns_ || !live_.HasKeyboard() || (idleCounts_ && !idleCounts_()))
+    RestartIdleCount();
+  return lastKeyTick_ &&
+         IsDue(live_.GetTickCount(), *lastKeyTick_, static_cast<std::int32_t>(idleMs_));
 }
 
 std::uint32_t SeamPlatform::GetTickCount() {
@@ -118,11 +135,16 @@ double SeamPlatform::Random() {
 // A game never shows a box or asks a question while it plays; a replay answers as a player
 // who says no would and shows nothing.
 void SeamPlatform::ShowMessage(const std::string& text) {
-  if (replay_ == nullptr) live_.ShowMessage(text);
+  if (replay_ != nullptr) return;
+  live_.ShowMessage(text);
+  RestartIdleCount();
 }
 
 bool SeamPlatform::AskYesNo(const std::string& text) {
-  return replay_ == nullptr && live_.AskYesNo(text);
+  if (replay_ != nullptr) return false;
+  const bool yes = live_.AskYesNo(text);
+  RestartIdleCount();
+  return yes;
 }
 
 void SeamPlatform::ProcessEvents() {
@@ -173,10 +195,9 @@ void SeamPlatform::AfterLivePump() {
     inAction_ = true;
     try {
       for (const auto& action : std::exchange(nextPump_, {})) action();
-      if (idleAction_ && lastKeyTick_ &&
-          IsDue(live_.GetTickCount(), *lastKeyTick_, static_cast<std::int32_t>(idleMs_))) {
+      if (idleAction_ && LeftAlone()) {
         idleAction_();
-        lastKeyTick_ = live_.GetTickCount();
+        RestartIdleCount();
       }
     } catch (...) {
       inAction_ = false;

@@ -85,9 +85,12 @@ class SeamPlatform : public Platform {
   bool PassesUnseen() const override;
   void LookInAtPump() override;
 
-  // Runs `action` inside a live pump once the player has pressed no key for `idleMs` (the
-  // seam sees every key poll); cleared by an empty action.
-  void SetIdleAction(std::uint32_t idleMs, std::function<void()> action);
+  // Runs `action` inside a live pump once the player has left the window alone for `idleMs`
+  // while `counts` held (always, when empty): no key polled as pressed (the seam sees every key
+  // poll), no key or pad button gone down, the keyboard the window's all along and no box shown
+  // meanwhile; cleared by an empty action.
+  void SetIdleAction(std::uint32_t idleMs, std::function<void()> action,
+                     std::function<bool()> counts = nullptr);
   // Runs `action` inside the next live pump, after those asked for before it.
   void RunAtNextPump(std::function<void()> action) { nextPump_.push_back(std::move(action)); }
 
@@ -116,6 +119,9 @@ class SeamPlatform : public Platform {
   bool AnotherCopyRunning(const std::filesystem::path& recordFile) override {
     return live_.AnotherCopyRunning(recordFile);
   }
+  std::uint64_t KeyDowns() override { return live_.KeyDowns(); }
+  bool HasKeyboard() override { return live_.HasKeyboard(); }
+  void IgnoreHeldKeys() override { live_.IgnoreHeldKeys(); }
   void NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) override {
     if (!Replaying()) live_.NoteDeadline(what, delayMs, due);
   }
@@ -130,6 +136,10 @@ class SeamPlatform : public Platform {
   void ReplayPump();
   bool ClockKeepsUp();
   void AfterLivePump();
+  // The idle count starts again from now.
+  void RestartIdleCount();
+  // True once the player has left the window alone for the idle action's while.
+  bool LeftAlone();
   // Hands what the window asked for (its closing, or the end of a watching) to the game, as the
   // end of its pump; false when it asked for nothing.
   bool PassOnMachineRequest();
@@ -160,7 +170,9 @@ class SeamPlatform : public Platform {
 
   std::uint32_t idleMs_ = 0;
   std::function<void()> idleAction_;
+  std::function<bool()> idleCounts_;
   std::optional<std::uint32_t> lastKeyTick_;
+  std::uint64_t idleKeyDowns_ = 0;  // the live machine's key downs when the count last restarted
   std::vector<std::function<void()>> nextPump_;
   bool inAction_ = false;
 };

@@ -178,6 +178,8 @@ void Gamepads::Button(Pad& pad, std::uint8_t button, bool down) {
     case SDL_CONTROLLER_BUTTON_BACK:
       return Set(pad, PadControl::Back, down);
     default:
+      // A button that plays no part still tells that the player is there, and ends a demo.
+      if (down) keys_.PressUnused();
       return;
   }
 }

@@ -3,8 +3,9 @@
 // the one key poll, so the rules, the repeats and the pauses see a single kind of input.
 //
 // d-pad and left stick: the arrow keys; south button: Space (push, choose); east and west: the
-// lift keys X and Z; Start: Enter; Back: Escape. A pad may come and go at any moment; one pulled
-// out lets go of its keys and pauses a game, as a lost keyboard does.
+// lift keys X and Z; Start: Enter; Back: Escape; every other button goes down as a key the game
+// does not use. A pad may come and go at any moment; one pulled out lets go of its keys and
+// pauses a game, as a lost keyboard does.
 #pragma once
 
 #include <SDL2/SDL_events.h>

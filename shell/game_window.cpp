@@ -190,6 +190,8 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
   // A repeat of a key that is down changes nothing; one whose press was missed is a press.
   const int vk =
       VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
+  // A key the game does not use reads as none, but it counts as the player's, as a modifier does.
+  if (vk == 0 && !event->isAutoRepeat()) return keys_.PressUnused();
   keys_.Press(vk, event->nativeScanCode());
 }
 

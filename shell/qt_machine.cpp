@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -143,6 +144,13 @@ void QtMachine::ShowWindow() {
 
 void QtMachine::CentreWindow() {
   if (window_ != nullptr) CentreOnScreen(*window_, windowSlot_.Shift());
+}
+
+// A box of the game's, its history window or another program's window has the keyboard when
+// the game's window has not; an open menu has it while it shows.
+bool QtMachine::HasKeyboard() {
+  return window_ != nullptr && window_->isActiveWindow() &&
+         QApplication::activePopupWidget() == nullptr;
 }
 
 bool QtMachine::AnotherCopyRunning(const std::filesystem::path& recordFile) {

@@ -63,6 +63,9 @@ class QtMachine : public Machine {
   void ShowWindow() override;
   void CentreWindow() override;
   bool AnotherCopyRunning(const std::filesystem::path& recordFile) override;
+  std::uint64_t KeyDowns() override { return keys_.KeyDowns(); }
+  bool HasKeyboard() override;
+  void IgnoreHeldKeys() override { keys_.IgnoreHeldKeys(); }
   void NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) override;
   void ProcessEvents() override;
   void ProcessEventsUntil(std::uint32_t tick) override;

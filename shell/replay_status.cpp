@@ -1,18 +1,77 @@
 #include "shell/replay_status.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "frontend/window_requests.h"
+
+namespace {
+
+// How far the full-screen caption stands from the screen's corner.
+constexpr int CaptionInset = 8;
+constexpr char CaptionStyle[] =
+    "QLabel { color: white; background: rgba(0, 0, 0, 170); padding: 3px 8px;"
+    " border-radius: 4px; font-size: 15px; font-weight: bold; }";
+
+// The caption follows the window in and out of full screen, also while the status stays.
+class FullScreenCaption : public QObject {
+ public:
+  explicit FullScreenCaption(QMainWindow& window) : QObject(&window), window_(window) {
+    label_ = new QLabel(&window);
+    label_->setObjectName(QStringLiteral("fullScreenCaption"));
+    label_->setStyleSheet(QString::fromLatin1(CaptionStyle));
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->hide();
+    window.installEventFilter(this);
+  }
+  void Show(const QString& text) {
+    text_ = text;
+    Place();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ &&
+        (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize))
+      Place();
+    return false;
+  }
+
+ private:
+  void Place() {
+    if (label_ == nullptr) return;
+    if (!window_.isFullScreen() || text_.isEmpty()) {
+      label_->hide();
+      return;
+    }
+    if (label_->text() != text_) {
+      label_->setText(text_);
+      label_->adjustSize();
+    }
+    label_->move(CaptionInset, CaptionInset);
+    label_->raise();
+    label_->show();
+  }
+  QMainWindow& window_;
+  QPointer<QLabel> label_;
+  QString text_;
+};
+
+}  // namespace
 
 std::function<void(const std::string&)> ReplayStatusIn(QMainWindow& window) {
   auto* status = new QLabel;
   window.menuBar()->setCornerWidget(status, Qt::TopRightCorner);
-  return [&window, status](const std::string& text) {
-    status->setText(QString::fromStdString(text));
+  auto* caption = new FullScreenCaption(window);
+  return [&window, status, caption](const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    status->setText(shown);
     status->adjustSize();
     window.menuBar()->adjustSize();
     window.setWindowTitle(QString::fromStdString(WindowTitleWith(text)));
+    caption->Show(shown);
   };
 }

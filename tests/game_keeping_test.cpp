@@ -36,10 +36,6 @@ struct KeptRun {
     history = std::make_unique<HistoryKeeping>(File(), TestBusyWait);
     keeper = std::make_unique<GameKeeper>(seam, history.get());
     keeper->ReportLine = [this](const std::string& line) { reported.push_back(line); };
-    keeper->KeyWatch = [this] {
-      const std::uint64_t start = sys.Keys().Changes();
-      return std::function<bool()>([this, start] { return sys.Keys().Changes() != start; });
-    };
     seam.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
   }
   std::filesystem::path File() const { return folder / HistoryFileName; }
@@ -199,21 +195,19 @@ TEST(GameKeeping, AnIdleTitleShowsTheBestGameAsADemoAndAKeyBringsTheTitleBackAsI
   QImage titleBefore, titleAfter;
   bool demoShown = false;
   std::string statusInDemo;
+  // The title's picture at the last pump before the demo, and as the demo hands the window back
+  // (its status goes), before the title's next pass draws on.
   run.keeper->ShowStatus = [&](const std::string& text) {
     if (!text.empty()) statusInDemo = text;
+    if (text.empty() && demoShown && titleAfter.isNull())
+      titleAfter = run.form.Window.Image().copy();
   };
-  // The title's picture at the last pump before the demo, and at the first one after it.
-  bool demoOver = false;
   run.sys.OnPump = [&] {
     const std::uint32_t now = run.sys.Now();
     const bool replaying = run.seam.Replaying();
     if (replaying && run.form.FIELD.Visible) demoShown = true;
     if (!replaying && !demoShown && now + 1000 >= Start + 9000 + DemoIdleMs)
       titleBefore = run.form.Window.Image().copy();
-    if (!replaying && demoShown && !demoOver) {
-      demoOver = true;
-      titleAfter = run.form.Window.Image().copy();
-    }
   };
   run.sys.StopAt = demoKey + 1000;
   const GameMode modeBefore = run.form.State.Mode;
@@ -258,4 +252,139 @@ TEST(GameKeeping, WithNoGameOfItsOwnTheIdleTitleShowsTheShippedDemo) {
   EXPECT_THROW(RunScreens(run.form, run.keeper.get()), QuitSignal);
   EXPECT_TRUE(demoShown);
   EXPECT_TRUE(run.history->History()->Entries().empty());
+}
+
+namespace {
+
+// Hears the title menu's moves and choices.
+struct MenuEar : HappeningListener {
+  void Hear(const Happening& h) override {
+    if (h.What == GameEvent::MenuMove || h.What == GameEvent::MenuChoice) ++heard;
+  }
+  int heard = 0;
+};
+
+}  // namespace
+
+// Every key ends the demo, also one the game has no use for (the window counts it, as it does q,
+// Tab, a digit, a letter or Shift), and the press that ends it does nothing on the title it
+// lands on, even held down well past the end: no game starts and the arrow stays where it was.
+TEST(GameKeeping, EveryKeyEndsTheDemoAndThePressThatEndsItDoesNothingOnTheTitle) {
+  EnsureQtApp();
+  QFile demo(QStringLiteral(":/assets/demo.poromuni-replay"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  const QByteArray bytes = demo.readAll();
+  constexpr std::uint32_t HeldMs = 400;
+  constexpr int UnusedKey = 0;  // a key the window reads as none of the game's
+  struct Case {
+    const char* name;
+    int vk;
+  };
+  const Case cases[] = {
+      {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE},          {"Space", VK_SPACE},
+      {"Down", VK_DOWN},    {"the pad's Start", VK_RETURN}, {"q, Tab, 1, a or Shift", UnusedKey}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptRun run;
+    run.keeper->ShippedDemo.assign(bytes.begin(), bytes.end());
+    const std::uint32_t pressed = Start + DemoIdleMs + 5000;
+    if (c.vk == UnusedKey) {
+      run.sys.CallAt(pressed, [&run] { run.sys.Keys().PressUnused(); });
+    } else if (std::string(c.name).find("pad") != std::string::npos) {
+      run.sys.CallAt(pressed, [&run, vk = c.vk] { run.sys.Keys().Press(vk, PadKeyBase + 11); });
+      run.sys.CallAt(pressed + HeldMs,
+                     [&run, vk = c.vk] { run.sys.Keys().Release(vk, PadKeyBase + 11); });
+    } else {
+      run.sys.TapAt(pressed, c.vk, HeldMs);
+    }
+    MenuEar ear;
+    bool demoShown = false;
+    bool demoOver = false;
+    run.sys.OnPump = [&] {
+      const bool replaying = run.seam.Replaying();
+      demoShown = demoShown || (replaying && run.form.FIELD.Visible);
+      if (demoShown && !replaying && !demoOver) {
+        demoOver = true;
+        run.form.News.Listen(&ear);
+      }
+    };
+    run.sys.StopAt = pressed + 3000;
+    EXPECT_THROW(RunScreens(run.form, run.keeper.get()), QuitSignal);
+    run.form.News.Listen(nullptr);
+    EXPECT_TRUE(demoShown);
+    EXPECT_TRUE(demoOver) << "the demo plays on";
+    EXPECT_FALSE(run.form.FIELD.Visible) << "a game shows";
+    EXPECT_EQ(ear.heard, 0) << "the title menu acted on the press";
+    EXPECT_TRUE(run.history->History()->Entries().empty()) << "a game was played";
+  }
+}
+
+namespace {
+
+// Opens an item of the title menu from the first one on, before `shownFrom`, and leaves it with
+// Space once the demo's wait has passed since: a Space a page (the records show two tables).
+constexpr int HowToPlayItem = 3;
+constexpr int RecordsItem = 4;
+void OpenTitleItem(KeptRun& run, int item, int pages, std::uint32_t shownFrom) {
+  constexpr std::uint32_t ArrowGlidesMs = 300;
+  constexpr std::uint32_t PageReadMs = 1000;
+  std::uint32_t at = shownFrom - ArrowGlidesMs * (item + 1);
+  for (int i = 0; i < item; ++i, at += ArrowGlidesMs) run.sys.TapAt(at, VK_DOWN);
+  run.sys.TapAt(at, VK_SPACE);
+  for (int page = 0; page < pages; ++page)
+    run.sys.TapAt(shownFrom + DemoIdleMs + 5000 + PageReadMs * page, VK_SPACE);
+}
+
+}  // namespace
+
+// The title counts toward its demo only while its menu shows with the keyboard and nothing over
+// it: a first-start box left open longer than the demo's wait, another window holding the
+// keyboard as long, or the records or the how-to-play page read as long, start the count again
+// once the title's menu is the player's again.
+TEST(GameKeeping, TheDemoWaitsForTheTitleLeftAloneWithTheKeyboardAndNoBoxOverIt) {
+  EnsureQtApp();
+  QFile demo(QStringLiteral(":/assets/demo.poromuni-replay"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  const QByteArray bytes = demo.readAll();
+  constexpr std::uint32_t AwayMs = DemoIdleMs + 5000;
+  constexpr std::uint32_t AwayFrom = Start + TitleReady + 2000;
+  struct Case {
+    const char* name;
+    std::function<void(KeptRun&)> away;  // makes the player's time away from the title
+  };
+  const Case cases[] = {
+      {"the first-start box",
+       [](KeptRun& run) {
+         std::filesystem::remove(run.form.Records.Path);
+         run.sys.boxOpenMs = AwayMs;
+       }},
+      {"another window with the keyboard",
+       [](KeptRun& run) {
+         run.sys.CallAt(AwayFrom, [&run] { run.sys.hasKeyboard = false; });
+         run.sys.CallAt(AwayFrom + AwayMs, [&run] { run.sys.hasKeyboard = true; });
+       }},
+      {"the records read", [](KeptRun& run) { OpenTitleItem(run, RecordsItem, 2, AwayFrom); }},
+      {"the how-to-play page read",
+       [](KeptRun& run) { OpenTitleItem(run, HowToPlayItem, 1, AwayFrom); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptRun run;
+    run.keeper->ShippedDemo.assign(bytes.begin(), bytes.end());
+    c.away(run);
+    std::optional<std::uint32_t> back;  // the title is the player's again
+    std::optional<std::uint32_t> demoAt;
+    run.sys.OnPump = [&] {
+      const std::uint32_t now = run.sys.Now();
+      const bool boxAnswered = !run.sys.messages.empty();
+      if (!back && (run.sys.boxOpenMs > 0 ? boxAnswered : now >= AwayFrom + AwayMs)) back = now;
+      if (!demoAt && run.seam.Replaying()) demoAt = now;
+    };
+    run.sys.StopAt = AwayFrom + AwayMs + DemoIdleMs + 5000;
+    EXPECT_THROW(RunScreens(run.form, run.keeper.get()), QuitSignal);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_TRUE(demoAt.has_value()) << "the demo never played";
+    EXPECT_GE(static_cast<std::int64_t>(*demoAt) - *back, std::int64_t{DemoIdleMs} - 100)
+        << "the demo played before the title's wait was over";
+  }
 }

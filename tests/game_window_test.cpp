@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -375,4 +376,88 @@ TEST_F(WindowTest, TheWindowsLostKeyboardWaitsInTheSeamForItsNextLivePumpWhileAR
   EXPECT_FALSE(seam.TakeFocusLoss());
   seam.PumpEvents();
   EXPECT_TRUE(seam.TakeFocusLoss()) << "the game after the replay pauses";
+}
+
+// Every key of the keyboard counts as the player's, also those the game has no use for and the
+// modifiers, and Tab reaches the game rather than move the keyboard elsewhere; a key held down
+// and repeating goes down once.
+TEST_F(WindowTest, EveryKeyOfTheKeyboardGoesDownOnceInTheKeyPollWhetherTheGameUsesItOrNot) {
+  ScriptedPlatform machine;
+  Form1 form(machine);
+  KeyState keys;
+  GameWindow window(
+      form, keys, [](MenuCommand) {}, [] {});
+  window.show();
+  QWidget* screen = window.centralWidget();
+  struct Key {
+    const char* name;
+    int qtKey;
+    std::uint32_t scanCode;  // the X11 key code
+  };
+  const Key pressed[] = {
+      {"Enter", Qt::Key_Return, 36}, {"Escape", Qt::Key_Escape, 9}, {"q", Qt::Key_Q, 24},
+      {"Tab", Qt::Key_Tab, 23},      {"1", Qt::Key_1, 10},          {"a", Qt::Key_A, 38},
+      {"Shift", Qt::Key_Shift, 50},  {"Space", Qt::Key_Space, 65},  {"Down", Qt::Key_Down, 116}};
+  for (const Key& k : pressed) {
+    SCOPED_TRACE(k.name);
+    const std::uint64_t before = keys.KeyDowns();
+    for (const bool repeat : {false, true}) {
+      QKeyEvent press(QEvent::KeyPress, k.qtKey, Qt::NoModifier, k.scanCode, 0, 0, QString(),
+                      repeat);
+      QApplication::sendEvent(screen, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, k.qtKey, Qt::NoModifier, k.scanCode, 0, 0);
+    QApplication::sendEvent(screen, &release);
+    EXPECT_EQ(keys.KeyDowns(), before + 1);
+  }
+}
+
+// In full screen neither the title nor the menu bar shows, so what plays shows in the window's
+// corner, beside the game's picture where the screen leaves a margin; the picture is the same
+// with it and without it, and the caption goes with the status or with full screen.
+TEST_F(WindowTest, InFullScreenWhatPlaysShowsBesideTheGamesPictureAndLeavesThePictureAsItIs) {
+  ScriptedPlatform machine;
+  Form1 form(machine);
+  form.Window.SetBackColor(0x00AA00);
+  KeyState keys;
+  GameWindow window(
+      form, keys, [](MenuCommand) {}, [] {});
+  const auto show = ReplayStatusIn(window);
+  window.show();
+  show("デモ ×1 0:05 / 1:00");
+  const auto* caption = window.findChild<QLabel*>(QStringLiteral("fullScreenCaption"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_FALSE(caption->isVisible()) << "the title and the menu bar tell it outside full screen";
+  MenuItem(window, QStringLiteral("全画面"))->trigger();
+  ASSERT_TRUE(window.isFullScreen());
+  QApplication::processEvents();
+  window.RefreshIfChanged();
+  EXPECT_TRUE(caption->isVisible());
+  const QImage with = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  show("");
+  EXPECT_FALSE(caption->isVisible());
+  const QImage without = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  const auto* screen = static_cast<const ScreenWidget*>(window.centralWidget());
+  const ViewFit& fit = screen->Fit();
+  const QRect picture(screen->mapTo(&window, QPoint(0, 0)) + fit.Offset,
+                      QSize(ClientWidth, ClientHeight) * fit.Scale);
+  ASSERT_EQ(with.size(), without.size());
+  ASSERT_TRUE(with.rect().contains(picture));
+  int beside = 0;
+  int over = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      if (with.pixel(x, y) == without.pixel(x, y)) continue;
+      ++(picture.contains(x, y) ? over : beside);
+    }
+  }
+  EXPECT_GT(beside, 0) << "no caption shows";
+  EXPECT_EQ(over, 0) << "the caption changed the game's picture";
+  EXPECT_EQ(Mismatches(with.copy(picture), without.copy(picture)), 0);
+
+  show("デモ ×1 0:06 / 1:00");
+  EXPECT_TRUE(caption->isVisible());
+  MenuItem(window, QStringLiteral("全画面"))->trigger();
+  EXPECT_FALSE(caption->isVisible());
 }

@@ -362,3 +362,33 @@ TEST(PadRumble, APopShakesThePadHarderForABiggerLumpAndNotWithTheSoundsOff) {
   EXPECT_GT(pad.rumbles[0].first, 0);
   EXPECT_GT(pad.rumbles[1].first, pad.rumbles[0].first);
 }
+
+// Every button of a pad tells that the player is there, also those that play no part in the
+// game: each press goes down once in the key poll, and ends a demo as a key does.
+TEST(PadButtons, EveryButtonGoesDownOnceInTheKeyPollWhetherTheGameUsesItOrNot) {
+  const QtAndSdl qt;
+  ScriptedPlatform sys(Start);
+  SdlSession sdl;
+  Gamepads pads(sys, sys.Keys());
+  VirtualPad pad;
+  pads.AtPump();
+  ASSERT_EQ(pads.Count(), 1);
+  // The buttons that SDL maps on this pad.
+  SDL_GameController* controller = SDL_GameControllerOpen(0);
+  ASSERT_NE(controller, nullptr);
+  int buttons = 0;
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    const auto button = static_cast<SDL_GameControllerButton>(b);
+    if (!SDL_GameControllerHasButton(controller, button)) continue;
+    ++buttons;
+    SCOPED_TRACE(SDL_GameControllerGetStringForButton(button));
+    const std::uint64_t before = sys.Keys().KeyDowns();
+    pad.Button(button, true);
+    pads.AtPump();
+    pad.Button(button, false);
+    pads.AtPump();
+    EXPECT_EQ(sys.Keys().KeyDowns(), before + 1);
+  }
+  SDL_GameControllerClose(controller);
+  EXPECT_GT(buttons, SDL_CONTROLLER_BUTTON_START) << "more than the game's buttons";
+}

@@ -88,6 +88,30 @@ TEST(KeyState, RepeatedPressesAndStrayReleasesNeverLeaveAKeyHeld) {
   }
 }
 
+// The keys held when a demo ends read as up until they are let go, whatever the keyboard repeats
+// meanwhile, and a key pressed afresh reads as it always does; another physical key of the same
+// code, down already or pressed later, is not let go with them.
+TEST(KeyState, KeysHeldWhenTheyAreIgnoredReadAsUpUntilLetGoAndPressedAgain) {
+  KeyState keys;
+  keys.Press(VK_RETURN, 36);  // the key that ends the demo, held
+  keys.Press(VK_SPACE, 65);
+  keys.Release(VK_SPACE, 65);  // a tap not yet polled
+  keys.IgnoreHeldKeys();
+  EXPECT_EQ(keys.Poll(VK_RETURN), 0);
+  EXPECT_EQ(keys.Poll(VK_SPACE), 0);
+  keys.Press(VK_RETURN, 36);  // the keyboard repeats the held key
+  EXPECT_EQ(keys.Poll(VK_RETURN), 0);
+  keys.Press(VK_RETURN, PadKeyBase + 11);  // a pad's Start, pressed afterwards
+  EXPECT_TRUE(keys.IsDown(VK_RETURN));
+  keys.Release(VK_RETURN, 36);
+  EXPECT_TRUE(keys.IsDown(VK_RETURN)) << "the pad still holds it";
+  keys.Release(VK_RETURN, PadKeyBase + 11);
+  EXPECT_FALSE(keys.IsDown(VK_RETURN));
+  keys.Press(VK_RETURN, 36);
+  EXPECT_NE(keys.Poll(VK_RETURN), 0) << "pressed anew";
+  EXPECT_EQ(keys.KeyDowns(), 4u);
+}
+
 TEST(KeyState, AKeyIsReleasedUnderTheCodeItWasPressedAs) {
   KeyState keys;
   keys.Press(VK_NUMPAD4, 83);  // NumLock on: the keypad's 4

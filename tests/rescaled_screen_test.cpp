@@ -76,10 +76,6 @@ struct ShownRun {
     keeper = std::make_unique<GameKeeper>(seam, history.get());
     keeper->ReportLine = [](const std::string&) {};
     keeper->ShippedDemo = ShippedDemo();
-    keeper->KeyWatch = [this] {
-      const std::uint64_t start = sys.Keys().Changes();
-      return std::function<bool()>([this, start] { return sys.Keys().Changes() != start; });
-    };
     sys.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
     Resize(size);
   }

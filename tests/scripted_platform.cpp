@@ -14,10 +14,12 @@ double ScriptedPlatform::Random() {
 
 void ScriptedPlatform::ShowMessage(const std::string& text) {
   messages.push_back(text);
+  now_ += boxOpenMs;
 }
 
 bool ScriptedPlatform::AskYesNo(const std::string& text) {
   messages.push_back(text);
+  now_ += boxOpenMs;
   if (yesNoAnswers.empty()) return false;
   const bool answer = yesNoAnswers.front();
   yesNoAnswers.pop_front();

@@ -27,6 +27,9 @@ class ScriptedPlatform : public Platform {
   void ShowWindow() override { ++windowShows; }
   void CentreWindow() override { ++windowCentrings; }
   bool AnotherCopyRunning(const std::filesystem::path&) override { return anotherCopyRunning; }
+  std::uint64_t KeyDowns() override { return keys_.KeyDowns(); }
+  bool HasKeyboard() override { return hasKeyboard; }
+  void IgnoreHeldKeys() override { keys_.IgnoreHeldKeys(); }
   void NoteDeadline(TimedStep what, std::int32_t delayMs, std::uint32_t due) override {
     deadlines.push_back({what, delayMs, due, now_});
   }
@@ -56,6 +59,9 @@ class ScriptedPlatform : public Platform {
 
   double twipsPerPixel = 15.0;
   bool anotherCopyRunning = false;
+  bool hasKeyboard = true;
+  // How long each message box stays open before the player answers it, in virtual time.
+  std::uint32_t boxOpenMs = 0;
   std::vector<std::string> messages;
   std::deque<bool> yesNoAnswers;  // answers for AskYesNo; No when empty
   int windowShows = 0;
