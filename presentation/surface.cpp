@@ -700,9 +700,23 @@ std::vector<QRect> WhereTheyDiffer(const DrawnParts& a, const DrawnParts& b) {
 void Surface::NoteShown(DrawnParts& parts, QPoint shift) const {
   parts.clear();
   for (const KeptOperation& o : kept_) {
-    const QRect reach = ReachOf(o).translated(shift);
-    parts.push_back({FingerprintOf(o, shift), reach, Opaque(o)});
+    const std::uint64_t print = shift.isNull() ? o.Fingerprint : FingerprintOf(o, shift);
+    parts.push_back({print, ReachOf(o).translated(shift), Opaque(o)});
   }
+}
+
+std::size_t Surface::KeptThrough(std::uint64_t count) const {
+  // The kept operations stand in the order they were drawn in.
+  return static_cast<std::size_t>(
+      std::partition_point(kept_.begin(), kept_.end(),
+                           [count](const KeptOperation& o) { return o.Order <= count; }) -
+      kept_.begin());
+}
+
+void Surface::NoteShownSince(DrawnParts& parts, std::uint64_t count) const {
+  for (auto it = kept_.begin() + static_cast<std::ptrdiff_t>(KeptThrough(count)); it != kept_.end();
+       ++it)
+    parts.push_back({it->Fingerprint, ReachOf(*it), Opaque(*it)});
 }
 
 bool Surface::DrewLast(const DrawnParts& parts) const {

@@ -198,6 +198,10 @@ class Surface {
   // surface's pixels stood `shift` further on. Known by both, two records of the surface differ,
   // by WhereTheyDiffer, only where the pixels can differ.
   void NoteShown(DrawnParts& parts, QPoint shift = {}) const;
+  // How many of the kept operations were drawn by the count (DrawnSoFar), and the parts of those
+  // drawn after it, added to a record.
+  std::size_t KeptThrough(std::uint64_t count) const;
+  void NoteShownSince(DrawnParts& parts, std::uint64_t count) const;
 
   // While a clip is set, the drawings change only the pixels inside it (in the surface's own
   // pixels): a drawing done anew inside the clip leaves the surface as drawing it all would, when

@@ -39,8 +39,7 @@ class ScreenWidget : public QWidget {
  public:
   explicit ScreenWidget(Form1& form, QWidget* parent = nullptr);
   ~ScreenWidget() override;
-  // Repaints the parts of the screen that the drawings touched or whose controls changed since
-  // the last paint.
+  // Sends the screen what differs between what is drawn now and what it shows.
   void RefreshIfChanged();
   // The size the window asks for: the game's client area at a whole scale.
   void SetSizeHintScale(int scale);
@@ -78,7 +77,7 @@ class ScreenWidget : public QWidget {
   QRect FieldOnDevice() const;
   // Where a surface's view image stands in the screen's pixels.
   QRect ViewOnDevice(const Surface& s) const;
-  // Where a box of the window that a surface's drawings touched (in the game's pixels) shows.
+  // Where the parts of the window where a surface's picture changed (in the game's pixels) show.
   QRegion SurfaceOnDevice(const Surface& s, const QRegion& onWindow) const;
   // Sends the changed places straight to the screen, where the window's pixels are the screen's:
   // from the field's picture where it alone shows there, else composed as a paint would; false

@@ -101,6 +101,13 @@ ShownRecord::Difference ShownRecord::Compare(const Surface& s, SurfaceShown& sho
     d.Boxes.push_back(all);
     d.Wiped = s.WipedAt() != shown.WipedAt;
     s.NoteShown(shown.Parts);
+  } else if (scrolled == 0 && s.PrunedAt() <= shown.Count &&
+             s.KeptThrough(shown.Count) == shown.Parts.size()) {
+    // The surface still keeps just what the record holds, and what it drew since after it:
+    // those are where the pictures differ.
+    const std::size_t from = shown.Parts.size();
+    s.NoteShownSince(shown.Parts, shown.Count);
+    for (std::size_t i = from; i < shown.Parts.size(); ++i) d.Boxes.push_back(shown.Parts[i].Box);
   } else {
     // What the surface left out since shows nowhere; the record leaves it out as well, so
     // that only what the pixels show is compared.
