@@ -101,9 +101,9 @@ void BM_DrawingPass(benchmark::State& state) {
     AgeFadingCells(s);
     AdvancePopTexts(s);
     JudgeCarriedLump(s);
-    // Every pass here finds what the last one found: the field is touched as if something else
-    // drew on it, so that each one draws it all.
-    form.FIELD.Touch(form.FIELD.Image().rect());
+    // Every pass here finds what the last one found: each is the first of its game, so that it
+    // draws it all.
+    pass = FieldPass{};
     pass.Draw(form, found, s);
     benchmark::DoNotOptimize(form.FIELD.Image().constBits());
   }

@@ -41,41 +41,6 @@ void DrawPicture(Form1& f, const GameState& found, const GameState& left) {
   DrawCountdown(field, left);
 }
 
-// The boxes where two pictures drawn part by part can differ: those of the parts that either has
-// and the other lacks. A pixel outside them is drawn by the same parts in the same order in both.
-// Passes mostly repeat the parts of the last one in the same order, so only what lies between
-// the parts they begin and end with alike is compared as a whole.
-std::vector<QRect> WhereTheyDiffer(DrawnParts& a, DrawnParts& b) {
-  const auto same = [](const DrawnPart& x, const DrawnPart& y) {
-    return x.Fingerprint == y.Fingerprint;
-  };
-  auto [aFrom, bFrom] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(), same);
-  auto [aTo, bTo] = std::mismatch(a.rbegin(), std::make_reverse_iterator(aFrom), b.rbegin(),
-                                  std::make_reverse_iterator(bFrom), same);
-  const auto byFingerprint = [](const DrawnPart& x, const DrawnPart& y) {
-    return x.Fingerprint < y.Fingerprint;
-  };
-  std::sort(aFrom, aTo.base(), byFingerprint);
-  std::sort(bFrom, bTo.base(), byFingerprint);
-  std::vector<QRect> boxes;
-  const auto add = [&](const QRect& box) {
-    if (!box.isEmpty()) boxes.push_back(box);
-  };
-  auto i = aFrom;
-  auto j = bFrom;
-  while (i != aTo.base() || j != bTo.base()) {
-    if (j == bTo.base() || (i != aTo.base() && i->Fingerprint < j->Fingerprint)) {
-      add((i++)->Box);
-    } else if (i == aTo.base() || j->Fingerprint < i->Fingerprint) {
-      add((j++)->Box);
-    } else {
-      ++i;
-      ++j;
-    }
-  }
-  return boxes;
-}
-
 // A few boxes are drawn one by one; beyond that, the box around them all at once.
 constexpr int MostBoxesApart = 8;
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -309,7 +310,6 @@ QFont SurfaceQFont(const SurfaceFont& font, double scale) {
 Surface::Surface(int width, int height, Rgb back)
     : image_(width, height, QImage::Format_RGB32), back_(back) {
   image_.fill(ToQColor(back));
-  TouchAll();
 }
 
 void Surface::SetBackColor(Rgb colour) {
@@ -320,19 +320,12 @@ void Surface::SetBackColor(Rgb colour) {
   kept_.clear();
   keptAfterPruning_ = 0;
   wipedAt_ = ++drawnSoFar_;
-  TouchAll();
 }
 
 QRect Surface::ClipAt(double scale) const {
   const QRect all = ScaledBox(image_.rect(), scale);
   if (clip_.isNull()) return all;
   return Scaled(clip_, scale) & all;
-}
-
-void Surface::Touch(const QRect& box) {
-  const QRect inside = box.intersected(Clipped() ? clip_ & image_.rect() : image_.rect());
-  if (inside.isEmpty()) return;
-  touched_ |= inside;
 }
 
 namespace {
@@ -354,9 +347,7 @@ void Surface::ScrollUp(int dy) {
   if (!Enlarged() || keepsGamePicture_ || gamePictureCurrent_) MoveRowsUp(image_, dy, back_);
   if (Enlarged()) view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
   const QRect all = image_.rect();
-  const QRect uncovered(0, all.height() - dy, all.width(), dy);
-  touched_ = (touched_.translated(0, -dy) & all) | (uncovered & all);
-  scrolledUp_ += dy;
+  scrolledSoFar_ += dy;
   // What was drawn moves up with the pixels, and no longer reaches the uncovered strip.
   for (KeptOperation& o : kept_) {
     o.Clip = (o.Clip.isNull() ? all : o.Clip).translated(0, -dy) & all;
@@ -399,7 +390,6 @@ void Surface::Resize(int width, int height) {
   wipedAt_ = ++drawnSoFar_;
   if (Enlarged())
     view_.Adopt(Regrown(view_.Image(), ScaledBox(image_.rect(), viewScale_).size(), back_));
-  TouchAll();
 }
 
 void Surface::SetViewScale(double scale, bool alsoGamePicture) {
@@ -411,7 +401,6 @@ void Surface::SetViewScale(double scale, bool alsoGamePicture) {
   view_.Adopt(Enlarged() ? QImage(ScaledBox(image_.rect(), scale).size(), QImage::Format_RGB32)
                          : QImage());
   DrawAfresh();
-  TouchAll();
 }
 
 Rgb Surface::PixelAt(int x, int y) const {
@@ -642,6 +631,94 @@ QRect Surface::DrawnSince(std::uint64_t count) const {
   return box;
 }
 
+namespace {
+
+// Where each part of a stretch of a picture stands, by its fingerprint, so that the next place
+// of a part at or after a position is found by a search.
+using PartPlace = std::pair<std::uint64_t, std::size_t>;
+std::vector<PartPlace> PlacesOf(const DrawnParts& parts, std::size_t from, std::size_t to) {
+  std::vector<PartPlace> places;
+  places.reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) places.emplace_back(parts[i].Fingerprint, i);
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+// Where the part comes at `from` or after it, if it does.
+std::optional<std::size_t> NextPlace(const std::vector<PartPlace>& places, std::uint64_t print,
+                                     std::size_t from) {
+  const auto it = std::lower_bound(places.begin(), places.end(), PartPlace{print, from});
+  if (it == places.end() || it->first != print) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+// The parts the two pictures are both drawn with, in the same order in both, are walked along
+// together; every other part is counted as differing. At a part that differs, the picture that
+// comes to the other's part sooner skips to it. Passes mostly repeat the parts of the last one
+// in the same order, so only what lies between the parts they begin and end with alike is
+// walked.
+std::vector<QRect> WhereTheyDiffer(const DrawnParts& a, const DrawnParts& b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size() && a[i].Fingerprint == b[j].Fingerprint) ++i, ++j;
+  std::size_t aTo = a.size();
+  std::size_t bTo = b.size();
+  while (aTo > i && bTo > j && a[aTo - 1].Fingerprint == b[bTo - 1].Fingerprint) --aTo, --bTo;
+  std::vector<QRect> boxes;
+  const auto add = [&](const QRect& box) {
+    if (!box.isEmpty()) boxes.push_back(box);
+  };
+  if (i < aTo && j < bTo) {
+    const std::vector<PartPlace> inA = PlacesOf(a, i, aTo);
+    const std::vector<PartPlace> inB = PlacesOf(b, j, bTo);
+    while (i < aTo && j < bTo) {
+      if (a[i].Fingerprint == b[j].Fingerprint) {
+        ++i;
+        ++j;
+        continue;
+      }
+      const std::optional<std::size_t> aInB = NextPlace(inB, a[i].Fingerprint, j);
+      const std::optional<std::size_t> bInA = NextPlace(inA, b[j].Fingerprint, i);
+      if (!aInB) {
+        add(a[i++].Box);
+      } else if (!bInA) {
+        add(b[j++].Box);
+      } else if (*bInA - i <= *aInB - j) {
+        while (i < *bInA) add(a[i++].Box);
+      } else {
+        while (j < *aInB) add(b[j++].Box);
+      }
+    }
+  }
+  while (i < aTo) add(a[i++].Box);
+  while (j < bTo) add(b[j++].Box);
+  return boxes;
+}
+
+void Surface::NoteShown(DrawnParts& parts, QPoint shift) const {
+  parts.clear();
+  for (const KeptOperation& o : kept_) {
+    const std::uint64_t print = shift.isNull() ? o.Fingerprint : FingerprintOf(o, shift);
+    parts.push_back({print, ReachOf(o).translated(shift), Opaque(o)});
+  }
+}
+
+std::size_t Surface::KeptThrough(std::uint64_t count) const {
+  // The kept operations stand in the order they were drawn in.
+  return static_cast<std::size_t>(
+      std::partition_point(kept_.begin(), kept_.end(),
+                           [count](const KeptOperation& o) { return o.Order <= count; }) -
+      kept_.begin());
+}
+
+void Surface::NoteShownSince(DrawnParts& parts, std::uint64_t count) const {
+  for (auto it = kept_.begin() + static_cast<std::ptrdiff_t>(KeptThrough(count)); it != kept_.end();
+       ++it)
+    parts.push_back({it->Fingerprint, ReachOf(*it), Opaque(*it)});
+}
+
 bool Surface::DrewLast(const DrawnParts& parts) const {
   if (parts.size() > kept_.size()) return false;
   return std::equal(parts.begin(), parts.end(),
@@ -664,20 +741,38 @@ void Surface::Keep(KeptOperation operation) {
   if (kept_.size() >= std::max(FewestBeforePruning, 2 * keptAfterPruning_)) Prune();
 }
 
-void Surface::Prune() {
-  // From the newest back: an operation that the opaque ones after it cover wholly shows nowhere.
+namespace {
+
+// From the newest back: a part that the opaque ones after it cover wholly shows nowhere, and
+// leaving it out leaves the picture as it is.
+template <typename Part, typename Reach, typename IsOpaque>
+void LeaveOutCovered(std::vector<Part>& parts, Reach reachOf, IsOpaque opaque) {
   QRegion covered;
-  std::vector<KeptOperation> shown;
-  for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-    const QRect reach = ReachOf(*it);
+  std::vector<Part> shown;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    const QRect reach = reachOf(*it);
     if (reach.isEmpty()) continue;
     if (covered.boundingRect().contains(reach) && (QRegion(reach) - covered).isEmpty()) continue;
-    if (Opaque(*it)) covered += reach;
+    if (opaque(*it)) covered += reach;
     shown.push_back(std::move(*it));
   }
   std::reverse(shown.begin(), shown.end());
-  kept_ = std::move(shown);
+  parts = std::move(shown);
+}
+
+}  // namespace
+
+void LeaveOutCovered(DrawnParts& parts) {
+  LeaveOutCovered(
+      parts, [](const DrawnPart& part) { return part.Box; },
+      [](const DrawnPart& part) { return part.Opaque; });
+}
+
+void Surface::Prune() {
+  LeaveOutCovered(
+      kept_, [&](const KeptOperation& o) { return ReachOf(o); }, Opaque);
   keptAfterPruning_ = kept_.size();
+  prunedAt_ = drawnSoFar_;
 }
 
 void Surface::DropEmpty() {
@@ -704,13 +799,12 @@ void Surface::DrawAfresh() {
 void Surface::TakePicture(const Surface& other) {
   const double scale = viewScale_;
   const bool keeps = keepsGamePicture_;
+  const std::uint64_t count = drawnSoFar_;
   *this = other;
-  // The picture taken counts as drawn anew, over the whole surface.
-  wipedAt_ = ++drawnSoFar_;
-  if (scale == viewScale_ && keeps == keepsGamePicture_) {
-    TouchAll();
-    return;
-  }
+  // The picture taken counts as drawn anew, over the whole surface, and the count goes on from
+  // where this surface's was, so that no earlier count of it comes back.
+  wipedAt_ = drawnSoFar_ = std::max(count, other.drawnSoFar_) + 1;
+  if (scale == viewScale_ && keeps == keepsGamePicture_) return;
   SetViewScale(scale, keeps);
 }
 

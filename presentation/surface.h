@@ -61,9 +61,17 @@ struct PrintCache {
 struct DrawnPart {
   std::uint64_t Fingerprint = 0;
   QRect Box;
+  bool Opaque = false;  // it hides all that was drawn before it inside its box
   bool operator==(const DrawnPart&) const = default;
 };
 using DrawnParts = std::vector<DrawnPart>;
+
+// The boxes where two pictures drawn part by part can differ: those of the parts that either has
+// and the other lacks, or has in another order. A pixel outside them is drawn by the same parts
+// in the same order in both.
+std::vector<QRect> WhereTheyDiffer(const DrawnParts& a, const DrawnParts& b);
+// Leaves out the parts that later opaque ones cover wholly, as a surface does with what it keeps.
+void LeaveOutCovered(DrawnParts& parts);
 
 // One display operation as the surface keeps it: all that it drew with, so that the surface can
 // draw it again at another scale, under the clip it was drawn under.
@@ -134,20 +142,18 @@ class Surface {
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
   const QImage& ViewImage() const { return Enlarged() ? view_.Image() : image_; }
-  // Runs a drawing on the view image and, where it is kept, on the game's own. The drawing gives
-  // back the box it touched, in the pixels of the image it drew on.
+  // Runs a drawing on the view image and, where it is kept, on the game's own.
   template <typename Draw>
   void DrawOnEveryImage(Draw draw) {
     if (!Enlarged()) {
-      Touch(draw(image_, 1.0));
+      draw(image_, 1.0);
       return;
     }
-    const QRect viewBox = draw(view_.Image(), viewScale_);
+    draw(view_.Image(), viewScale_);
     if (keepsGamePicture_) {
-      Touch(draw(image_, 1.0));
+      draw(image_, 1.0);
     } else {
       gamePictureCurrent_ = false;
-      Touch(InGamePixels(viewBox, viewScale_));
     }
   }
 
@@ -183,11 +189,19 @@ class Surface {
   // (DrawnSoFar) may have changed; all of it after a wipe or a resize.
   QRect DrawnSince(std::uint64_t count) const;
 
-  // The box of the surface, in its own pixels, that the drawings touched since the window last
-  // took it to show; empty when none did.
-  QRect TakeTouched() { return std::exchange(touched_, QRect()); }
-  // Counts the box as touched.
-  void Touch(const QRect& box);
+  // The count (DrawnSoFar) at the last wipe, resize or picture taken: every pixel changed then.
+  std::uint64_t WipedAt() const { return wipedAt_; }
+  // The count when the surface last left out the operations that later ones cover.
+  std::uint64_t PrunedAt() const { return prunedAt_; }
+  // What the surface shows, as one part for each kept operation: a fingerprint of all that
+  // decides its pixels, and the box of them that it reaches (under its clip), both as if the
+  // surface's pixels stood `shift` further on. Known by both, two records of the surface differ,
+  // by WhereTheyDiffer, only where the pixels can differ.
+  void NoteShown(DrawnParts& parts, QPoint shift = {}) const;
+  // How many of the kept operations were drawn by the count (DrawnSoFar), and the parts of those
+  // drawn after it, added to a record.
+  std::size_t KeptThrough(std::uint64_t count) const;
+  void NoteShownSince(DrawnParts& parts, std::uint64_t count) const;
 
   // While a clip is set, the drawings change only the pixels inside it (in the surface's own
   // pixels): a drawing done anew inside the clip leaves the surface as drawing it all would, when
@@ -212,21 +226,21 @@ class Surface {
   template <typename MakeFingerprint>
   bool Draws(const QRect& box, MakeFingerprint fingerprint) {
     if (noting_ != nullptr) {
-      noting_->push_back({fingerprint(noteShift_), box.translated(noteShift_)});
+      noting_->push_back({fingerprint(noteShift_), box.translated(noteShift_), false});
       return false;
     }
     return !Clipped() || clip_.intersects(box);
   }
 
   // Moves every pixel of the surface up by `dy` of its own pixels on every image it keeps, as
-  // its contents move when the field rises. What the window had not yet taken moves with the
-  // pixels; the strip uncovered at the bottom, left in the back colour, counts as touched.
-  // Only a move that lands every pixel of the view on a pixel, as `ScrollsExactly` tells, keeps
-  // the view as drawing it there would have made it.
+  // its contents move when the field rises. What was drawn moves with the pixels; the strip
+  // uncovered at the bottom is left in the back colour. Only a move that lands every pixel of the
+  // view on a pixel, as `ScrollsExactly` tells, keeps the view as drawing it there would have
+  // made it.
   bool ScrollsExactly(int dy) const;
   void ScrollUp(int dy);
-  // How far the pixels moved up since the window last took it.
-  int TakeScrolledUp() { return std::exchange(scrolledUp_, 0); }
+  // How far the pixels moved up since the surface was made.
+  std::int64_t ScrolledSoFar() const { return scrolledSoFar_; }
 
   // The pen, fill, font and mode, as one piece.
   struct Pen {
@@ -250,7 +264,6 @@ class Surface {
   static QRect InGamePixels(const QRect& box, double scale);
 
  private:
-  void TouchAll() { Touch(image_.rect()); }
   // Drops the kept operations that no longer reach the surface.
   void DropEmpty();
   // Draws every kept operation again, on every image the surface keeps, from the back colour.
@@ -264,9 +277,9 @@ class Surface {
   std::size_t keptAfterPruning_ = 0;
   std::uint64_t drawnSoFar_ = 0;
   std::uint64_t wipedAt_ = 0;  // the count at the last wipe or resize
+  std::uint64_t prunedAt_ = 0;
 
-  QRect touched_;
-  int scrolledUp_ = 0;
+  std::int64_t scrolledSoFar_ = 0;
   QRect clip_;
   QImage image_;
   RisingImage view_;  // empty at scale 1, where the view is the image itself

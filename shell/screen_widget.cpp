@@ -16,8 +16,6 @@
 namespace {
 
 constexpr QRect ClientArea(0, 0, ClientWidth, ClientHeight);
-// Glyphs may reach a little past the box that the caption's metrics give.
-constexpr int InkMargin = 8;
 
 // What the controls are painted with: the game and the scale.
 struct Painting {
@@ -85,61 +83,6 @@ void Paint(QPainter& p, const Control& control, const Painting& with) {
   std::visit([&](const auto* c) { PaintControl(p, c, with); }, control);
 }
 
-// What the window compares of a control, read in place: the caption, colour, place, width and
-// whether it shows, as one fingerprint. Only a control whose fingerprint changed has its box
-// worked out.
-const std::string NoText;
-struct Seen {
-  const std::string& Text;
-  Rgb Fore;
-  int Left;
-  int Top;
-  int Width;
-  bool Visible;
-  std::uint64_t Print() const {
-    return Fingerprint(Visible ? Text : NoText, Fore, Left, Top, Width, Visible);
-  }
-};
-
-Seen SeenOf(const Label* l) {
-  return {l->Text(), l->ForeColor, l->Left, l->Top, 0, l->Visible};
-}
-Seen SeenOf(const Picture* pic) {
-  return {NoText, 0, pic->Left, pic->Top, 0, pic->Visible};
-}
-Seen SeenOf(const Surface* s) {
-  return {NoText, 0, s->Left, s->Top, s->ScaleWidth(), s->Visible};
-}
-Seen SeenOf(const Button* b) {
-  return {NoText, 0, 0, 0, 0, b->Visible};
-}
-
-// A control that shows before and after, moved only up or down.
-bool OnlyItsHeightChanged(const QRect& shown, const QRect& now) {
-  return !shown.isEmpty() && !now.isEmpty() && now.top() != shown.top() &&
-         now.left() == shown.left() && now.width() == shown.width();
-}
-
-// Where a visible control shows, in the game's pixels.
-QRect BoxOf(const Label* l, LabelBoxes& boxes) {
-  return boxes.Of(*l).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin);
-}
-QRect BoxOf(const Picture* pic, LabelBoxes&) {
-  return QRect(pic->Left, pic->Top, pic->Width(), pic->Height());
-}
-QRect BoxOf(const Surface* s, LabelBoxes&) {
-  return QRect(s->Left, s->Top, s->ScaleWidth(), s->ScaleHeight());
-}
-QRect BoxOf(const Button*, LabelBoxes&) {
-  return ClientArea;
-}
-
-// The part of the window that a surface's touched box shows on.
-QRect OnWindow(const Surface& s, const QRect& touched) {
-  if (!s.Visible) return {};
-  return touched.translated(s.Left, s.Top).intersected(ClientArea);
-}
-
 }  // namespace
 
 ScreenWidget::ScreenWidget(Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
@@ -166,17 +109,8 @@ void ScreenWidget::resizeEvent(QResizeEvent* event) {
   FitView();
 }
 
-ViewFit FitGameInto(QSize device) {
-  const double scale = std::min(static_cast<double>(device.width()) / ClientWidth,
-                                static_cast<double>(device.height()) / ClientHeight);
-  const QSize picture = ScaledBox(ClientArea, scale).size();
-  return {scale,
-          QPoint((device.width() - picture.width()) / 2, (device.height() - picture.height()) / 2)};
-}
-
 void ScreenWidget::FitView() {
   const double ratio = devicePixelRatioF();
-  ratio_ = ratio;
   const QSize device(static_cast<int>(std::lround(width() * ratio)),
                      static_cast<int>(std::lround(height() * ratio)));
   const ViewFit fit = FitGameInto(device);
@@ -186,41 +120,12 @@ void ScreenWidget::FitView() {
   // Each surface draws once, at the screen's pixels; the game's own picture only at 1×.
   for (Surface* surface : {&form_.Window, &form_.FIELD, &form_.KIROKU})
     surface->SetViewScale(fit.Scale, false);
-  backdropStale_ = true;
   update();
-  putStraight_ = QRegion();
+  shown_.StaleInBackingStore = QRegion();
 }
 
-ScreenWidget::ControlChanges ScreenWidget::ChangedControls() {
-  // Compared in place every pass; a look is copied only when it changed. A changed control needs
-  // the window anew where it stood and where it stands now.
-  ControlChanges changes;
-  if (shownControls_.size() != form_.Controls.size()) {
-    shownControls_.assign(form_.Controls.size(), DrawnPart{});
-    changes.Backdrop += ClientArea;
-  }
-  for (std::size_t i = 0; i < form_.Controls.size(); ++i) {
-    DrawnPart& shown = shownControls_[i];
-    std::visit(
-        [&](const auto* c) {
-          const Seen seen = SeenOf(c);
-          const std::uint64_t print = seen.Print();
-          if (print == shown.Fingerprint) return;
-          const QRect box = seen.Visible ? BoxOf(c, labelBoxes_) : QRect();
-          if (c == static_cast<const void*>(&form_.FIELD) && OnlyItsHeightChanged(shown.Box, box)) {
-            changes.FieldMovedFrom = shown.Box;
-          } else {
-            QRegion& area = i < Form1::BackdropControls ? changes.Backdrop : changes.Over;
-            area += shown.Box;
-            area += box;
-          }
-          shown = {print, box};
-        },
-        form_.Controls[i]);
-  }
-  changes.Backdrop &= ClientArea;
-  changes.Over &= ClientArea;
-  return changes;
+ViewLook ScreenWidget::Look() const {
+  return {fit_, device_, devicePixelRatioF()};
 }
 
 QRegion ScreenWidget::OnDevice(const QRegion& area) const {
@@ -230,7 +135,7 @@ QRegion ScreenWidget::OnDevice(const QRegion& area) const {
 }
 
 QRegion ScreenWidget::OnWidget(const QRegion& device) const {
-  const double ratio = ratio_;
+  const double ratio = devicePixelRatioF();
   QRegion out;
   for (const QRect& box : device)
     out += QRectF(box.x() / ratio, box.y() / ratio, box.width() / ratio, box.height() / ratio)
@@ -238,40 +143,38 @@ QRegion ScreenWidget::OnWidget(const QRegion& device) const {
   return out;
 }
 
-void ScreenWidget::RefreshIfChanged() {
-  // Each surface tells the part its drawings touched since the window last showed it; only that
-  // part and the places of the controls that changed are painted anew.
-  const QRect window = OnWindow(form_.Window, form_.Window.TakeTouched());
-  Surface& fieldSurface = form_.FIELD;
-  const QRect field = OnWindow(fieldSurface, fieldSurface.TakeTouched());
-  const int fieldScrolled = fieldSurface.TakeScrolledUp();
-  const QRect records = OnWindow(form_.KIROKU, form_.KIROKU.TakeTouched());
-  ControlChanges controls = ChangedControls();
+QRegion ScreenWidget::TakeChanges(ShownChanges& changes) {
+  changes = shown_.Take(form_, Look(), labelBoxes_);
+  if (changes.Whole) {
+    ComposeBackdrop(nullptr);
+    return QRegion(QRect(QPoint(), device_));
+  }
+  if (!changes.Backdrop.isEmpty()) {
+    const QRegion backdrop = OnDevice(changes.Backdrop);
+    ComposeBackdrop(&backdrop);
+  }
+  return OnDevice(changes.Backdrop + changes.Over) + SurfaceOnDevice(form_.FIELD, changes.Field) +
+         SurfaceOnDevice(form_.KIROKU, changes.Records);
+}
 
-  // A wipe of the window's own image (a new back colour) also changes the margins around the
-  // game's picture: all of it is painted anew.
-  if (window == ClientArea) {
-    backdropStale_ = true;
+void ScreenWidget::RefreshIfChanged() {
+  // Only where what is drawn now differs from what the screen shows is the window sent anew.
+  ShownChanges changes;
+  QRegion changedPlaces = TakeChanges(changes);
+  if (changes.Whole) {
+    shown_.StaleInBackingStore = QRegion();
     repaint();
     return;
   }
-  // Else the backdrop is composed anew where the window's image was drawn on.
-  staleBackdrop_ += OnDevice(controls.Backdrop + QRegion(window));
-  QRegion changedPlaces = OnDevice(controls.Backdrop + controls.Over + QRegion(window)) +
-                          SurfaceOnDevice(fieldSurface, field) +
-                          SurfaceOnDevice(form_.KIROKU, records);
-  // A field whose pixels moved up within it moves on the screen as if it had stood lower.
-  if (fieldScrolled != 0 && !controls.FieldMovedFrom)
-    controls.FieldMovedFrom = BoxOf(&fieldSurface, labelBoxes_);
-  if (controls.FieldMovedFrom) {
-    changedPlaces += MoveField(*controls.FieldMovedFrom, fieldScrolled);
-  } else if (changedPlaces.isEmpty() || PutStraight(changedPlaces)) {
+  const bool backdropChanged = !changes.Backdrop.isEmpty();
+  if (changes.FieldMovedFrom) {
+    changedPlaces += MoveField(*changes.FieldMovedFrom, changes.FieldScrolledUp, backdropChanged);
+  } else if (changedPlaces.isEmpty() || PutStraight(changedPlaces, backdropChanged)) {
     return;
   }
   // What went straight to the screen is painted through the backing store too, which shows it
   // stale: a repaint there flushes the whole of each part it paints.
-  changedPlaces += putStraight_;
-  putStraight_ = QRegion();
+  changedPlaces += std::exchange(shown_.StaleInBackingStore, QRegion());
   repaint(OnWidget(changedPlaces));
 }
 
@@ -284,19 +187,23 @@ QRect ScreenWidget::ViewOnDevice(const Surface& s) const {
                s.ViewImage().size());
 }
 
-QRegion ScreenWidget::SurfaceOnDevice(const Surface& s, const QRect& onWindow) const {
-  if (onWindow.isEmpty()) return {};
-  const QRect box = ScaledBox(onWindow, fit_.Scale).translated(fit_.Offset);
-  if (fit_.Scale == std::floor(fit_.Scale)) return box;
-  // Between whole scales a surface's pixels, drawn from its own top-left, round apart from the
-  // window's by up to a pixel.
+QRegion ScreenWidget::SurfaceOnDevice(const Surface& s, const QRegion& onWindow) const {
+  QRegion out;
   const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
-  return box.adjusted(-1, -1, 1, 1) & ViewOnDevice(s) & picture;
+  for (const QRect& part : onWindow) {
+    const QRect box = ScaledBox(part, fit_.Scale).translated(fit_.Offset);
+    // Between whole scales a surface's pixels, drawn from its own top-left, round apart from the
+    // window's by up to a pixel.
+    out += fit_.Scale == std::floor(fit_.Scale)
+               ? box
+               : box.adjusted(-1, -1, 1, 1) & ViewOnDevice(s) & picture;
+  }
+  return out;
 }
 
-bool ScreenWidget::PutStraight(const QRegion& places) {
-  // Where the window's pixels are the screen's, and the backdrop is not to be made anew whole.
-  if (!put_ || !isVisible() || ratio_ != 1.0 || backdropStale_) return false;
+bool ScreenWidget::PutStraight(const QRegion& places, bool backdropChanged) {
+  // Where the window's pixels are the screen's.
+  if (!put_ || !isVisible() || devicePixelRatioF() != 1.0) return false;
   QWidget* native = internalWinId() != 0 ? this : nativeParentWidget();
   if (native == nullptr) return false;
   const auto id = static_cast<std::uint32_t>(native->internalWinId());
@@ -306,14 +213,12 @@ bool ScreenWidget::PutStraight(const QRegion& places) {
   const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
   const QRect field = FieldOnDevice();
   // Where the field alone shows, its own picture is what the screen shows.
-  const bool fieldAlone = staleBackdrop_.isEmpty() && form_.FIELD.Visible &&
-                          !form_.OVERWORK.Visible && !form_.KIROKU.Visible &&
-                          (places - QRegion(field & picture)).isEmpty();
+  const bool fieldAlone = !backdropChanged && form_.FIELD.Visible && !form_.OVERWORK.Visible &&
+                          !form_.KIROKU.Visible && (places - QRegion(field & picture)).isEmpty();
   if (fieldAlone) {
     for (const QRect& box : places)
       put_->Put(id, form_.FIELD.ViewImage(), box.translated(-field.topLeft()), at + box.topLeft());
   } else {
-    if (!staleBackdrop_.isEmpty()) ComposeBackdrop();
     // Where nothing shows over the backdrop (a label, the title menu's arrow), the backdrop is
     // what a paint would show.
     const QRegion over = OverControlsOnDevice();
@@ -326,7 +231,7 @@ bool ScreenWidget::PutStraight(const QRegion& places) {
     }
   }
   put_->Flush();
-  putStraight_ += places;
+  shown_.StaleInBackingStore += places;
   return true;
 }
 
@@ -346,13 +251,8 @@ QRegion ScreenWidget::OverControlsOnDevice() {
   // A control's pixels may round a pixel past its scaled box.
   constexpr int RoundingMargin = 2;
   QRegion over;
-  for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i) {
-    std::visit(
-        [&](const auto* c) {
-          if (SeenOf(c).Visible) over += BoxOf(c, labelBoxes_);
-        },
-        form_.Controls[i]);
-  }
+  for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i)
+    over += shown_.ControlBox(i);
   QRegion onDevice;
   for (const QRect& box : OnDevice(over & ClientArea))
     onDevice += box.adjusted(-RoundingMargin, -RoundingMargin, RoundingMargin, RoundingMargin);
@@ -360,23 +260,23 @@ QRegion ScreenWidget::OverControlsOnDevice() {
 }
 
 void ScreenWidget::WatchExposures(QWindow* window) {
-  if (window == nullptr || window == watched_) return;
-  if (watched_) watched_->removeEventFilter(this);
-  watched_ = window;
+  QPointer<QWindow>& watched = shown_.Watched;
+  if (window == nullptr || window == watched) return;
+  if (watched) watched->removeEventFilter(this);
+  watched = window;
   window->installEventFilter(this);
 }
 
 // The toolkit shows an uncovered part of the window from its backing store, which does not hold
 // what went straight to the screen: that part is painted anew as the exposure is handled.
 bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watched_ && event->type() == QEvent::Expose && !putStraight_.isEmpty()) {
-    update(OnWidget(putStraight_));
-    putStraight_ = QRegion();
-  }
+  if (watched == shown_.Watched && event->type() == QEvent::Expose &&
+      !shown_.StaleInBackingStore.isEmpty())
+    update(OnWidget(std::exchange(shown_.StaleInBackingStore, QRegion())));
   return QWidget::eventFilter(watched, event);
 }
 
-QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp) {
+QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp, bool backdropChanged) {
   const Surface& field = form_.FIELD;
   const QRect to(field.Left, field.Top, field.ScaleWidth(), field.ScaleHeight());
   const QRegion wholly = OnDevice(QRegion(from & ClientArea) + QRegion(to & ClientArea));
@@ -398,54 +298,57 @@ QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp) {
   const QRect kept = column & column.translated(0, dy);
   const QRect source = kept.translated(0, -dy);
   const bool alone = !form_.OVERWORK.Visible && !form_.KIROKU.Visible && field.Visible;
-  const bool inPlace = !backdropStale_ && staleBackdrop_.isEmpty() && isVisible();
+  const bool inPlace = !backdropChanged && isVisible();
   // In the widget's own pixels only where those are the screen's.
-  if (!alone || !inPlace || ratio_ != 1.0 || kept.isEmpty() || !before.contains(source) ||
-      !after.contains(kept) || before.left() != after.left())
+  if (!alone || !inPlace || devicePixelRatioF() != 1.0 || kept.isEmpty() ||
+      !before.contains(source) || !after.contains(kept) || before.left() != after.left())
     return wholly;
   if (dy != 0) scroll(0, dy, column);
   // The strip that the move uncovered, and where the backing store's stale pixels of what went
   // straight to the screen moved to.
-  return QRegion(column) - QRegion(kept) + (putStraight_.translated(0, dy) & column);
+  return QRegion(column) - QRegion(kept) + (shown_.StaleInBackingStore.translated(0, dy) & column);
 }
 
 // The window's own image with the pictures and labels over it changes seldom; it is composed
-// once, in the screen's pixels, and reused until it does. Around the game's picture, where the
-// window is wider or taller than the picture, it shows the window's back colour.
-void ScreenWidget::ComposeBackdrop() {
+// once, in the screen's pixels, and again only where the window's image or a control of the
+// backdrop changed. Around the game's picture, where the window is wider or taller than the
+// picture, it shows the window's back colour.
+void ScreenWidget::ComposeBackdrop(const QRegion* changed) {
   if (backdrop_.size() != device_) {
     backdrop_ = QImage(device_, QImage::Format_RGB32);
-    backdropStale_ = true;
+    changed = nullptr;
   }
   QPainter p(&backdrop_);
-  // Only where something changed, unless the whole of it is stale.
-  if (backdropStale_) {
+  if (changed == nullptr) {
     p.fillRect(backdrop_.rect(), ToQColor(form_.Window.BackColor()));
   } else {
-    p.setClipRegion(staleBackdrop_);
+    p.setClipRegion(*changed);
   }
   p.translate(fit_.Offset);
   const QImage& window = form_.Window.ViewImage();
-  DrawImageIn(p, QPoint(), window,
-              backdropStale_ ? QRegion(window.rect()) : staleBackdrop_.translated(-fit_.Offset));
-  // Only the controls that show in the stale part are painted, and only there.
-  const QRegion stale = staleBackdrop_.translated(-fit_.Offset);
+  const QRegion inPicture = changed != nullptr ? changed->translated(-fit_.Offset) : QRegion();
+  DrawImageIn(p, QPoint(), window, changed != nullptr ? inPicture : QRegion(window.rect()));
+  // Only the controls that show in the changed part are painted, and only there.
   const Painting with{form_, fit_.Scale, labelBoxes_, labelPrints_,
-                      backdropStale_ ? nullptr : &stale};
-  const bool looked = shownControls_.size() == form_.Controls.size();
+                      changed != nullptr ? &inPicture : nullptr};
   for (std::size_t i = 0; i < Form1::BackdropControls; ++i) {
-    if (looked && !backdropStale_ &&
-        !staleBackdrop_.intersects(
-            ScaledBox(shownControls_[i].Box, fit_.Scale).translated(fit_.Offset)))
+    if (changed != nullptr &&
+        !changed->intersects(ScaledBox(shown_.ControlBox(i), fit_.Scale).translated(fit_.Offset)))
       continue;
     Paint(p, form_.Controls[i], with);
   }
-  backdropStale_ = false;
-  staleBackdrop_ = QRegion();
 }
 
 void ScreenWidget::paintEvent(QPaintEvent* event) {
-  if (backdropStale_ || !staleBackdrop_.isEmpty()) ComposeBackdrop();
+  // A paint shows what is drawn now: what changed since the screen last showed it is taken
+  // first, and where it shows beyond this paint, painted next.
+  ShownChanges changes;
+  QRegion changed = TakeChanges(changes);
+  if (changes.FieldMovedFrom)
+    changed += OnDevice(QRegion(*changes.FieldMovedFrom & ClientArea) +
+                        QRegion(QRect(form_.FIELD.Left, form_.FIELD.Top, form_.FIELD.ScaleWidth(),
+                                      form_.FIELD.ScaleHeight()) &
+                                ClientArea));
   QPainter p(this);
   // Painted in the screen's own pixels.
   const double ratio = devicePixelRatioF();
@@ -455,6 +358,8 @@ void ScreenWidget::paintEvent(QPaintEvent* event) {
     area += QRectF(box.x() * ratio, box.y() * ratio, box.width() * ratio, box.height() * ratio)
                 .toAlignedRect();
   Compose(p, area);
+  const QRegion rest = OnWidget(changed) - event->region();
+  if (!rest.isEmpty()) update(rest);
 }
 
 void ScreenWidget::Compose(QPainter& p, const QRegion& area) {

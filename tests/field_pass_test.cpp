@@ -90,13 +90,13 @@ TEST_P(FieldPassAfterARise, DrawsAnewOnlyTheRowThatCameInWherePicturesMove) {
   s = FixedRowsField({"##......", "#...#..#", ".##.#.##"}, 3, 9);
   pass.Draw(form, s, s);
   Surface& field = form.FIELD;
-  field.TakeTouched();
-  field.TakeScrolledUp();
+  const std::uint64_t before = field.DrawnSoFar();
+  const std::int64_t scrolledBefore = field.ScrolledSoFar();
 
   RiseOneRow(s);
   pass.Draw(form, s, s);
-  const QRect drawn = field.TakeTouched();
-  const int moved = field.TakeScrolledUp();
+  const QRect drawn = field.DrawnSince(before);
+  const std::int64_t moved = field.ScrolledSoFar() - scrolledBefore;
   EXPECT_EQ(WhereTheyDiffer(field.ViewImage(), DrawnWhole(s)), "");
   if (GetParam().picturesMove) {
     EXPECT_EQ(moved, Cell);

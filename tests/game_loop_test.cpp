@@ -310,18 +310,20 @@ TEST_P(PacingAtScale, APassDrawsAnewOnlyWhereThePictureChangesAndEveryPictureSta
     run.sys.TapAt(at + 2400, VK_DOWN, 30);
     run.sys.ReleaseAt(at + 2600, VK_SPACE);
     std::vector<Frame> frames;
+    std::uint64_t seen = run.form.FIELD.DrawnSoFar();
     run.sys.OnPump = [&] {
       Surface& f = run.form.FIELD;
       const QImage& image = f.ViewImage();
       if (run.sys.Now() > PacedRun::PlayStart)
         frames.push_back({run.sys.Now(), qHashBits(image.constBits(), image.sizeInBytes())});
-      drawingPasses += !f.TakeTouched().isEmpty();
+      drawingPasses += f.DrawnSoFar() != seen;
+      seen = f.DrawnSoFar();
       for (std::uint8_t v : run.s().Cell) faded |= v >= 3;
       if (drawEveryPass) {
         // As if something else drew the same picture: the next pass draws it all.
         const Surface same = f;
         f.TakePicture(same);
-        f.TakeTouched();
+        seen = f.DrawnSoFar();
       }
     };
     run.Play(6000);

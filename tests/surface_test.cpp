@@ -582,3 +582,66 @@ TEST_F(Surfaces, ATileDrawnAtAnotherSizeComesOutAsTheToolkitResizesItWhereverItS
     EXPECT_EQ(s.Image(), game);
   }
 }
+
+namespace {
+
+// Two pictures drawn part by part: each letter a part, standing in its box.
+DrawnParts PartsOf(const std::string& letters) {
+  DrawnParts parts;
+  for (char letter : letters) {
+    const int at = (letter - 'a') * 10;
+    parts.push_back({static_cast<std::uint64_t>(letter), QRect(at, 0, 15, 10), true});
+  }
+  return parts;
+}
+
+QRegion Around(const std::vector<QRect>& boxes) {
+  QRegion region;
+  for (const QRect& box : boxes) region += box;
+  return region;
+}
+
+struct DifferCase {
+  const char* what;
+  std::string shown;
+  std::string now;
+  std::string differing;  // the letters whose boxes the pictures can differ in
+};
+
+}  // namespace
+
+TEST(PicturesDrawnPartByPart, DifferOnlyInThePartsOneLacksOrHasInAnotherOrder) {
+  for (const DifferCase& c : {
+           DifferCase{"the same parts", "abcdef", "abcdef", ""},
+           DifferCase{"a part drawn after them", "abcdef", "abcdefc", "c"},
+           DifferCase{"one part for another", "abcdef", "abXdef", "cX"},
+           DifferCase{"two parts far apart changed", "abcdefghij", "aYcdefghZj", "bYiZ"},
+           DifferCase{"two parts in the other order", "abcdef", "abdcef", "c"},
+           DifferCase{"a part left out", "abcdef", "abdef", "c"},
+           DifferCase{"a part moved to the end", "abcdef", "abdefc", "c"},
+       }) {
+    SCOPED_TRACE(c.what);
+    const std::vector<QRect> boxes = WhereTheyDiffer(PartsOf(c.shown), PartsOf(c.now));
+    const QRegion expected = Around([&] {
+      std::vector<QRect> each;
+      for (const DrawnPart& part : PartsOf(c.differing)) each.push_back(part.Box);
+      return each;
+    }());
+    EXPECT_EQ(Around(boxes), expected);
+  }
+}
+
+TEST_F(Surfaces, APictureTakenNeverBringsBackAnEarlierCount) {
+  // While the count stays, every pixel is as it was: a picture taken from a copy made before
+  // later drawings must not give back the count those drawings were seen at.
+  constexpr Rgb Red = 0xFF0000;
+  Surface& s = form.FIELD;
+  FillBox(s, 0, 0, 40, 40, Red);
+  const Surface earlier = s;
+  FillBox(s, 40, 0, 40, 40, Red);
+  FillBox(s, 80, 0, 40, 40, Red);
+  const std::uint64_t seen = s.DrawnSoFar();
+  s.TakePicture(earlier);
+  EXPECT_GT(s.DrawnSoFar(), seen);
+  EXPECT_EQ(s.DrawnSince(seen), s.Image().rect());
+}
