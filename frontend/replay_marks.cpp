@@ -18,9 +18,8 @@ void SurfaceSetting::PutBack(Surface& s) const {
   s.Visible = Visible;
 }
 
-FormMark::FormMark(const Form1& f)
+FormControls::FormControls(const Form1& f)
     : State(f.State),
-      Surfaces{SurfaceSetting(f.Window), SurfaceSetting(f.FIELD), SurfaceSetting(f.KIROKU)},
       MOJI(f.MOJI),
       Label2(f.Label2),
       Label2CopyExists(f.Label2CopyExists),
@@ -33,11 +32,8 @@ FormMark::FormMark(const Form1& f)
       OVERWORK(f.OVERWORK),
       RecordErase(f.RecordErase) {}
 
-void FormMark::PutBack(Form1& f) const {
+void FormControls::PutBack(Form1& f) const {
   f.State = State;
-  Surfaces[0].PutBack(f.Window);
-  Surfaces[1].PutBack(f.FIELD);
-  Surfaces[2].PutBack(f.KIROKU);
   f.MOJI = MOJI;
   f.Label2 = Label2;
   f.Label2CopyExists = Label2CopyExists;
@@ -49,6 +45,17 @@ void FormMark::PutBack(Form1& f) const {
   f.INTRO = INTRO;
   f.OVERWORK = OVERWORK;
   f.RecordErase = RecordErase;
+}
+
+FormMark::FormMark(const Form1& f)
+    : Controls(f),
+      Surfaces{SurfaceSetting(f.Window), SurfaceSetting(f.FIELD), SurfaceSetting(f.KIROKU)} {}
+
+void FormMark::PutBack(Form1& f) const {
+  Controls.PutBack(f);
+  Surfaces[0].PutBack(f.Window);
+  Surfaces[1].PutBack(f.FIELD);
+  Surfaces[2].PutBack(f.KIROKU);
 }
 
 ReplayMarks::ReplayMarks(const Form1& form, const SeamPlatform& seam, const Replay& replay)

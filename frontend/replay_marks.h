@@ -26,18 +26,26 @@ struct SurfaceSetting {
   bool Visible;
 };
 
-// Everything of the form that a game changes, but the surfaces' pixels.
-struct FormMark {
-  explicit FormMark(const Form1& f);
+// Everything of the form that a game changes but its surfaces: the state and the controls. The
+// labels bound to the state stay bound, since they go back into the same form.
+struct FormControls {
+  explicit FormControls(const Form1& f);
   void PutBack(Form1& f) const;
   GameState State;
-  std::array<SurfaceSetting, 3> Surfaces;  // the window, the field and the records panel
   std::array<Label, MojiCount> MOJI;
   std::array<Label, 2> Label2;
   bool Label2CopyExists;
   Label SCORELABEL, Label1, ShiftChance, ScrollLabel, Label3;
   Picture INTRO, OVERWORK;
   Button RecordErase;
+};
+
+// Everything of the form that a game changes, but the surfaces' pixels.
+struct FormMark {
+  explicit FormMark(const Form1& f);
+  void PutBack(Form1& f) const;
+  FormControls Controls;
+  std::array<SurfaceSetting, 3> Surfaces;  // the window, the field and the records panel
 };
 
 struct ReplayMark {

@@ -10,51 +10,20 @@
 namespace {
 
 // Everything of the form that a game changes: a replay shown in the window leaves it as it found
-// it. The labels bound to the state stay bound, since they go back into the same form.
+// it.
 struct FormPicture {
   explicit FormPicture(const Form1& f)
-      : State(f.State),
-        Window(f.Window),
-        FIELD(f.FIELD),
-        KIROKU(f.KIROKU),
-        MOJI(f.MOJI),
-        Label2(f.Label2),
-        Label2CopyExists(f.Label2CopyExists),
-        SCORELABEL(f.SCORELABEL),
-        Label1(f.Label1),
-        ShiftChance(f.ShiftChance),
-        ScrollLabel(f.ScrollLabel),
-        Label3(f.Label3),
-        INTRO(f.INTRO),
-        OVERWORK(f.OVERWORK),
-        RecordErase(f.RecordErase) {}
+      : Controls(f), Window(f.Window), FIELD(f.FIELD), KIROKU(f.KIROKU) {}
   void PutBack(Form1& f) const {
-    f.State = State;
+    Controls.PutBack(f);
     // The surfaces come back at the scale the window shows them at now, which may have changed
     // while the replay ran.
     f.Window.TakePicture(Window);
     f.FIELD.TakePicture(FIELD);
     f.KIROKU.TakePicture(KIROKU);
-    f.MOJI = MOJI;
-    f.Label2 = Label2;
-    f.Label2CopyExists = Label2CopyExists;
-    f.SCORELABEL = SCORELABEL;
-    f.Label1 = Label1;
-    f.ShiftChance = ShiftChance;
-    f.ScrollLabel = ScrollLabel;
-    f.Label3 = Label3;
-    f.INTRO = INTRO;
-    f.OVERWORK = OVERWORK;
-    f.RecordErase = RecordErase;
   }
-  GameState State;
+  FormControls Controls;
   Surface Window, FIELD, KIROKU;
-  std::array<Label, MojiCount> MOJI;
-  std::array<Label, 2> Label2;
-  bool Label2CopyExists;
-  Label SCORELABEL, Label1, ShiftChance, ScrollLabel, Label3;
-  Picture INTRO, OVERWORK;
-  Button RecordErase;
 };
 
 // A machine with nothing on it: a replay being checked answers every question itself.

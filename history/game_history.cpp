@@ -294,7 +294,8 @@ std::string LocalTimeNow() {
 
 GameHistory::Opened GameHistory::Open(const std::filesystem::path& file,
                                       std::chrono::milliseconds busyWait) {
-  if (SomethingElseStandsThere(file)) return {nullptr, NoFolderNotice, false, "not a file"};
+  if (SomethingElseStandsThere(file))
+    return {nullptr, NoFolderNotice, false, "ファイルではありません"};
   Database db;
   Standing standing = OpenEitherWay(file, busyWait, db);
   std::string notice;
@@ -302,7 +303,8 @@ GameHistory::Opened GameHistory::Open(const std::filesystem::path& file,
     db.reset();
     const std::filesystem::path aside =
         AsideName(file, standing == Standing::Newer ? "newer" : "damaged");
-    if (!MoveAside(file, aside)) return {nullptr, NoFolderNotice, false, "cannot rename it aside"};
+    if (!MoveAside(file, aside))
+      return {nullptr, NoFolderNotice, false, "名前を変えてよけられません"};
     notice = Filled(standing == Standing::Newer ? NewerNotice : DamagedNotice,
                     aside.filename().string());
     standing = OpenEitherWay(file, busyWait, db);

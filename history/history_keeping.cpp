@@ -27,9 +27,9 @@ std::string LostNotice(const std::string& spool) {
 }
 
 // Why a history that is not open, or open only to be read, takes no game.
-constexpr const char* HeldTrouble = "another program holds it";
-constexpr const char* UnopenedTrouble = "it does not open";
-constexpr const char* ReadOnlyTrouble = "it is read-only";
+constexpr const char* HeldTrouble = "ほかのプログラムが使っています";
+constexpr const char* UnopenedTrouble = "開けません";
+constexpr const char* ReadOnlyTrouble = "読み取り専用です";
 
 }  // namespace
 
@@ -43,28 +43,31 @@ HistoryKeeping::HistoryKeeping(std::filesystem::path file, std::chrono::millisec
 }
 
 std::string HistoryKeeping::Quoted(const std::filesystem::path& path) const {
-  return "\"" + path.string() + "\"";
+  return "「" + path.string() + "」";
 }
 
 void HistoryKeeping::OpenHistory(bool atStart, std::chrono::milliseconds busyWait) {
   GameHistory::Opened opened = GameHistory::Open(file_, busyWait);
   std::string line;
   if (opened.History == nullptr && !opened.Busy && atStart)
-    line = "cannot open the history " + Quoted(file_) + ": " + opened.Trouble +
-           "; no game of this run is kept";
+    line = "履歴" + Quoted(file_) + "を開けません (" + opened.Trouble +
+           ")。このゲームの間のゲームは履歴に残りません";
   if (!opened.Notice.empty() || !line.empty()) tellings_.push_back({opened.Notice, line});
   history_ = std::move(opened.History);
   held_ = opened.Busy;
   const std::string spoolName = spool_.filename().string();
   if (history_ != nullptr && history_->ReadOnly()) {
-    TellAsideOnce(ReadOnlyNotice(spoolName), "the history " + Quoted(file_) +
-                                                 " is read-only: it can be viewed, and the games"
-                                                 " are kept in " +
-                                                 Quoted(spool_) + " until it can be written");
+    TellAsideOnce(ReadOnlyNotice(spoolName),
+                  "履歴" + Quoted(file_) +
+                      "は読み取り専用です。見ることはでき、ゲームは書き込めるように"
+                      "なるまで" +
+                      Quoted(spool_) + "に取っておきます");
   } else if (opened.Busy) {
-    TellAsideOnce(BusyNotice(spoolName), "the history " + Quoted(file_) +
-                                             " is held by another program; the games are kept in " +
-                                             Quoted(spool_) + " until it opens");
+    TellAsideOnce(BusyNotice(spoolName),
+                  "履歴" + Quoted(file_) +
+                      "をほかのプログラムが使っています。ゲームは開けるように"
+                      "なるまで" +
+                      Quoted(spool_) + "に取っておきます");
   } else if (history_ == nullptr && atStart) {
     off_ = true;
   }
@@ -101,7 +104,8 @@ bool HistoryKeeping::AddKeptAside() {
     const auto game = ReadSpooledGame(file);
     if (!game) {
       if (!strayTold_)
-        tellings_.push_back({"", Quoted(file) + " is not a game kept aside; it is left as it is"});
+        tellings_.push_back(
+            {"", Quoted(file) + "は取っておいたゲームではないので、そのままにします"});
       strayTold_ = true;
       continue;
     }
@@ -119,15 +123,16 @@ HistoryKeeping::Kept HistoryKeeping::KeepAside(const HistoryEntry& entry,
                                                const std::string& trouble) {
   const std::string why = SpoolGame(spool_, entry, replay);
   const std::string notAdded =
-      "cannot add the game to the history " + Quoted(file_) + ": " + trouble;
+      "ゲームを履歴" + Quoted(file_) + "に書き込めません (" + trouble + ")";
   if (why.empty()) {
-    TellAsideOnce(AsideNotice(spool_.filename().string()),
-                  notAdded + "; it is kept in " + Quoted(spool_) + " until the history takes it");
+    TellAsideOnce(
+        AsideNotice(spool_.filename().string()),
+        notAdded + "。履歴に入れられるようになるまで" + Quoted(spool_) + "に取っておきます");
     return Kept::Aside;
   }
-  tellings_.push_back(
-      {LostNotice(spool_.filename().string()),
-       notAdded + "; nor can it be kept in " + Quoted(spool_) + ": " + why + "; the game is lost"});
+  tellings_.push_back({LostNotice(spool_.filename().string()),
+                       notAdded + "。" + Quoted(spool_) + "に取っておくこともできないので (" + why +
+                           ")、このゲームは残りません"});
   return Kept::Lost;
 }
 

@@ -126,8 +126,8 @@ std::string MakeFolder(const fs::path& folder) {
   if (errno != EEXIST) return std::strerror(errno);
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return "something other than a folder is in its place";
-  if (st.st_uid != ::geteuid()) return "the folder is not the player's own";
+  if (!S_ISDIR(st.st_mode)) return "フォルダーでないものがその場所にあります";
+  if (st.st_uid != ::geteuid()) return "プレイヤー自身のフォルダーではありません";
   if ((st.st_mode & 07777) != SpoolFolderMode && ::chmod(folder.c_str(), SpoolFolderMode) != 0)
     return std::strerror(errno);
   return "";
