@@ -158,47 +158,28 @@ bool SamePicture(const QImage& a, const QImage& b) {
 // A game with fixed rows paused from the eighth second to the tenth, with the cursor stepping
 // before and after.
 Replay KeptPausedGame() {
-  ScriptedPlatform sys;
-  SeamPlatform seam(sys);
-  Form1 form(seam);
   ReplayHeader header;
   header.Mode = GameMode::FixedFree;
-  PrepareReplayStart(form, header);
-  const std::uint32_t start = sys.Now();
-  for (std::uint32_t at = 3000; at < GameMs; at += 700) sys.TapAt(start + at, VK_RIGHT, 40);
-  sys.TapAt(start + 8000 + 350, VK_ESCAPE);
-  sys.TapAt(start + 9000 + 350, VK_DOWN);
-  sys.TapAt(start + 9400 + 350, VK_UP);
-  sys.TapAt(start + 10000 + 350, VK_RETURN);
-  sys.StopAt = start + GameMs;
-  seam.StartRecording(HeaderForGameOf(form));
-  try {
-    StartGame(form);
-  } catch (const QuitSignal&) {
-  }
-  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+  return KeptScriptedGame(header, [](ScriptedPlatform& sys, std::uint32_t start) {
+    for (std::uint32_t at = 3000; at < GameMs; at += 700) sys.TapAt(start + at, VK_RIGHT, 40);
+    sys.TapAt(start + 8000 + 350, VK_ESCAPE);
+    sys.TapAt(start + 9000 + 350, VK_DOWN);
+    sys.TapAt(start + 9400 + 350, VK_UP);
+    sys.TapAt(start + 10000 + 350, VK_RETURN);
+    sys.StopAt = start + GameMs;
+  });
 }
 
 // A game with fixed rows lost by Down in the bottom row, held from the fourth second on: the field
 // rises row after row until a small lump reaches the top, and the last rise draws the field.
 Replay KeptLostGame() {
-  ScriptedPlatform sys;
-  SeamPlatform seam(sys);
-  Form1 form(seam);
   ReplayHeader header;
   header.Mode = GameMode::FixedFree;
-  PrepareReplayStart(form, header);
-  const std::uint32_t start = sys.Now();
-  for (std::uint32_t i = 0; i < 6; ++i) sys.TapAt(start + 2500 + 150 * i, VK_DOWN);
-  sys.PressAt(start + 4000, VK_DOWN);
-  sys.StopAt = start + GameMs;
-  seam.StartRecording(HeaderForGameOf(form));
-  GameEnding ending = GameEnding::Closed;
-  try {
-    ending = KeptEndingOf(StartGame(form));
-  } catch (const QuitSignal&) {
-  }
-  return seam.FinishRecording(ending, FinalStateOf(form.State));
+  return KeptScriptedGame(header, [](ScriptedPlatform& sys, std::uint32_t start) {
+    for (std::uint32_t i = 0; i < 6; ++i) sys.TapAt(start + 2500 + 150 * i, VK_DOWN);
+    sys.PressAt(start + 4000, VK_DOWN);
+    sys.StopAt = start + GameMs;
+  });
 }
 
 class Jumps : public testing::TestWithParam<JumpCase> {

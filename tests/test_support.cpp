@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "frontend/replay_run.h"
+#include "frontend/runner.h"
 #include "game/game_loop.h"
 #include "game/record_telling.h"
 #include "platform/keys.h"
@@ -212,42 +213,42 @@ ScratchRecords::~ScratchRecords() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-Replay KeptShortGame() {
+Replay KeptScriptedGame(const ReplayHeader& header,
+                        const std::function<void(ScriptedPlatform&, std::uint32_t start)>& script) {
   ScriptedPlatform sys;
   SeamPlatform seam(sys);
   Form1 form(seam);
-  ReplayHeader header;
-  header.Mode = GameMode::FixedFree;
   PrepareReplayStart(form, header);
-  sys.TapAt(sys.Now() + 500, VK_RIGHT);
-  sys.StopAt = sys.Now() + 2000;
+  script(sys, sys.Now());
   seam.StartRecording(HeaderForGameOf(form));
+  GameEnding ending = GameEnding::Closed;
   try {
-    StartGame(form);
+    ending = KeptEndingOf(StartGame(form));
   } catch (const QuitSignal&) {
   }
-  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+  return seam.FinishRecording(ending, FinalStateOf(form.State));
+}
+
+Replay KeptShortGame() {
+  ReplayHeader header;
+  header.Mode = GameMode::FixedFree;
+  return KeptScriptedGame(header, [](ScriptedPlatform& sys, std::uint32_t start) {
+    sys.TapAt(start + 500, VK_RIGHT);
+    sys.StopAt = start + 2000;
+  });
 }
 
 Replay KeptPlayedGame(std::uint32_t durationMs, unsigned seed) {
-  ScriptedPlatform sys;
-  SeamPlatform seam(sys);
-  Form1 form(seam);
   ReplayHeader header;
   header.Mode = GameMode::FixedFree;
   header.Relaxations.NonGameOver = true;
-  PrepareReplayStart(form, header);
-  std::mt19937 random(seed);
-  constexpr int Keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_Z, VK_SPACE};
-  constexpr std::uint32_t AfterTheIntro = 2500;
-  const std::uint32_t start = sys.Now();
-  for (std::uint32_t at = start + AfterTheIntro; at < start + durationMs; at += 50 + random() % 200)
-    sys.TapAt(at, Keys[random() % std::size(Keys)], 20 + random() % 200);
-  sys.StopAt = start + durationMs;
-  seam.StartRecording(HeaderForGameOf(form));
-  try {
-    StartGame(form);
-  } catch (const QuitSignal&) {
-  }
-  return seam.FinishRecording(GameEnding::Closed, FinalStateOf(form.State));
+  return KeptScriptedGame(header, [&](ScriptedPlatform& sys, std::uint32_t start) {
+    std::mt19937 random(seed);
+    constexpr int Keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_Z, VK_SPACE};
+    constexpr std::uint32_t AfterTheIntro = 2500;
+    for (std::uint32_t at = start + AfterTheIntro; at < start + durationMs;
+         at += 50 + random() % 200)
+      sys.TapAt(at, Keys[random() % std::size(Keys)], 20 + random() % 200);
+    sys.StopAt = start + durationMs;
+  });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,13 @@ class ScratchRecords {
   std::string dir_;
 };
 
+class ScriptedPlatform;
+
+// A game of `header`'s mode and rules played through a seam from its start: `script` schedules
+// the keys and the end on the scripted machine from the tick the game starts at; the game is
+// kept until it ends or the window closed it. Needs the Qt application (EnsureQtApp).
+Replay KeptScriptedGame(const ReplayHeader& header,
+                        const std::function<void(ScriptedPlatform&, std::uint32_t start)>& script);
 // Two seconds of a free game with one press, kept through a seam until the window closed it.
 // Needs the Qt application (EnsureQtApp).
 Replay KeptShortGame();
