@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 
@@ -23,17 +24,17 @@ struct PageText {
 
 // The keys first, then their explanations; the faces grow lighter down the page.
 constexpr PageText PageTexts[] = {
-    {"方向キー", 46, 130, 0x0000FF},
-    {"Spaceキー", 30, 205, 0x3333FF},
-    {"Vキー", 72, 300, 0x7777FF},
-    {"Enterキー", 35, 385, 0xEEEEFF},
-    {"カーソル移動", 170, 130, 0x0000FF},
-    {"押しながらカーソルを動かすと", 170, 190, 0x3333FF},
-    {"ブロックを動かせる", 170, 215, 0x5555FF},
-    {"押してる間、ブロックを", 170, 275, 0x7777FF},
-    {"持ち上げる", 170, 300, 0x9999FF},
-    {"Shift Chanceの回数だけ", 170, 325, 0xBBBBFF},
-    {"一時停止", 170, 385, 0xEEEEFF},
+    {Drawn("Screen", "方向キー"), 46, 130, 0x0000FF},
+    {Drawn("Screen", "Spaceキー"), 30, 205, 0x3333FF},
+    {Drawn("Screen", "Vキー"), 72, 300, 0x7777FF},
+    {Drawn("Screen", "Enterキー"), 35, 385, 0xEEEEFF},
+    {Drawn("Screen", "カーソル移動"), 170, 130, 0x0000FF},
+    {Drawn("Screen", "押しながらカーソルを動かすと"), 170, 190, 0x3333FF},
+    {Drawn("Screen", "ブロックを動かせる"), 170, 215, 0x5555FF},
+    {Drawn("Screen", "押してる間、ブロックを"), 170, 275, 0x7777FF},
+    {Drawn("Screen", "持ち上げる"), 170, 300, 0x9999FF},
+    {Drawn("Screen", "Shift Chanceの回数だけ"), 170, 325, 0xBBBBFF},
+    {Drawn("Screen", "一時停止"), 170, 385, 0xEEEEFF},
 };
 
 // Both keys are polled on every pass, so neither keeps a stale press for later.
@@ -53,7 +54,7 @@ void HowToPlay(Form1& f, Surface& surface) {
   PumpWhileDown(sys, spaceOrEnter);
 
   surface.Font.Size = HeadingSize;
-  PrintOutlined(surface, 145, 40, "操作の説明", HeadingOutline, HeadingFace);
+  PrintOutlined(surface, 145, 40, Drawn("Screen", "操作の説明"), HeadingOutline, HeadingFace);
   surface.Font.Size = TextSize;
   for (const PageText& t : PageTexts) PrintOutlined(surface, t.X, t.Y, t.Text, TextOutline, t.Face);
 
