@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>poped</source>
-        <translation>popped</translation>
+        <translation>pop</translation>
     </message>
     <message>
         <source>200スクロールモードの記録</source>
@@ -197,7 +197,7 @@
     </message>
     <message>
         <source>得点は入りません</source>
-        <translation>No score kept</translation>
+        <translation>Not scored</translation>
     </message>
     <message>
         <source>記録を初期化する</source>
