@@ -7,8 +7,9 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
+#include "tests/each_language.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -103,7 +104,13 @@ QRect BoundsOf(const Surface& s, const QRect& area, Rgb colour) {
   return bounds;
 }
 
-TEST_F(HowToPlayTest, EveryTextStandsInItsPlaceInItsColours) {
+class HowToPlayIn : public HowToPlayTest, public ::testing::WithParamInterface<GameLanguage> {};
+
+// In every language each text keeps its place and colours, the keys in their column and what
+// they do in theirs.
+TEST_P(HowToPlayIn, EveryTextStandsInItsPlaceInItsColours) {
+  const SpeakingIn speaking(GetParam().Spoken);
+  ASSERT_TRUE(speaking.Loaded());
   sys.TapAt(Start + 50, VK_RETURN);
   HowToPlay(form, form.Window);
   const Surface& w = form.Window;
@@ -128,5 +135,8 @@ TEST_F(HowToPlayTest, EveryTextStandsInItsPlaceInItsColours) {
   }
   EXPECT_FALSE(BoxDrawn(w, 0, 420, 474, 135)) << "nothing below the last line";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, HowToPlayIn, ::testing::ValuesIn(GameLanguages),
+                         ParamName());
 
 }  // namespace
