@@ -13,7 +13,9 @@
 
 #include "frontend/replay_run.h"
 #include "platform/keys.h"
+#include "presentation/form.h"
 #include "replay/replay_file.h"
+#include "replay/seam_platform.h"
 #include "tests/each_language.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_support.h"
@@ -89,6 +91,35 @@ TEST_P(KeptGamesIn, AGameKeptInJapanesePlaysAndOneKeptInTheLanguageIsTheSameGame
     EXPECT_TRUE(PlaysToItsKeptEnd(japanese));
     EXPECT_EQ(EncodeReplay(c.keep()), EncodeReplay(japanese));
   }
+}
+
+// The line over a watched game tells what plays in the language spoken, and speaks the new one
+// as soon as the player switches, while the replay stands paused.
+TEST(WatchedGame, ItsStatusLineSpeaksTheLanguageOfTheMoment) {
+  EnsureQtApp();
+  const Replay kept = KeptShortGame();
+  const SpeakingIn japanese(Language::Japanese);  // and Japanese again whatever happens
+  ScriptedPlatform live;
+  SeamPlatform seam(live);
+  Form1 form(seam);
+  std::vector<std::string> statuses;
+  ViewerOptions options;
+  options.ShowStatus = [&statuses](const std::string& status) { statuses.push_back(status); };
+  const std::uint32_t start = live.Now();
+  live.TapAt(start + 500, VK_SPACE);
+  std::vector<std::string> shownBeforeTheSwitch;
+  live.CallAt(start + 800, [&] {
+    shownBeforeTheSwitch = statuses;
+    SpeakLanguage(Language::English);
+  });
+  live.CallAt(start + 1200, [] { SpeakLanguage(Language::Japanese); });
+  live.StopAt = start + 1500;
+  WatchReplay(form, seam, kept, options);
+  ASSERT_FALSE(shownBeforeTheSwitch.empty());
+  EXPECT_EQ(shownBeforeTheSwitch.back(), "リプレイ ×1 一時停止 0:00 / 0:01");
+  ASSERT_GT(statuses.size(), shownBeforeTheSwitch.size());
+  EXPECT_EQ(statuses[shownBeforeTheSwitch.size()], "Replay ×1 Pause 0:00 / 0:01");
+  EXPECT_EQ(statuses.back(), "リプレイ ×1 一時停止 0:00 / 0:01");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, KeptGamesIn, ::testing::ValuesIn(GameLanguages),
