@@ -1,6 +1,8 @@
 // The game's languages, for the tests that run a screen in each in turn.
 #pragma once
 
+#include <ostream>
+
 #include "platform/language.h"
 #include "presentation/translations.h"
 
@@ -8,6 +10,10 @@ struct GameLanguage {
   const char* name;
   Language Spoken;
 };
+
+inline void PrintTo(const GameLanguage& language, std::ostream* os) {
+  *os << language.name;
+}
 
 inline constexpr GameLanguage GameLanguages[] = {
     {"Japanese", Language::Japanese},

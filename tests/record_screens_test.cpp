@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ constexpr TableWords Japanese{"Japanese",
 constexpr TableWords English{
     "English", Language::English, "Free Mode Records",   "200-Rise Mode Records", "rises", "pop",
     "Random",  "Fixed",           "Press the Space key."};
+void PrintTo(const TableWords& words, std::ostream* os) {
+  *os << words.name;
+}
+
 const TableWords EveryLanguagesWords[] = {Japanese, English};
 
 const char* const Ordinals[] = {"1st",  "2nd",  "3rd",  " 4th", " 5th",
