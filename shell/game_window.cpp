@@ -260,8 +260,12 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void GameWindow::changeEvent(QEvent* event) {
   // The menu bar follows a change of language at once; the title follows the watching corner
-  // (see ReplayStatusIn).
-  if (event->type() == QEvent::LanguageChange) NameAgainUnder(*menuBar());
+  // (see ReplayStatusIn). A menu bar of another height takes the window to the view size again
+  // once it is laid out, so that the game's picture keeps its scale.
+  if (event->type() == QEvent::LanguageChange) {
+    NameAgainUnder(*menuBar());
+    QTimer::singleShot(0, this, [this] { ApplyViewScale(chosenScale_); });
+  }
   QMainWindow::changeEvent(event);
 }
 
