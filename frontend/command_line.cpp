@@ -28,10 +28,12 @@ std::string OptionLine(std::string_view option, const std::string& meaning) {
 }
 
 std::string Usage() {
+  // The usage's second line stands under the first's options, wherever the translation puts them.
   return Said("CommandLine",
-              "使い方: poromuni [-h | --help | -v | --version | FILE | --verify FILE]") +
-         "\n                 " +
-         Said("CommandLine", "[-platform xcb などツールキットのオプション]") + "\n" +
+              "使い方: poromuni [-h | --help | -v | --version | FILE | --verify FILE]"
+              "\n"
+              "                 [-platform xcb などツールキットのオプション]") +
+         "\n" +
          Said("CommandLine",
               "ぽろむに: "
               "キーボードかゲームコントローラーで遊ぶパズルゲーム。オプションなしで起動すると"

@@ -4,14 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>使い方: poromuni [-h | --help | -v | --version | FILE | --verify FILE]</source>
-        <translation>Usage: poromuni [-h | --help | -v | --version | FILE | --verify FILE]</translation>
-    </message>
-    <message>
-        <source>[-platform xcb などツールキットのオプション]</source>
-        <translation>[-platform xcb and the toolkit’s other options]</translation>
-    </message>
-    <message>
         <source>ぽろむに: キーボードかゲームコントローラーで遊ぶパズルゲーム。オプションなしで起動すると
 ウィンドウを開きます。</source>
         <translation>Poromuni: a puzzle game played with the keyboard or a game controller. Started with no
@@ -109,6 +101,12 @@ damaged or the game does not play as it was recorded</translation>
     <message>
         <source>リプレイのファイル「%1」がありません</source>
         <translation>there is no replay file “%1”</translation>
+    </message>
+    <message>
+        <source>使い方: poromuni [-h | --help | -v | --version | FILE | --verify FILE]
+                 [-platform xcb などツールキットのオプション]</source>
+        <translation>Usage: poromuni [-h | --help | -v | --version | FILE | --verify FILE]
+                [-platform xcb and the toolkit’s other options]</translation>
     </message>
 </context>
 <context>
