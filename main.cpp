@@ -28,6 +28,7 @@
 #include "shell/qt_machine.h"
 #include "shell/replay_status.h"
 #include "shell/sound_menu.h"
+#include "shell/spoken_texts.h"
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
 
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
     watched = ReadReplayFile(replayCommand->File);
     if (const auto* refused = std::get_if<ReplayRefused>(&*watched)) {
       if (refused->NoFile) {
-        std::fprintf(stderr, "poromuni: リプレイのファイル「%s」がありません\n",
-                     replayCommand->File.c_str());
+        const std::string line = Filled(Said("CommandLine", "リプレイのファイル「%1」がありません"),
+                                        {replayCommand->File.string()});
+        std::fprintf(stderr, "poromuni: %s\n", line.c_str());
         return NoReplayFile;
       }
       TellRefusal(replayCommand->File, *refused, stderr);
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
   seam.OnMenuCommand = [&requests](MenuCommand command) { requests.RunMenuCommand(command); };
   keeper.ShowStatus = ReplayStatusIn(window);
   std::unique_ptr<HistoryWindow> historyWindow;
-  QAction* historyItem = window.menuBar()->addAction(QStringLiteral("履歴"));
+  QAction* historyItem = window.menuBar()->addAction(QString());
+  NameInSpokenLanguage(*historyItem, "Menu", QT_TRANSLATE_NOOP("Menu", "履歴"));
   historyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   historyItem->setEnabled(history.History() != nullptr);
   // A history that another program held at the start may open at a game's end.

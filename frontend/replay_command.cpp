@@ -7,45 +7,46 @@
 #include "frontend/command_line.h"
 #include "frontend/replay_run.h"
 #include "game/game_loop.h"
+#include "platform/language.h"
 #include "records/player_file.h"
 
 namespace {
 constexpr int Refused = 1;
 // No replay file comes near this; a larger file is read no further.
 constexpr std::size_t MaxFileBytes = 64u << 20;
-constexpr const char* Unreadable = "ファイルを読めません。";
-
-// Why the file could not be read, after Unreadable.
-const char* ReasonOf(FileFault fault) {
+// Why the file could not be read: that it cannot, then the reason when one is known, kept as one
+// line so that a box shows it whole in the player's language.
+const char* RefusalText(FileFault fault) {
   switch (fault) {
     case FileFault::None:
     case FileFault::Unopenable:
-      return "";
+      break;
     case FileFault::Missing:
-      return "そのファイルはありません。";
+      return Drawn("Screen", "ファイルを読めません。そのファイルはありません。");
     case FileFault::NoFolder:
-      return "途中の名前がフォルダではありません。";
+      return Drawn("Screen", "ファイルを読めません。途中の名前がフォルダではありません。");
     case FileFault::Loop:
-      return "シンボリックリンクが輪になっています。";
+      return Drawn("Screen", "ファイルを読めません。シンボリックリンクが輪になっています。");
     case FileFault::NoPermission:
-      return "ファイルかそのフォルダを開く許可がありません。";
+      return Drawn("Screen",
+                   "ファイルを読めません。ファイルかそのフォルダを開く許可がありません。");
     case FileFault::Folder:
-      return "ファイルではなくフォルダです。";
+      return Drawn("Screen", "ファイルを読めません。ファイルではなくフォルダです。");
     case FileFault::Pipe:
-      return "ファイルではなくパイプです。";
+      return Drawn("Screen", "ファイルを読めません。ファイルではなくパイプです。");
     case FileFault::Device:
-      return "ファイルではなくデバイスです。";
+      return Drawn("Screen", "ファイルを読めません。ファイルではなくデバイスです。");
     case FileFault::TooLarge:
-      return "リプレイのファイルにしては大きすぎます。";
+      return Drawn("Screen", "ファイルを読めません。リプレイのファイルにしては大きすぎます。");
     case FileFault::ReadError:
-      return "読んでいる途中でエラーが起きました。";
+      return Drawn("Screen", "ファイルを読めません。読んでいる途中でエラーが起きました。");
   }
-  return "";
+  return Drawn("Screen", "ファイルを読めません。");
 }
 
 ReplayRefused RefusalOf(const PlayerFile& file) {
   const bool noFile = file.Fault == FileFault::Missing || file.Fault == FileFault::NoFolder;
-  return {noFile, std::string(Unreadable) + ReasonOf(file.Fault)};
+  return {noFile, RefusalText(file.Fault)};
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ std::variant<Replay, ReplayRefused> ReadReplayFile(const std::filesystem::path& 
 }
 
 void TellRefusal(const std::filesystem::path& file, const ReplayRefused& refused, std::FILE* err) {
-  std::fprintf(err, "poromuni: %s: %s\n", file.c_str(), refused.Message.c_str());
+  std::fprintf(err, "poromuni: %s: %s\n", file.c_str(), Shown(refused.Message).c_str());
 }
 
 bool WriteReplayFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
@@ -93,7 +94,11 @@ int VerifyReplayFile(const std::filesystem::path& file, std::FILE* out, std::FIL
     return Refused;
   }
   const FinalState& final = std::get<ReplayRun>(run).Final;
-  std::fprintf(out, "モード: %s\n得点: %d\nスクロール: %d\n最大消し: %d\n",
-               ModeName(replay.Header.Mode), final.Score, final.Rises, final.BiggestPop);
+  const std::string report[] = {
+      Filled(Said("CommandLine", "モード: %1"), {Shown(ModeName(replay.Header.Mode))}),
+      Filled(Said("CommandLine", "得点: %1"), {std::to_string(final.Score)}),
+      Filled(Said("CommandLine", "スクロール: %1"), {std::to_string(final.Rises)}),
+      Filled(Said("CommandLine", "最大消し: %1"), {std::to_string(final.BiggestPop)})};
+  for (const std::string& line : report) std::fprintf(out, "%s\n", line.c_str());
   return 0;
 }

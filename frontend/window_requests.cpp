@@ -5,17 +5,21 @@
 #include "frontend/game_keeping.h"
 #include "frontend/restart.h"
 #include "history/game_history.h"
+#include "platform/language.h"
 #include "presentation/form.h"
 #include "replay/seam_platform.h"
 
 namespace {
 // Between the game's name and what plays, in the window's title.
 constexpr char TitleSeparator[] = " — ";
+// The game's name where the desktop shows it: the window's title and its message boxes.
+constexpr const char* ShownGameName = Drawn("Screen", "ぽろむに");
 }  // namespace
 
 std::string WindowTitleWith(const std::string& status) {
-  if (status.empty()) return GameTitle;
-  return GameTitle + std::string(TitleSeparator) + status;
+  const std::string name = Shown(ShownGameName);
+  if (status.empty()) return name;
+  return name + TitleSeparator + status;
 }
 
 void WindowRequests::RunMenuCommand(MenuCommand command) {

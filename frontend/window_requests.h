@@ -17,8 +17,8 @@ class GameHistory;
 class GameKeeper;
 class SeamPlatform;
 
-// The window's title while `status` tells what plays: the game's name, then the status; the
-// name alone when nothing does.
+// The window's title while `status` tells what plays: the game's name in the language spoken,
+// then the status; the name alone when nothing does.
 std::string WindowTitleWith(const std::string& status);
 
 class WindowRequests {

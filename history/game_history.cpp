@@ -7,6 +7,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/language.h"
+
 namespace {
 
 constexpr const char* CreateTable =
@@ -21,12 +23,23 @@ constexpr const char* CreateTable =
     " duration_ms INTEGER NOT NULL,"
     " ending INTEGER NOT NULL,"
     " replay BLOB NOT NULL)";
-constexpr const char* DamagedNotice =
-    "履歴のデータベースが壊れていたので、「%s」と名前を変えて残し、新しい履歴を始めます。";
-constexpr const char* NewerNotice =
-    "履歴のデータベースは新しい版のぽろむにのものなので、「%"
-    "s」と名前を変えて残し、新しい履歴を始めます。";
-constexpr const char* NoFolderNotice = "履歴のデータベースを作れないので、今回は履歴を残しません。";
+// What the player is told, in the language spoken when the history opens.
+std::string DamagedNotice(const std::string& aside) {
+  return Filled(
+      Said("Notice",
+           "履歴のデータベースが壊れていたので、「%1」と名前を変えて残し、新しい履歴を始めます。"),
+      {aside});
+}
+std::string NewerNotice(const std::string& aside) {
+  return Filled(
+      Said("Notice",
+           "履歴のデータベースは新しい版のぽろむにのものなので、「%1」と名前を変えて残し、"
+           "新しい履歴を始めます。"),
+      {aside});
+}
+std::string NoFolderNotice() {
+  return Said("Notice", "履歴のデータベースを作れないので、今回は履歴を残しません。");
+}
 
 constexpr int MoveDanBit = 1;
 constexpr int UnlimitShiftBit = 2;
@@ -275,12 +288,6 @@ bool MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
   return true;
 }
 
-std::string Filled(const char* pattern, const std::string& name) {
-  std::string text = pattern;
-  text.replace(text.find("%s"), 2, name);
-  return text;
-}
-
 }  // namespace
 
 std::string LocalTimeNow() {
@@ -295,7 +302,7 @@ std::string LocalTimeNow() {
 GameHistory::Opened GameHistory::Open(const std::filesystem::path& file,
                                       std::chrono::milliseconds busyWait) {
   if (SomethingElseStandsThere(file))
-    return {nullptr, NoFolderNotice, false, "ファイルではありません"};
+    return {nullptr, NoFolderNotice(), false, Said("StandardError", "ファイルではありません")};
   Database db;
   Standing standing = OpenEitherWay(file, busyWait, db);
   std::string notice;
@@ -304,15 +311,16 @@ GameHistory::Opened GameHistory::Open(const std::filesystem::path& file,
     const std::filesystem::path aside =
         AsideName(file, standing == Standing::Newer ? "newer" : "damaged");
     if (!MoveAside(file, aside))
-      return {nullptr, NoFolderNotice, false, "名前を変えてよけられません"};
-    notice = Filled(standing == Standing::Newer ? NewerNotice : DamagedNotice,
-                    aside.filename().string());
+      return {nullptr, NoFolderNotice(), false,
+              Said("StandardError", "名前を変えてよけられません")};
+    const std::string asideName = aside.filename().string();
+    notice = standing == Standing::Newer ? NewerNotice(asideName) : DamagedNotice(asideName);
     standing = OpenEitherWay(file, busyWait, db);
   }
   const std::string trouble = db != nullptr ? sqlite3_errmsg(db.get()) : "out of memory";
   if (standing == Standing::Busy) return {nullptr, notice, true, trouble};
   if (standing != Standing::Good && standing != Standing::ReadOnly)
-    return {nullptr, notice.empty() ? NoFolderNotice : notice, false, trouble};
+    return {nullptr, notice.empty() ? NoFolderNotice() : notice, false, trouble};
   return {std::unique_ptr<GameHistory>(
               new GameHistory(db.release(), file, standing == Standing::ReadOnly)),
           notice, false, ""};

@@ -17,7 +17,7 @@
 struct sqlite3;
 
 // The database's file name in the record file's folder.
-constexpr const char* HistoryFileName = "ぽろむにの履歴.sqlite";
+constexpr const char* HistoryFileName = "ぽろむにの履歴.sqlite";  // same in every language
 // The layout of the database, kept in its user_version.
 constexpr int HistorySchemaVersion = 1;
 // How long the game waits for a database that another program holds before it gives up.

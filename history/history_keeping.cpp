@@ -3,33 +3,51 @@
 #include <utility>
 
 #include "history/history_spool.h"
+#include "platform/language.h"
 
 namespace {
 
+// The notices name the folder where the games wait, so they are told in the language spoken
+// when they are made.
 std::string BusyNotice(const std::string& spool) {
-  return "履歴のデータベースをほかのプログラムが使っていて開けないので、終わったゲームは「" +
-         spool + "」に取っておき、開けるようになったら履歴に入れます。";
+  return Filled(
+      Said("Notice",
+           "履歴のデータベースをほかのプログラムが使っていて開けないので、終わったゲームは"
+           "「%1」に取っておき、開けるようになったら履歴に入れます。"),
+      {spool});
 }
 
 std::string ReadOnlyNotice(const std::string& spool) {
-  return "履歴のデータベースは読み取り専用なので、履歴は見られますが、終わったゲームは「" + spool +
-         "」に取っておき、書き込めるようになったら履歴に入れます。";
+  return Filled(Said("Notice",
+                     "履歴のデータベースは読み取り専用なので、履歴は見られますが、終わったゲームは"
+                     "「%1」に取っておき、書き込めるようになったら履歴に入れます。"),
+                {spool});
 }
 
 std::string AsideNotice(const std::string& spool) {
-  return "ゲームを履歴に書き込めないので、「" + spool +
-         "」に取っておき、書き込めるようになったら履歴に入れます。";
+  return Filled(Said("Notice",
+                     "ゲームを履歴に書き込めないので、「%1」に取っておき、書き込めるようになったら"
+                     "履歴に入れます。"),
+                {spool});
 }
 
 std::string LostNotice(const std::string& spool) {
-  return "ゲームを履歴に書き込めず、「" + spool +
-         "」に取っておくこともできなかったので、このゲームは履歴に残りません。";
+  return Filled(Said("Notice",
+                     "ゲームを履歴に書き込めず、「%1」に取っておくこともできなかったので、"
+                     "このゲームは履歴に残りません。"),
+                {spool});
 }
 
 // Why a history that is not open, or open only to be read, takes no game.
-constexpr const char* HeldTrouble = "ほかのプログラムが使っています";
-constexpr const char* UnopenedTrouble = "開けません";
-constexpr const char* ReadOnlyTrouble = "読み取り専用です";
+std::string HeldTrouble() {
+  return Said("StandardError", "ほかのプログラムが使っています");
+}
+std::string UnopenedTrouble() {
+  return Said("StandardError", "開けません");
+}
+std::string ReadOnlyTrouble() {
+  return Said("StandardError", "読み取り専用です");
+}
 
 }  // namespace
 
@@ -43,31 +61,32 @@ HistoryKeeping::HistoryKeeping(std::filesystem::path file, std::chrono::millisec
 }
 
 std::string HistoryKeeping::Quoted(const std::filesystem::path& path) const {
-  return "「" + path.string() + "」";
+  return Filled(Said("StandardError", "「%1」"), {path.string()});
 }
 
 void HistoryKeeping::OpenHistory(bool atStart, std::chrono::milliseconds busyWait) {
   GameHistory::Opened opened = GameHistory::Open(file_, busyWait);
   std::string line;
   if (opened.History == nullptr && !opened.Busy && atStart)
-    line = "履歴" + Quoted(file_) + "を開けません (" + opened.Trouble +
-           ")。このゲームの間のゲームは履歴に残りません";
+    line = Filled(
+        Said("StandardError", "履歴%1を開けません (%2)。このゲームの間のゲームは履歴に残りません"),
+        {Quoted(file_), opened.Trouble});
   if (!opened.Notice.empty() || !line.empty()) tellings_.push_back({opened.Notice, line});
   history_ = std::move(opened.History);
   held_ = opened.Busy;
   const std::string spoolName = spool_.filename().string();
   if (history_ != nullptr && history_->ReadOnly()) {
     TellAsideOnce(ReadOnlyNotice(spoolName),
-                  "履歴" + Quoted(file_) +
-                      "は読み取り専用です。見ることはでき、ゲームは書き込めるように"
-                      "なるまで" +
-                      Quoted(spool_) + "に取っておきます");
+                  Filled(Said("StandardError",
+                              "履歴%1は読み取り専用です。見ることはでき、ゲームは書き込めるように"
+                              "なるまで%2に取っておきます"),
+                         {Quoted(file_), Quoted(spool_)}));
   } else if (opened.Busy) {
     TellAsideOnce(BusyNotice(spoolName),
-                  "履歴" + Quoted(file_) +
-                      "をほかのプログラムが使っています。ゲームは開けるように"
-                      "なるまで" +
-                      Quoted(spool_) + "に取っておきます");
+                  Filled(Said("StandardError",
+                              "履歴%1をほかのプログラムが使っています。ゲームは開けるように"
+                              "なるまで%2に取っておきます"),
+                         {Quoted(file_), Quoted(spool_)}));
   } else if (history_ == nullptr && atStart) {
     off_ = true;
   }
@@ -89,8 +108,9 @@ HistoryKeeping::Kept HistoryKeeping::KeepNow(const HistoryEntry& entry,
                                              std::chrono::milliseconds busyWait) {
   if (off_) return Kept::HistoryOff;
   if (history_ == nullptr) OpenHistory(false, busyWait);
-  if (history_ == nullptr) return KeepAside(entry, replay, held_ ? HeldTrouble : UnopenedTrouble);
-  if (history_->ReadOnly()) return KeepAside(entry, replay, ReadOnlyTrouble);
+  if (history_ == nullptr)
+    return KeepAside(entry, replay, held_ ? HeldTrouble() : UnopenedTrouble());
+  if (history_->ReadOnly()) return KeepAside(entry, replay, ReadOnlyTrouble());
   // The games kept aside ended first, so they go in first.
   if (AddKeptAside() && history_->Add(entry, replay)) {
     added_ = true;
@@ -105,7 +125,9 @@ bool HistoryKeeping::AddKeptAside() {
     if (!game) {
       if (!strayTold_)
         tellings_.push_back(
-            {"", Quoted(file) + "は取っておいたゲームではないので、そのままにします"});
+            {"",
+             Filled(Said("StandardError", "%1は取っておいたゲームではないので、そのままにします"),
+                    {Quoted(file)})});
       strayTold_ = true;
       continue;
     }
@@ -122,17 +144,20 @@ HistoryKeeping::Kept HistoryKeeping::KeepAside(const HistoryEntry& entry,
                                                const std::vector<std::uint8_t>& replay,
                                                const std::string& trouble) {
   const std::string why = SpoolGame(spool_, entry, replay);
-  const std::string notAdded =
-      "ゲームを履歴" + Quoted(file_) + "に書き込めません (" + trouble + ")";
   if (why.empty()) {
-    TellAsideOnce(
-        AsideNotice(spool_.filename().string()),
-        notAdded + "。履歴に入れられるようになるまで" + Quoted(spool_) + "に取っておきます");
+    TellAsideOnce(AsideNotice(spool_.filename().string()),
+                  Filled(Said("StandardError",
+                              "ゲームを履歴%1に書き込めません (%2)。履歴に入れられるようになるまで"
+                              "%3に取っておきます"),
+                         {Quoted(file_), trouble, Quoted(spool_)}));
     return Kept::Aside;
   }
-  tellings_.push_back({LostNotice(spool_.filename().string()),
-                       notAdded + "。" + Quoted(spool_) + "に取っておくこともできないので (" + why +
-                           ")、このゲームは残りません"});
+  tellings_.push_back(
+      {LostNotice(spool_.filename().string()),
+       Filled(Said("StandardError",
+                   "ゲームを履歴%1に書き込めません (%2)。%3に取っておくこともできないので (%4)、"
+                   "このゲームは残りません"),
+              {Quoted(file_), trouble, Quoted(spool_), why})});
   return Kept::Lost;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/language.h"
 #include "records/file_store.h"
 #include "records/player_file.h"
 
@@ -126,8 +127,10 @@ std::string MakeFolder(const fs::path& folder) {
   if (errno != EEXIST) return std::strerror(errno);
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return "フォルダーでないものがその場所にあります";
-  if (st.st_uid != ::geteuid()) return "プレイヤー自身のフォルダーではありません";
+  if (!S_ISDIR(st.st_mode))
+    return Said("StandardError", "フォルダーでないものがその場所にあります");
+  if (st.st_uid != ::geteuid())
+    return Said("StandardError", "プレイヤー自身のフォルダーではありません");
   if ((st.st_mode & 07777) != SpoolFolderMode && ::chmod(folder.c_str(), SpoolFolderMode) != 0)
     return std::strerror(errno);
   return "";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/own_folder.h"
+#include "platform/language.h"
 #include "records/file_store.h"
 #include "records/player_file.h"
 
@@ -117,10 +118,12 @@ SettingsRead ReadSettings(const fs::path& path) {
   read.Usable = loaded.Usable;
   if (!loaded.Usable) {
     if (!FirstTellingOf(path)) return read;
-    std::fprintf(stderr,
-                 "poromuni: 設定「%s」を読めません (%s)。ファイルはそのままにし、選んだ設定は"
-                 "ゲームを終えるまで覚えておきます\n",
-                 path.c_str(), std::strerror(loaded.Error));
+    const std::string line =
+        Filled(Said("StandardError",
+                    "設定「%1」を読めません (%2)。ファイルはそのままにし、選んだ設定は"
+                    "ゲームを終えるまで覚えておきます"),
+               {path.string(), std::strerror(loaded.Error)});
+    std::fprintf(stderr, "poromuni: %s\n", line.c_str());
     return read;
   }
   bool inGeneral = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "records/file_store.h"
 #include "records/player_file.h"
 
@@ -64,26 +65,26 @@ void ReportFailure(const std::string& line) {
   std::fprintf(stderr, "poromuni: %s\n", line.c_str());
 }
 
-const char* StepName(ReplaceStep step) {
+std::string StepName(ReplaceStep step) {
   switch (step) {
     case ReplaceStep::Done:
-      return "なし";
+      return Said("StandardError", "なし");
     case ReplaceStep::Checking:
-      return "ファイルの確認";
+      return Said("StandardError", "ファイルの確認");
     case ReplaceStep::ReadOnly:
-      return "ファイルの確認 (読み取り専用)";
+      return Said("StandardError", "ファイルの確認 (読み取り専用)");
     case ReplaceStep::Creating:
-      return "一時ファイルの作成";
+      return Said("StandardError", "一時ファイルの作成");
     case ReplaceStep::Writing:
-      return "一時ファイルへの書き込み";
+      return Said("StandardError", "一時ファイルへの書き込み");
     case ReplaceStep::Flushing:
-      return "一時ファイルの書き出し";
+      return Said("StandardError", "一時ファイルの書き出し");
     case ReplaceStep::Closing:
-      return "一時ファイルを閉じること";
+      return Said("StandardError", "一時ファイルを閉じること");
     case ReplaceStep::Renaming:
-      return "一時ファイルでの置き換え";
+      return Said("StandardError", "一時ファイルでの置き換え");
   }
-  return "保存";
+  return Said("StandardError", "保存");
 }
 
 // Writes the tables to the file; on failure they stay in memory, marked unsaved.
@@ -94,9 +95,11 @@ bool WriteTables(const GameState& s, RecordKeeping& keeping) {
   keeping.RecordsUnsaved = !outcome.Succeeded();
   keeping.RecordFileReadOnly = outcome.FailedAt == ReplaceStep::ReadOnly;
   if (keeping.RecordsUnsaved) {
-    ReportFailure("得点の記録を「" + path.string() + "」に保存できません (" +
-                  StepName(outcome.FailedAt) + "に失敗: " + std::strerror(outcome.Error) +
-                  ")。記録はゲームを終えるまでメモリーに残ります");
+    ReportFailure(
+        Filled(Said("StandardError",
+                    "得点の記録を「%1」に保存できません (%2に失敗: %3)。"
+                    "記録はゲームを終えるまでメモリーに残ります"),
+               {path.string(), StepName(outcome.FailedAt), std::strerror(outcome.Error)}));
   }
   return outcome.Succeeded();
 }
@@ -106,8 +109,9 @@ bool WriteTables(const GameState& s, RecordKeeping& keeping) {
 // tables and try the file again.
 void KeepTablesBesideUnreadableFile(GameState& s, RecordKeeping& keeping, int error) {
   const std::filesystem::path& path = keeping.Path;
-  ReportFailure("得点の記録「" + path.string() + "」を読めません (" + std::strerror(error) +
-                ")。ファイルはそのままにします");
+  ReportFailure(
+      Filled(Said("StandardError", "得点の記録「%1」を読めません (%2)。ファイルはそのままにします"),
+             {path.string(), std::strerror(error)}));
   if (!keeping.RecordFileUnreadable) {
     SetDefaultFreeRecords(s.FreeRecords);
     SetDefaultScrollRecords(s.ScrollRecords);

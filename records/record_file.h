@@ -10,7 +10,7 @@
 constexpr int RecordFileSize = 158;
 constexpr int RecordBytes = 15;         // one entry position of both tables
 constexpr int RecordCheckOffset = 150;  // the IEEE double after the ten records
-constexpr const char* RecordFileName = "ぽろむにの得点の記録.sav";
+constexpr const char* RecordFileName = "ぽろむにの得点の記録.sav";  // same in every language
 
 // The file's bytes for the given tables, every field little-endian.
 std::array<std::uint8_t, RecordFileSize> EncodeRecords(const FreeRecordTable& free,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/language.h"
 #include "replay/varint.h"
 
 namespace {
@@ -35,10 +36,12 @@ constexpr std::uint8_t UnlimitShiftBit = 2;
 constexpr std::uint8_t NonGameOverBit = 4;
 constexpr std::uint8_t IntroBoldBit = 1;
 
-constexpr const char* NotAReplay = "これはぽろむにのリプレイではありません。";
-constexpr const char* Damaged = "リプレイのファイルが壊れています。";
-constexpr const char* Newer = "新しい版のぽろむにで作られたリプレイです。";
-constexpr const char* OtherRules = "ルールの違う版のぽろむにで作られたリプレイです。";
+// Why a file is not played, told in a box and on standard error in the player's language.
+constexpr const char* NotAReplay = Drawn("Screen", "これはぽろむにのリプレイではありません。");
+constexpr const char* Damaged = Drawn("Screen", "リプレイのファイルが壊れています。");
+constexpr const char* Newer = Drawn("Screen", "新しい版のぽろむにで作られたリプレイです。");
+constexpr const char* OtherRules =
+    Drawn("Screen", "ルールの違う版のぽろむにで作られたリプレイです。");
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));

@@ -7,6 +7,7 @@
 
 #include "platform/key_state.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "platform/platform.h"
 
 namespace {
@@ -57,7 +58,10 @@ Gamepads::Gamepads(Machine& sys, KeyState& keys) : sys_(sys), keys_(keys) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!started_)
-    std::fprintf(stderr, "poromuni: ゲームコントローラーを使えません: %s\n", SDL_GetError());
+    std::fprintf(
+        stderr, "poromuni: %s\n",
+        Filled(Said("StandardError", "ゲームコントローラーを使えません: %1"), {SDL_GetError()})
+            .c_str());
 }
 
 Gamepads::~Gamepads() {

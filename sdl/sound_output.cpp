@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/language.h"
 #include "sdl/sound_bank.h"
 
 namespace {
@@ -82,7 +83,8 @@ bool SoundOutput::Open() {
   paused_ = true;
   if (device_ == 0 && !everOpened_) {
     available_ = false;
-    std::fprintf(complaints_, "poromuni: 効果音を鳴らせません: %s\n", why.c_str());
+    const std::string line = Filled(Said("StandardError", "効果音を鳴らせません: %1"), {why});
+    std::fprintf(complaints_, "poromuni: %s\n", line.c_str());
   }
   everOpened_ = everOpened_ || device_ != 0;
   return device_ != 0;

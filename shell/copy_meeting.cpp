@@ -296,10 +296,12 @@ void CopyListener::Answer(Line& line) {
   std::string answer(ShownAnswer);
   if (heard == Heard::Watch) {
     const fs::path file(line.Heard.substr(HeadBytes, line.Heard.size() - HeadBytes - 1));
-    std::string refusal = !file.is_absolute()
-                              ? "「" + file.string() + "」は / から始まる道のりではありません"
-                          : requests_.Watch ? requests_.Watch(file)
-                                            : "このコピーはリプレイのファイルを再生しません";
+    std::string refusal =
+        !file.is_absolute()
+            ? Filled(Said("StandardError", "「%1」は / から始まる道のりではありません"),
+                     {file.string()})
+        : requests_.Watch ? requests_.Watch(file)
+                          : std::string(NoWatching);
     answer = refusal.empty() ? std::string(PlayingAnswer)
                              : std::string(RefusedAnswer) + OneLine(std::move(refusal)) + "\n";
   }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/language.h"
+
 // At most this many callers are read from at once.
 constexpr int MaxCallers = 4;
 // A caller that has not made its request by then is hung up on.
@@ -34,6 +36,9 @@ std::filesystem::path LockPlace(const std::filesystem::path& runtimeFolder,
 constexpr std::size_t MaxHandedPathBytes = 4096;
 // The longest reason a running copy gives for refusing a replay file, in bytes.
 constexpr std::size_t MaxRefusalBytes = 1024;
+// The reason of a running copy that plays no handed replay files. The reasons go between the
+// copies as the game keeps them, and each copy tells them in its own player's language.
+constexpr const char* NoWatching = Drawn("Screen", "このコピーはリプレイのファイルを再生しません");
 
 // Asks the copy listening at `place` to come to the front; true once it has answered that it
 // did, within `within`.

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "frontend/window_requests.h"
 #include "host/language_choice.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
@@ -17,13 +18,28 @@
 #include "presentation/translations.h"
 #include "shell/key_map.h"
 #include "shell/screen_widget.h"
+#include "shell/spoken_texts.h"
 #include "shell/view_size.h"
 #include "shell/window_placement.h"
+
+namespace {
+
+void NameInMenu(QAction& item, const char* japanese) {
+  NameInSpokenLanguage(item, "Menu", japanese);
+}
+
+QAction* NamedItem(QMenu& menu, const char* japanese) {
+  QAction* item = menu.addAction(QString());
+  NameInMenu(*item, japanese);
+  return item;
+}
+
+}  // namespace
 
 GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
                        std::function<void()> onClose)
     : form_(form), keys_(keys), onClose_(std::move(onClose)) {
-  setWindowTitle(QString::fromUtf8(GameTitle));
+  setWindowTitle(QString::fromStdString(WindowTitleWith({})));
   setWindowIcon(WindowIcon());
   // The window can be resized and maximised; the game's picture fills it.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -33,25 +49,27 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   screen_->setMinimumSize(QSize(ClientWidth, ClientHeight) / SmallestShownFraction);
   setCentralWidget(screen_);
 
-  QMenu* menu = menuBar()->addMenu(QStringLiteral("ﾒﾆｭｰ"));
+  QMenu* menu = menuBar()->addMenu(QString());
+  NameInMenu(*menu->menuAction(), QT_TRANSLATE_NOOP("Menu", "ﾒﾆｭｰ"));
   menu_ = menu;
   auto command = [onMenu](MenuCommand c) { return [onMenu, c] { onMenu(c); }; };
-  connect(menu->addAction(QStringLiteral("最初から始める")), &QAction::triggered, this,
+  connect(NamedItem(*menu, QT_TRANSLATE_NOOP("Menu", "最初から始める")), &QAction::triggered, this,
           command(MenuCommand::Restart));
-  QMenu* rule = menu->addMenu(QStringLiteral("ルール変更"));
-  moveDan_ = rule->addAction(QStringLiteral("ブロックを動かしても上がらない"));
-  unlimitShift_ = rule->addAction(QStringLiteral("Shift Chanceを無制限に使える"));
-  nonGameOver_ = rule->addAction(QStringLiteral("ゲームオーバーにならない"));
+  QMenu* rule = menu->addMenu(QString());
+  NameInMenu(*rule->menuAction(), QT_TRANSLATE_NOOP("Menu", "ルール変更"));
+  moveDan_ = NamedItem(*rule, QT_TRANSLATE_NOOP("Menu", "ブロックを動かしても上がらない"));
+  unlimitShift_ = NamedItem(*rule, QT_TRANSLATE_NOOP("Menu", "Shift Chanceを無制限に使える"));
+  nonGameOver_ = NamedItem(*rule, QT_TRANSLATE_NOOP("Menu", "ゲームオーバーにならない"));
   for (QAction* a : {moveDan_, unlimitShift_, nonGameOver_}) a->setCheckable(true);
   connect(moveDan_, &QAction::triggered, this, command(MenuCommand::ToggleMoveDan));
   connect(unlimitShift_, &QAction::triggered, this, command(MenuCommand::ToggleUnlimitShift));
   connect(nonGameOver_, &QAction::triggered, this, command(MenuCommand::ToggleNonGameOver));
   haifun1_ = rule->addSeparator();
-  allkaijo_ = rule->addAction(QStringLiteral("上記を全て解除する"));
+  allkaijo_ = NamedItem(*rule, QT_TRANSLATE_NOOP("Menu", "上記を全て解除する"));
   connect(allkaijo_, &QAction::triggered, this, command(MenuCommand::ClearRules));
   AddViewSizeMenu(menu);
   AddLanguageMenu(menu);
-  fullScreen_ = menu->addAction(QStringLiteral("全画面"));
+  fullScreen_ = NamedItem(*menu, QT_TRANSLATE_NOOP("Menu", "全画面"));
   fullScreen_->setCheckable(true);
   // F11 works on every screen of the game, also while the menu bar is hidden in full screen.
   fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
@@ -59,7 +77,7 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   addAction(fullScreen_);
   connect(fullScreen_, &QAction::triggered, this, [this](bool on) { ShowFullScreen(on); });
   menu->addSeparator();
-  connect(menu->addAction(QStringLiteral("おしまい")), &QAction::triggered, this,
+  connect(NamedItem(*menu, QT_TRANSLATE_NOOP("Menu", "おしまい")), &QAction::triggered, this,
           command(MenuCommand::Quit));
   // While the menu is open the game has no keyboard, as when another window takes it: a running
   // game pauses. Closing the menu hands the keyboard back to the game, not to the menu bar.
@@ -150,11 +168,14 @@ void GameWindow::SwitchLanguage(Language language) {
 }
 
 void GameWindow::AddViewSizeMenu(QMenu* menu) {
-  QMenu* sizes = menu->addMenu(QStringLiteral("表示サイズ"));
+  QMenu* sizes = menu->addMenu(QString());
+  NameInMenu(*sizes->menuAction(), QT_TRANSLATE_NOOP("Menu", "表示サイズ"));
   auto* group = new QActionGroup(this);
-  const QString captions[] = {QStringLiteral("等倍"), QStringLiteral("2倍"), QStringLiteral("3倍")};
+  const char* const captions[] = {QT_TRANSLATE_NOOP("Menu", "等倍"),
+                                  QT_TRANSLATE_NOOP("Menu", "2倍"),
+                                  QT_TRANSLATE_NOOP("Menu", "3倍")};
   for (int scale = SmallestViewScale; scale <= LargestViewScale; ++scale) {
-    QAction* item = sizes->addAction(captions[scale - SmallestViewScale]);
+    QAction* item = NamedItem(*sizes, captions[scale - SmallestViewScale]);
     item->setCheckable(true);
     group->addAction(item);
     viewSizes_.push_back(item);
@@ -235,6 +256,17 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   const int vk =
       VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
   keys_.Release(vk, event->nativeScanCode());
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+  // The menu bar follows a change of language at once; the title follows the watching corner
+  // (see ReplayStatusIn). A menu bar of another height takes the window to the view size again
+  // once it is laid out, so that the game's picture keeps its scale.
+  if (event->type() == QEvent::LanguageChange) {
+    NameAgainUnder(*menuBar());
+    QTimer::singleShot(0, this, [this] { ApplyViewScale(chosenScale_); });
+  }
+  QMainWindow::changeEvent(event);
 }
 
 bool GameWindow::event(QEvent* event) {

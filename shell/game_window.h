@@ -26,6 +26,7 @@ class GameWindow : public QMainWindow {
   QMenu* GameMenu() const { return menu_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "shell/history_window.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,8 +15,10 @@
 #include <array>
 #include <fstream>
 
+#include "frontend/window_requests.h"
 #include "game/game_loop.h"
 #include "history/history_keeping.h"
+#include "platform/language.h"
 #include "shell/score_plot.h"
 
 namespace {
@@ -25,17 +28,22 @@ constexpr int ModeCount = 3;
 QString EndingName(GameEnding ending) {
   switch (ending) {
     case GameEnding::GameOver:
-      return QStringLiteral("ゲームオーバー");
+      return QCoreApplication::translate("History", "ゲームオーバー");
     case GameEnding::ScrollEnd:
-      return QStringLiteral("200スクロール");
+      return QCoreApplication::translate("History", "200スクロール");
     case GameEnding::Restart:
-      return QStringLiteral("最初から");
+      return QCoreApplication::translate("History", "最初から");
     case GameEnding::Quit:
-      return QStringLiteral("やめた");
+      return QCoreApplication::translate("History", "やめた");
     case GameEnding::Closed:
-      return QStringLiteral("閉じた");
+      return QCoreApplication::translate("History", "閉じた");
   }
   return {};
+}
+
+// A mode's name as the game's screens show it.
+QString ShownModeName(GameMode mode) {
+  return QString::fromStdString(Shown(ModeName(mode)));
 }
 
 QString Duration(std::uint64_t ms) {
@@ -80,8 +88,8 @@ class HistoryModel : public QAbstractTableModel {
       case Date:
         return QString::fromStdString(e.PlayedAt);
       case Mode:
-        return QString::fromUtf8(ModeName(e.Mode)) +
-               (e.Relaxations.Any() ? QStringLiteral(" (ルール変更)") : QString());
+        if (!e.Relaxations.Any()) return ShownModeName(e.Mode);
+        return QCoreApplication::translate("History", "%1 (ルール変更)").arg(ShownModeName(e.Mode));
       case Score:
         return e.Score;
       case Rises:
@@ -97,9 +105,20 @@ class HistoryModel : public QAbstractTableModel {
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const names[] = {"日時",     "モード", "得点",    "スクロール",
-                                        "最大消し", "時間",   "終わり方"};
-    return QString::fromUtf8(names[section]);
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("History", "日時"),     QT_TRANSLATE_NOOP("History", "モード"),
+        QT_TRANSLATE_NOOP("History", "得点"),     QT_TRANSLATE_NOOP("History", "スクロール"),
+        QT_TRANSLATE_NOOP("History", "最大消し"), QT_TRANSLATE_NOOP("History", "時間"),
+        QT_TRANSLATE_NOOP("History", "終わり方")};
+    return QCoreApplication::translate("History", names[section]);
+  }
+  // Every text shown anew, in the language now spoken.
+  void Relabel() {
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (entries_.empty()) return;
+    // The endings' order follows their names.
+    if (column_ == End) sort(column_, sortOrder_);
+    emit dataChanged(index(0, 0), index(rowCount({}) - 1, ColumnCount - 1));
   }
   // Keeps the games in order of a column; games alike in it stay in the order they were.
   void sort(int column, Qt::SortOrder order) override {
@@ -140,20 +159,22 @@ class HistoryModel : public QAbstractTableModel {
     }
     return 0;
   }
-  // The endings in the order of their names, as a sort by the text shown puts them.
-  static int EndingRank(GameEnding ending) {
-    static const std::array<int, GameEndingCount> ranks = [] {
-      std::array<int, GameEndingCount> r{};
-      for (int a = 0; a < GameEndingCount; ++a)
-        for (int b = 0; b < GameEndingCount; ++b)
-          r[static_cast<std::size_t>(a)] +=
-              EndingName(static_cast<GameEnding>(b)) < EndingName(static_cast<GameEnding>(a));
-      return r;
-    }();
+  // The endings in the order of their names in the language spoken, as a sort by the text shown
+  // puts them.
+  static std::array<int, GameEndingCount> EndingRanks() {
+    std::array<int, GameEndingCount> ranks{};
+    for (int a = 0; a < GameEndingCount; ++a)
+      for (int b = 0; b < GameEndingCount; ++b)
+        ranks[static_cast<std::size_t>(a)] +=
+            EndingName(static_cast<GameEnding>(b)) < EndingName(static_cast<GameEnding>(a));
+    return ranks;
+  }
+  int EndingRank(GameEnding ending) const {
     const auto at = static_cast<std::size_t>(ending);
-    return at < ranks.size() ? ranks[at] : 0;
+    return at < endingRanks_.size() ? endingRanks_[at] : 0;
   }
   void SortOrder() {
+    endingRanks_ = EndingRanks();
     const bool up = sortOrder_ == Qt::AscendingOrder;
     const auto before = [&](std::size_t a, std::size_t b) {
       const HistoryEntry& x = entries_[a];
@@ -167,6 +188,7 @@ class HistoryModel : public QAbstractTableModel {
   std::vector<std::size_t> order_;  // the games, by their place in entries_, in the table's order
   int column_ = Date;
   Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
+  std::array<int, GameEndingCount> endingRanks_{};
 };
 
 QString HistorySummary(const std::vector<HistoryEntry>& entries) {
@@ -180,12 +202,14 @@ QString HistorySummary(const std::vector<HistoryEntry>& entries) {
     best[mode] = played[mode] ? std::max(best[mode], e.Score) : e.Score;
     played[mode] = true;
   }
-  QString text =
-      QStringLiteral("%1 ゲーム、プレイ時間 %2").arg(entries.size()).arg(Duration(total));
+  QString text = QCoreApplication::translate("History", "%1 ゲーム、プレイ時間 %2")
+                     .arg(entries.size())
+                     .arg(Duration(total));
   for (std::size_t mode = 0; mode < ModeCount; ++mode) {
-    text += QStringLiteral("\n%1 の最高: %2")
-                .arg(QString::fromUtf8(ModeName(static_cast<GameMode>(mode))),
-                     played[mode] ? QString::number(best[mode]) : QStringLiteral("―"));
+    text +=
+        QChar('\n') + QCoreApplication::translate("History", "%1 の最高: %2")
+                          .arg(ShownModeName(static_cast<GameMode>(mode)),
+                               played[mode] ? QString::number(best[mode]) : QStringLiteral("―"));
   }
   return text;
 }
@@ -196,8 +220,9 @@ HistoryWindow::HistoryWindow(GameHistory& history, std::function<void(std::int64
       model_(new HistoryModel),
       table_(new QTableView),
       summary_(new QLabel),
+      watchButton_(new QPushButton),
+      exportButton_(new QPushButton),
       plot_(new ScorePlot) {
-  setWindowTitle(QStringLiteral("ぽろむに — 履歴"));
   model_->setParent(this);
   table_->setModel(model_);
   table_->setSortingEnabled(true);
@@ -209,25 +234,42 @@ HistoryWindow::HistoryWindow(GameHistory& history, std::function<void(std::int64
   // The columns fit the first rows; measuring all of ten thousand would keep the window waiting.
   table_->horizontalHeader()->setResizeContentsPrecision(100);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  auto* watchButton = new QPushButton(QStringLiteral("見る"));
-  auto* exportButton = new QPushButton(QStringLiteral("書き出す…"));
-  connect(watchButton, &QPushButton::clicked, this, [this] {
+  connect(watchButton_, &QPushButton::clicked, this, [this] {
     if (const std::int64_t id = SelectedId(); id != 0) watch_(id);
   });
   connect(table_, &QTableView::activated, this, [this] {
     if (const std::int64_t id = SelectedId(); id != 0) watch_(id);
   });
-  connect(exportButton, &QPushButton::clicked, this, [this] { Export(); });
+  connect(exportButton_, &QPushButton::clicked, this, [this] { Export(); });
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(summary_, 1);
-  buttons->addWidget(watchButton);
-  buttons->addWidget(exportButton);
+  buttons->addWidget(watchButton_);
+  buttons->addWidget(exportButton_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(plot_);
   layout->addWidget(table_, 1);
   resize(720, 640);
+  NameParts();
   Reload();
+}
+
+void HistoryWindow::NameParts() {
+  setWindowTitle(QString::fromStdString(
+      WindowTitleWith(QCoreApplication::translate("History", "履歴").toStdString())));
+  watchButton_->setText(QCoreApplication::translate("History", "見る"));
+  exportButton_->setText(QCoreApplication::translate("History", "書き出す…"));
+}
+
+void HistoryWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    NameParts();
+    model_->Relabel();
+    summary_->setText(HistorySummary(model_->Entries()));
+    plot_->update();
+    table_->resizeColumnsToContents();
+  }
+  QWidget::changeEvent(event);
 }
 
 HistoryWindow::HistoryWindow(HistoryKeeping& keeping, std::function<void(std::int64_t)> watch)
@@ -290,10 +332,10 @@ void HistoryWindow::Export() {
   if (id == 0) return;
   const auto bytes = history_.ReplayOf(id);
   if (!bytes) return;
-  QString file =
-      QFileDialog::getSaveFileName(this, QStringLiteral("リプレイを書き出す"),
-                                   QStringLiteral("ぽろむに-%1.poromuni-replay").arg(id),
-                                   QStringLiteral("ぽろむにのリプレイ (*.poromuni-replay)"));
+  QString file = QFileDialog::getSaveFileName(
+      this, QCoreApplication::translate("History", "リプレイを書き出す"),
+      QCoreApplication::translate("History", "ぽろむに-%1.poromuni-replay").arg(id),
+      QCoreApplication::translate("History", "ぽろむにのリプレイ (*.poromuni-replay)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".poromuni-replay")))
     file += QStringLiteral(".poromuni-replay");
@@ -302,6 +344,6 @@ void HistoryWindow::Export() {
             static_cast<std::streamsize>(bytes->size()));
   out.close();
   if (!out.good())
-    QMessageBox::warning(this, QStringLiteral("ぽろむに"),
-                         QStringLiteral("書き出せませんでした。"));
+    QMessageBox::warning(this, QString::fromStdString(WindowTitleWith({})),
+                         QCoreApplication::translate("History", "書き出せませんでした。"));
 }

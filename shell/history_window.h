@@ -12,6 +12,7 @@
 class HistoryKeeping;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QTableView;
 class HistoryModel;
 class ScorePlot;
@@ -34,8 +35,11 @@ class HistoryWindow : public QWidget {
  protected:
   // Escape closes the window, as it leaves the game's own screens.
   void keyPressEvent(QKeyEvent* event) override;
+  // A change of language names the window, its columns, buttons, totals and plot anew.
+  void changeEvent(QEvent* event) override;
 
  private:
+  void NameParts();
   std::int64_t SelectedId() const;
   void ShowEntries();
   void Choose(std::int64_t id);
@@ -46,6 +50,8 @@ class HistoryWindow : public QWidget {
   HistoryModel* model_;
   QTableView* table_;
   QLabel* summary_;
+  QPushButton* watchButton_;
+  QPushButton* exportButton_;
   ScorePlot* plot_;
 };
 

@@ -166,8 +166,7 @@ bool QtMachine::AnotherCopyRunning(const std::filesystem::path& recordFile) {
     if (MayTakeKeyboard()) window_->activateWindow();
   };
   requests.Watch = [this](const std::filesystem::path& file) {
-    return watchHanded_ ? watchHanded_(file)
-                        : std::string("このコピーはリプレイのファイルを再生しません");
+    return watchHanded_ ? watchHanded_(file) : std::string(NoWatching);
   };
   switch (singleCopy_.Decide(recordFile, std::move(requests), handOver_)) {
     case SingleCopy::Start::Plays:

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "frontend/window_requests.h"
+#include "platform/language.h"
 
 namespace {
 
@@ -60,18 +61,43 @@ class FullScreenCaption : public QObject {
   QString text_;
 };
 
+// The corner of the menu bar, the title and the caption, told anew at a change of language.
+class WatchingCorner : public QObject {
+ public:
+  explicit WatchingCorner(QMainWindow& window)
+      : QObject(&window),
+        window_(window),
+        label_(new QLabel),
+        caption_(new FullScreenCaption(window)) {
+    window.menuBar()->setCornerWidget(label_, Qt::TopRightCorner);
+    window.installEventFilter(this);
+  }
+  void Show(const std::string& status) {
+    status_ = status;
+    const QString shown = QString::fromStdString(Shown(status));
+    label_->setText(shown);
+    label_->adjustSize();
+    window_.menuBar()->adjustSize();
+    window_.setWindowTitle(QString::fromStdString(WindowTitleWith(Shown(status))));
+    caption_->Show(shown);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::LanguageChange) Show(status_);
+    return false;
+  }
+
+ private:
+  QMainWindow& window_;
+  QLabel* label_;
+  FullScreenCaption* caption_;
+  std::string status_;
+};
+
 }  // namespace
 
 std::function<void(const std::string&)> ReplayStatusIn(QMainWindow& window) {
-  auto* status = new QLabel;
-  window.menuBar()->setCornerWidget(status, Qt::TopRightCorner);
-  auto* caption = new FullScreenCaption(window);
-  return [&window, status, caption](const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    status->setText(shown);
-    status->adjustSize();
-    window.menuBar()->adjustSize();
-    window.setWindowTitle(QString::fromStdString(WindowTitleWith(text)));
-    caption->Show(shown);
-  };
+  auto* corner = new WatchingCorner(window);
+  return [corner](const std::string& status) { corner->Show(status); };
 }

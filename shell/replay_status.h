@@ -8,8 +8,9 @@
 class QMainWindow;
 
 // Puts a label in the corner of `window`'s menu bar; the function returned shows a status there
-// and in the title, and an empty one takes both back to the game's name alone. While the window
-// shows full screen, the status shows in its top-left corner too: in the margin beside the
-// game's picture when the screen leaves one there, over the picture's corner otherwise. The game's
-// own pictures stay as they are; the caption is the window's.
+// and in the title, and an empty one takes both back to the game's name alone. The title, with
+// the game's name, follows a change of language. While the window shows full screen, the status
+// shows in its top-left corner too: in the margin beside the game's picture when the screen
+// leaves one there, over the picture's corner otherwise. The game's own pictures stay as they
+// are; the caption is the window's.
 std::function<void(const std::string&)> ReplayStatusIn(QMainWindow& window);

@@ -1,11 +1,13 @@
 #include "shell/score_plot.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <array>
 
 #include "game/game_loop.h"
+#include "platform/language.h"
 
 namespace {
 
@@ -127,11 +129,11 @@ void ScorePlot::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.drawRect(places.Frame);
   p.drawText(places.Caption, Qt::AlignCenter,
-             QStringLiteral("ゲーム (古い順)  ● 得点  ― これまでの最高"));
+             QCoreApplication::translate("History", "ゲーム (古い順)  ● 得点  ― これまでの最高"));
   // The legend: each mode's name in its colour, in a line above the frame.
   double legendX = places.Legend.left();
   for (int mode = 0; mode < ModeCount; ++mode) {
-    const QString name = QString::fromUtf8(ModeName(static_cast<GameMode>(mode)));
+    const QString name = QString::fromStdString(Shown(ModeName(static_cast<GameMode>(mode))));
     p.setPen(ModeColours[static_cast<std::size_t>(mode)]);
     const QRectF box(legendX, places.Legend.top(), places.Legend.right() - legendX,
                      places.Legend.height());

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/runtime_folder.h"
+#include "platform/language.h"
 
 namespace fs = std::filesystem;
 
@@ -101,8 +102,9 @@ std::optional<SingleCopy::Start> AskRunningCopy(const fs::path& place,
     return std::nullopt;
   }
   if (replayFile->native().size() > MaxHandedPathBytes) {
-    Say("「" + replayFile->string() + "」は道のりが " + std::to_string(MaxHandedPathBytes) +
-        " バイトより長いので、動いているコピーに渡せません");
+    Say(Filled(Said("StandardError",
+                    "「%1」は道のりが %2 バイトより長いので、動いているコピーに渡せません"),
+               {replayFile->string(), std::to_string(MaxHandedPathBytes)}));
     return Start::NotHandedOver;
   }
   const HandOverAnswer answer = HandReplayOver(place, *replayFile, within);
@@ -110,7 +112,9 @@ std::optional<SingleCopy::Start> AskRunningCopy(const fs::path& place,
     case HandOverAnswer::Outcome::Playing:
       return Start::HandedOver;
     case HandOverAnswer::Outcome::Refused:
-      Say("動いているコピーは「" + replayFile->string() + "」を再生しません: " + answer.Reason);
+      // The running copy gives its reason as the game keeps it, to be told in this copy's language.
+      Say(Filled(Said("StandardError", "動いているコピーは「%1」を再生しません: %2"),
+                 {replayFile->string(), Shown(answer.Reason)}));
       return Start::NotHandedOver;
     case HandOverAnswer::Outcome::Unanswered:
       break;
@@ -124,7 +128,9 @@ SingleCopy::Start SingleCopy::FirstDecision(const fs::path& recordFile, LaterCop
                                             const std::optional<fs::path>& replayFile) {
   const fs::path runtime = PrivateRuntimeFolder();
   if (runtime.empty()) {
-    Say("ほかのコピーと会うための自分だけのフォルダーがないので、ほかのコピーを探さずに遊びます");
+    Say(Said(
+        "StandardError",
+        "ほかのコピーと会うための自分だけのフォルダーがないので、ほかのコピーを探さずに遊びます"));
     return Start::Plays;
   }
   // Without a record file the copies of this player share one lock.
@@ -153,23 +159,28 @@ SingleCopy::Start SingleCopy::FirstDecision(const fs::path& recordFile, LaterCop
       lock_ = fd;
       listener_ = CopyListener::Listen(place, std::move(requests));
       if (listener_ == nullptr)
-        Say("後から起動したコピーを「" + place.string() +
-            "」で待てないので、後のコピーはこのコピーと並んで遊びます");
+        Say(Filled(Said("StandardError",
+                        "後から起動したコピーを「%1」で待てないので、後のコピーはこのコピーと並んで"
+                        "遊びます"),
+                   {place.string()}));
       return Start::Plays;
     case Lock::HeldByAnother:
       if (replayFile) {
-        Say("「" + replayFile->string() + "」を「" + folder.string() +
-            "」を使っているコピーに渡せません。応答がないか、リプレイのファイルを受け取らない版で"
-            "す");
+        Say(Filled(Said("StandardError",
+                        "「%1」を「%2」を使っているコピーに渡せません。応答がないか、リプレイの"
+                        "ファイルを受け取らない版です"),
+                   {replayFile->string(), folder.string()}));
         ::close(fd);
         return Start::NotHandedOver;
       }
-      Say("ほかのコピーが「" + folder.string() +
-          "」を使っていますが応答がないので、このコピーも遊びます");
+      Say(Filled(Said("StandardError",
+                      "ほかのコピーが「%1」を使っていますが応答がないので、このコピーも遊びます"),
+                 {folder.string()}));
       break;
     case Lock::Impossible:
-      Say("「" + lockFile.string() + "」をロックできません (" + std::strerror(lockError) +
-          ")。ほかのコピーを探さずに遊びます");
+      Say(Filled(
+          Said("StandardError", "「%1」をロックできません (%2)。ほかのコピーを探さずに遊びます"),
+          {lockFile.string(), std::strerror(lockError)}));
       break;
   }
   if (fd >= 0) ::close(fd);

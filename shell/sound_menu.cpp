@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/settings_file.h"
+#include "shell/spoken_texts.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ QAction* SeparatorAtEnd(QMenu& menu) {
 
 void AddSoundMenu(QMenu& menu, const SoundChoice& initial,
                   std::function<void(const SoundChoice&)> chosen) {
-  auto* sounds = new QMenu(QStringLiteral("効果音"), &menu);
+  auto* sounds = new QMenu(&menu);
+  NameInSpokenLanguage(*sounds->menuAction(), "Menu", QT_TRANSLATE_NOOP("Menu", "効果音"));
   menu.insertMenu(SeparatorAtEnd(menu), sounds);
   auto choice = std::make_shared<SoundChoice>(initial);
   auto tell = [choice, chosen = std::move(chosen)] {
@@ -36,7 +38,10 @@ void AddSoundMenu(QMenu& menu, const SoundChoice& initial,
   };
   auto* onOff = new QActionGroup(sounds);
   for (const bool on : {true, false}) {
-    QAction* item = sounds->addAction(on ? QStringLiteral("鳴らす") : QStringLiteral("鳴らさない"));
+    QAction* item = sounds->addAction(QString());
+    NameInSpokenLanguage(
+        *item, "Menu",
+        on ? QT_TRANSLATE_NOOP("Menu", "鳴らす") : QT_TRANSLATE_NOOP("Menu", "鳴らさない"));
     item->setCheckable(true);
     item->setChecked(initial.On == on);
     onOff->addAction(item);
@@ -48,7 +53,9 @@ void AddSoundMenu(QMenu& menu, const SoundChoice& initial,
   sounds->addSeparator();
   auto* volumes = new QActionGroup(sounds);
   for (const int volume : Volumes) {
-    QAction* item = sounds->addAction(QStringLiteral("音量 %1%").arg(volume));
+    QAction* item = sounds->addAction(QString());
+    NameInSpokenLanguage(*item, "Menu", QT_TRANSLATE_NOOP("Menu", "音量 %1%"),
+                         QString::number(volume));
     item->setCheckable(true);
     item->setChecked(initial.Volume == volume);
     volumes->addAction(item);

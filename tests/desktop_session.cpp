@@ -362,9 +362,14 @@ pid_t DesktopSession::Start(const std::string& program, const std::string& runti
                             const std::vector<std::string>& arguments) {
   // Settings of its own too: a view size that the player chose must not change what the
   // tests see.
-  std::vector<std::string> env = {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
+  // It speaks its own language, Japanese, unless the test gives a locale.
+  std::vector<std::string> env = {"DISPLAY=" + displayName_,
+                                  "QT_QPA_PLATFORM=xcb",
                                   "XDG_RUNTIME_DIR=" + runtimeDir,
-                                  "XDG_CONFIG_HOME=" + runtimeDir + "/config"};
+                                  "XDG_CONFIG_HOME=" + runtimeDir + "/config",
+                                  "LANG=C.UTF-8",
+                                  "LC_ALL=",
+                                  "LC_MESSAGES="};
   std::vector<std::string> extras = extraEnv;
   // On the compositor the game speaks Wayland only: no X server to fall back to.
   if (!waylandSocket_.empty())

@@ -26,11 +26,14 @@
 #include "frontend/replay_run.h"
 #include "frontend/title_screen.h"
 #include "presentation/form.h"
+#include "presentation/translations.h"
 #include "records/record_file.h"
 #include "replay/seam_platform.h"
 #include "shell/qt_machine.h"
 #include "shell/replay_status.h"
 #include "shell/screen_widget.h"
+#include "shell/sound_menu.h"
+#include "shell/spoken_texts.h"
 #include "shell/view_size.h"
 #include "shell/window_placement.h"
 #include "tests/scripted_platform.h"
@@ -338,6 +341,107 @@ void ViewSizeMenu::ShowsTheWholePictureAfterEachChange(int widerBy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every item of the menu bar in its order, each submenu's items after its own name, as the
+// player reads them; separators are left out.
+QStringList MenuTexts(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (const QAction* action : actions) {
+    if (action->isSeparator()) continue;
+    texts << action->text();
+    if (action->menu() != nullptr) texts << MenuTexts(action->menu()->actions());
+  }
+  return texts;
+}
+
+struct MenuLanguageCase {
+  Language spoken;
+  QStringList texts;
+  QString title;  // with nothing playing, then while a replay plays
+  QString watchingTitle;
+};
+
+// Japanese last, so that the tests after this one see the game's own language.
+const MenuLanguageCase MenuLanguageCases[] = {
+    {Language::English,
+     {"Menu",
+      "Restart",
+      "Rule Changes",
+      "No Rise from Pushing Blocks",
+      "Unlimited Shift Chances",
+      "No Game Over",
+      "Clear All of the Above",
+      "View Size",
+      "1×",
+      "2×",
+      "3×",
+      "言語 / Language",
+      "日本語",
+      "English",
+      "Full Screen",
+      "Sound Effects",
+      "On",
+      "Off",
+      "Volume 25%",
+      "Volume 50%",
+      "Volume 75%",
+      "Volume 100%",
+      "Quit",
+      "History"},
+     "Poromuni",
+     "Poromuni — Replay ×2 0:05 / 1:00"},
+    {Language::Japanese,
+     {"ﾒﾆｭｰ",
+      "最初から始める",
+      "ルール変更",
+      "ブロックを動かしても上がらない",
+      "Shift Chanceを無制限に使える",
+      "ゲームオーバーにならない",
+      "上記を全て解除する",
+      "表示サイズ",
+      "等倍",
+      "2倍",
+      "3倍",
+      "言語 / Language",
+      "日本語",
+      "English",
+      "全画面",
+      "効果音",
+      "鳴らす",
+      "鳴らさない",
+      "音量 25%",
+      "音量 50%",
+      "音量 75%",
+      "音量 100%",
+      "おしまい",
+      "履歴"},
+     "ぽろむに",
+     "ぽろむに — Replay ×2 0:05 / 1:00"},
+};
+
+}  // namespace
+
+// The menu bar, built as the program builds it, speaks the language spoken: every item at once
+// when the language changes, and the window's title with it, also while a replay plays.
+TEST_F(ViewSizeMenu, EveryItemOfTheMenuBarAndTheTitleFollowAChangeOfLanguageAtOnce) {
+  const std::unique_ptr<GameWindow> window = OpenWindow();
+  AddSoundMenu(*window->GameMenu(), {}, [](const SoundChoice&) {});
+  QAction* history = window->menuBar()->addAction(QString());
+  NameInSpokenLanguage(*history, "Menu", "履歴");
+  const auto show = ReplayStatusIn(*window);
+  for (const MenuLanguageCase& c : MenuLanguageCases) {
+    SCOPED_TRACE(CodeOf(c.spoken));
+    ASSERT_TRUE(SpeakLanguage(c.spoken));
+    QApplication::processEvents();
+    EXPECT_EQ(MenuTexts(window->menuBar()->actions()), c.texts);
+    EXPECT_EQ(window->windowTitle(), c.title);
+    show("Replay ×2 0:05 / 1:00");
+    EXPECT_EQ(window->windowTitle(), c.watchingTitle);
+    show("");
+  }
+}
 
 TEST_F(WindowTest, AReplaysStatusShowsInTheMenuBarsCornerAndTheTitleAndGoesWithTheReplay) {
   QMainWindow window;

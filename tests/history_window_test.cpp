@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTableView>
 
 #include "history/history_keeping.h"
+#include "presentation/translations.h"
 #include "shell/score_plot.h"
 #include "tests/filled_history.h"
 #include "tests/test_support.h"
@@ -252,4 +254,73 @@ TEST(HistoryWindow, AnOpenWindowShowsEachGameAsItIsKept) {
   }
   EXPECT_EQ(keeping.Keep(game("2027-01-02 10:15:00", 100), replay), HistoryKeeping::Kept::InHistory)
       << "a game kept after the window went";
+}
+
+namespace {
+
+struct HistoryLanguageCase {
+  Language spoken;
+  QString title;
+  QStringList columns;
+  QStringList buttons;
+  QString summaryStart;
+  QStringList endings;  // every ending's name, in the order a sort by them puts them
+};
+
+// Japanese last, so that the tests after this one see the game's own language.
+const HistoryLanguageCase HistoryLanguageCases[] = {
+    {Language::English,
+     "Poromuni — History",
+     {"Date", "Mode", "Score", "Rises", "Biggest Pop", "Time", "Ending"},
+     {"Watch", "Export…"},
+     "Games: 5, time played: ",
+     {"200 Rises", "Closed", "Ended", "Game Over", "Restarted"}},
+    {Language::Japanese,
+     "ぽろむに — 履歴",
+     {"日時", "モード", "得点", "スクロール", "最大消し", "時間", "終わり方"},
+     {"見る", "書き出す…"},
+     "5 ゲーム、プレイ時間 ",
+     {"200スクロール", "やめた", "ゲームオーバー", "最初から", "閉じた"}},
+};
+
+}  // namespace
+
+// An open window speaks the language spoken, and follows a change of it at once: its title,
+// columns, buttons and totals, and the endings, which sort by their names in that language.
+TEST(HistoryWindow, SpeaksTheLanguageSpokenAndFollowsAChangeAtOnce) {
+  EnsureWidgets();
+  FilledHistory filled(0);
+  // A game of each ending.
+  for (int ending = 0; ending < GameEndingCount; ++ending) {
+    HistoryEntry game;
+    game.Ending = static_cast<GameEnding>(ending);
+    ASSERT_TRUE(filled.History()->Add(game, {0}));
+  }
+  HistoryWindow window(*filled.History(), [](std::int64_t) {});
+  window.show();
+  auto* table = window.findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  const QAbstractItemModel& model = *table->model();
+  const int endingColumn = model.columnCount() - 1;
+  table->sortByColumn(endingColumn, Qt::AscendingOrder);
+  for (const HistoryLanguageCase& c : HistoryLanguageCases) {
+    SCOPED_TRACE(CodeOf(c.spoken));
+    ASSERT_TRUE(SpeakLanguage(c.spoken));
+    QApplication::processEvents();
+    EXPECT_EQ(window.windowTitle(), c.title);
+    QStringList columns;
+    for (int column = 0; column < model.columnCount(); ++column)
+      columns << model.headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(columns, c.columns);
+    QStringList buttons;
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) buttons << button->text();
+    EXPECT_EQ(buttons, c.buttons);
+    const auto* summary = window.findChild<QLabel*>();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().startsWith(c.summaryStart)) << summary->text().toStdString();
+    QStringList endings;
+    for (int row = 0; row < model.rowCount(); ++row)
+      endings << model.index(row, endingColumn).data().toString();
+    EXPECT_EQ(endings, c.endings) << "the endings, sorted by their names";
+  }
 }

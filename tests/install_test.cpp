@@ -49,9 +49,11 @@ std::string TextOf(const fs::path& path) {
 
 // The files an installed game consists of, relative to its prefix.
 std::set<std::string> ExpectedFiles() {
-  std::set<std::string> files = {"bin/poromuni", "share/applications/" + AppId + ".desktop",
+  std::set<std::string> files = {"bin/poromuni",
+                                 "share/applications/" + AppId + ".desktop",
                                  "share/metainfo/" + AppId + ".metainfo.xml",
                                  "share/man/man6/poromuni.6.gz",
+                                 "share/man/ja/man6/poromuni.6.gz",
                                  "share/mime/packages/" + AppId + ".xml"};
   for (const int size : IconSizes) {
     const std::string grid = std::to_string(size) + "x" + std::to_string(size);
@@ -220,17 +222,34 @@ TEST_F(InstallTest, LintianFindsNothingWrongWithThePackage) {
   EXPECT_EQ(tags, std::vector<std::string>{}) << lintian.Output;
 }
 
+// The manual page comes in English and in Japanese, each shown without a warning at a terminal's
+// width and a wide one, and each names the options, keys and files, and how the language is chosen.
 TEST_F(InstallTest, TheManualPageInSectionSixNamesTheOptionsKeysAndFiles) {
-  const fs::path page = prefix() / "share/man/man6/poromuni.6.gz";
-  const Ran shown =
-      RunShell("LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -E UTF-8 -l '" + page.string() + "'");
-  EXPECT_EQ(shown.Status, 0) << shown.Output;
-  EXPECT_EQ(shown.Output.find("warning"), std::string::npos) << shown.Output;
-  for (const std::string& part :
-       {std::string("POROMUNI(6)"), std::string("--help"), std::string("--version"),
-        std::string("Z X C V B N M"), std::string(RecordFileName), std::string("poromuni.conf"),
-        std::string("XDG_RUNTIME_DIR")})
-    EXPECT_NE(shown.Output.find(part), std::string::npos) << part;
+  struct Case {
+    const char* page;
+    std::vector<std::string> tells;  // besides what both tell
+  };
+  const Case cases[] = {
+      {"share/man/man6/poromuni.6.gz", {"DESCRIPTION", "LANGUAGE", "言語 / Language"}},
+      {"share/man/ja/man6/poromuni.6.gz", {"説明", "言語", "Language"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const fs::path page = prefix() / c.page;
+    for (const char* width : {"80", "200"}) {
+      SCOPED_TRACE(width);
+      const Ran shown = RunShell(std::string("LC_ALL=C.UTF-8 MANWIDTH=") + width +
+                                 " man --warnings -E UTF-8 -l '" + page.string() + "'");
+      EXPECT_EQ(shown.Status, 0) << shown.Output;
+      EXPECT_EQ(shown.Output.find("warning"), std::string::npos) << width << shown.Output;
+      std::vector<std::string> parts = {"POROMUNI(6)",     "--help",       "--version",
+                                        "Z X C V B N M",   RecordFileName, "poromuni.conf",
+                                        "XDG_RUNTIME_DIR", "LC_ALL",       "LC_MESSAGES"};
+      parts.insert(parts.end(), c.tells.begin(), c.tells.end());
+      for (const std::string& part : parts)
+        EXPECT_NE(shown.Output.find(part), std::string::npos) << part;
+    }
+  }
 }
 
 // What the package tells of the game, in the manual page, the software centre's description and

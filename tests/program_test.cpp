@@ -18,6 +18,9 @@
 #include <string>
 #include <thread>
 
+#include "game/game_loop.h"
+#include "platform/language.h"
+#include "presentation/translations.h"
 #include "records/record_file.h"
 #include "replay/replay_file.h"
 #include "tests/test_support.h"
@@ -36,6 +39,12 @@ QCoreApplication& App() {
   return app;
 }
 
+// The game speaks its own language, Japanese, to the tests unless a test asks for another.
+void SpeakTheGamesOwnLanguage(QProcessEnvironment& environment) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES"}) environment.remove(QString::fromLatin1(name));
+  environment.insert("LANG", "C.UTF-8");
+}
+
 struct Finished {
   int Status = -1;
   std::string Out;
@@ -49,6 +58,7 @@ Finished RunWithoutDisplay(const QStringList& args) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     environment.remove(QString::fromLatin1(name));
+  SpeakTheGamesOwnLanguage(environment);
   process.setProcessEnvironment(environment);
   process.start(QStringLiteral(POROMUNI_BINARY), args);
   if (!process.waitForFinished(10000)) {
@@ -177,6 +187,7 @@ struct PlayerSandbox {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", QString::fromStdString(home().string()));
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime().string()));
+    SpeakTheGamesOwnLanguage(environment);
     environment.insert(extra);
     game->setProcessEnvironment(environment);
     game->setWorkingDirectory(QString::fromStdString(working().string()));
@@ -465,4 +476,123 @@ TEST(Settings, AnUnusableSettingsFileIsToldOfOncePerStart) {
   EXPECT_NE(errors->find(told), std::string::npos) << *errors;
   EXPECT_EQ(errors->find(told), errors->rfind(told)) << *errors;
   EXPECT_TRUE(fs::is_directory(settings));
+}
+
+namespace {
+
+// What a start says in each of the game's languages.
+struct Speech {
+  const char* usage;
+  const char* keys;
+  const char* records;
+  const char* unknownOption;
+  const char* unreadable;
+  std::vector<std::string> report;  // of the shipped demo, after its mode's line
+  const char* modeLine;             // before the mode's name as the screens show it
+};
+
+const Speech& SpeechOf(Language language) {
+  static const Speech japanese{"使い方: poromuni [",
+                               "\nキー:\n",
+                               "\n得点の記録: ",
+                               "poromuni: 「--now」というオプションはありません\n使い方: poromuni",
+                               ": ファイルを読めません。そのファイルはありません。\n",
+                               {"得点: 50", "スクロール: 8", "最大消し: 0"},
+                               "モード: "};
+  static const Speech english{"Usage: poromuni [",
+                              "\nKeys:\n",
+                              "\nScore records: ",
+                              "poromuni: there is no option “--now”\nUsage: poromuni",
+                              ": The file cannot be read. There is no such file.\n",
+                              {"Score: 50", "Rises: 8", "Biggest pop: 0"},
+                              "Mode: "};
+  return language == Language::English ? english : japanese;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+}  // namespace
+
+// The command line answers in the language of the start: the settings file's choice, else the
+// locale's by POSIX's order (LC_ALL, LC_MESSAGES, LANG), Japanese for C and for ja_*.
+TEST(CommandLine, AnswersInTheLanguageOfTheStart) {
+  struct Case {
+    const char* why;
+    std::vector<std::pair<const char*, const char*>> environment;
+    const char* kept;  // the settings file's Language, or nullptr for no settings file
+    Language spoken;
+  };
+  const Case cases[] = {
+      {"an English locale", {{"LANG", "en_US.UTF-8"}}, nullptr, Language::English},
+      {"a Japanese locale", {{"LANG", "ja_JP.UTF-8"}}, nullptr, Language::Japanese},
+      {"the C locale", {{"LANG", "C"}}, nullptr, Language::Japanese},
+      {"another language's locale", {{"LANG", "de_DE.UTF-8"}}, nullptr, Language::English},
+      {"LC_ALL over LANG",
+       {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "en_GB.UTF-8"}},
+       nullptr,
+       Language::English},
+      {"LC_ALL=C over LANG",
+       {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "C"}},
+       nullptr,
+       Language::Japanese},
+      {"LC_MESSAGES over LANG",
+       {{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}},
+       nullptr,
+       Language::Japanese},
+      {"the player's English over a Japanese locale",
+       {{"LANG", "ja_JP.UTF-8"}},
+       "en",
+       Language::English},
+      {"the player's Japanese over an English locale",
+       {{"LANG", "en_US.UTF-8"}},
+       "ja",
+       Language::Japanese},
+  };
+  const fs::path demo = POROMUNI_SOURCE_DIR "/assets/demo.poromuni-replay";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    GameSandbox sandbox;
+    ASSERT_FALSE(sandbox.root.empty());
+    if (c.kept != nullptr) {
+      const fs::path settings = sandbox.home() / ".config" / "poromuni" / "poromuni.conf";
+      fs::create_directories(settings.parent_path());
+      std::ofstream(settings) << "[General]\nLanguage=" << c.kept << "\n";
+      fs::permissions(settings.parent_path().parent_path(), fs::perms::all);
+      fs::permissions(settings.parent_path(), fs::perms::all);
+    }
+    QProcessEnvironment environment;
+    for (const auto& [name, value] : c.environment)
+      environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    const Speech& said = SpeechOf(c.spoken);
+
+    const Finished help = sandbox.Run({"--help"}, environment);
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out.rfind(said.usage, 0), 0u) << help.Out;
+    EXPECT_NE(help.Out.find(said.keys), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find(said.records), std::string::npos) << help.Out;
+
+    const Finished refused = sandbox.Run({"--now"}, environment);
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find(said.unknownOption), std::string::npos) << refused.Err;
+
+    const Finished missing = sandbox.Run({"--verify", "/no/such.poromuni-replay"}, environment);
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find(said.unreadable), std::string::npos) << missing.Err;
+
+    const Finished checked = sandbox.Run({"--verify", Arg(demo)}, environment);
+    EXPECT_EQ(checked.Status, 0) << checked.Err;
+    const std::vector<std::string> report = LinesOf(checked.Out);
+    ASSERT_EQ(report.size(), 4u) << checked.Out;
+    App();
+    SpeakLanguage(c.spoken);
+    EXPECT_EQ(report[0], said.modeLine + Shown(ModeName(GameMode::FixedFree)));
+    SpeakLanguage(Language::Japanese);
+    EXPECT_EQ(std::vector<std::string>(report.begin() + 1, report.end()), said.report);
+  }
 }

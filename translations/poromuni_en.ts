@@ -2,6 +2,315 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>使い方: poromuni [-h | --help | -v | --version | FILE | --verify FILE]
+                 [-platform xcb などツールキットのオプション]</source>
+        <translation>Usage: poromuni [-h | --help | -v | --version | FILE | --verify FILE]
+                [-platform xcb and the toolkit’s other options]</translation>
+    </message>
+    <message>
+        <source>ぽろむに: キーボードかゲームコントローラーで遊ぶパズルゲーム。オプションなしで起動すると
+ウィンドウを開きます。</source>
+        <translation>Poromuni: a puzzle game played with the keyboard or a game controller. Started with no
+options, it opens its window.</translation>
+    </message>
+    <message>
+        <source>この説明を表示して終わる</source>
+        <translation>show this help and end</translation>
+    </message>
+    <message>
+        <source>版を表示して終わる</source>
+        <translation>show the version and end</translation>
+    </message>
+    <message>
+        <source>ウィンドウを開き、リプレイ FILE (.poromuni-replay) を再生する</source>
+        <translation>open the window and play the replay FILE (.poromuni-replay)</translation>
+    </message>
+    <message>
+        <source>リプレイ FILE をウィンドウなしでもう一度遊び、モード、得点、スクロールと
+最大消しを表示する。壊れているか記録どおりに進まないときは 0 以外で終わる</source>
+        <translation>play the replay FILE again without a window and show its mode, score,
+rises and biggest pop; end with a status other than 0 when the file is
+damaged or the game does not play as it was recorded</translation>
+    </message>
+    <message>
+        <source>ウィンドウシステム: xcb (X11) か wayland。省略するとデスクトップのもの</source>
+        <translation>window system: xcb (X11) or wayland; the desktop’s own when left out</translation>
+    </message>
+    <message>
+        <source>キー:</source>
+        <translation>Keys:</translation>
+    </message>
+    <message>
+        <source>  矢印キー、テンキー、@ ; : ]   カーソルを動かす</source>
+        <translation>  Arrow keys, keypad, @ ; : ]     move the cursor</translation>
+    </message>
+    <message>
+        <source>  Space を押しながら方向        カーソルの下の塊を 1 マス押す</source>
+        <translation>  Space held with a direction     push the blocks under the cursor one square</translation>
+    </message>
+    <message>
+        <source>  Z X C V B N M を押している間  塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く</source>
+        <translation>  Z X C V B N M, while held       lift the blocks (uses one Shift Chance); let go to put them down</translation>
+    </message>
+    <message>
+        <source>  一番下の段で Down             すぐにせり上げる (1 段 50 点)</source>
+        <translation>  Down on the bottom row          rise at once (50 points a row)</translation>
+    </message>
+    <message>
+        <source>  Enter、Escape か P            ポーズ</source>
+        <translation>  Enter, Escape or P              pause</translation>
+    </message>
+    <message>
+        <source>  F11                           全画面と元の大きさを切り替える</source>
+        <translation>  F11                             switch between full screen and the window’s size</translation>
+    </message>
+    <message>
+        <source>ゲームコントローラー: 十字キーか左スティックで動かし、A で押す (Space)、X と B で持ち上げる
+(Z と X)、Start でポーズ (Enter)、Back は Escape。</source>
+        <translation>Game controller: move with the D-pad or the left stick, push with A (Space), lift with X and B
+(Z and X), pause with Start (Enter); Back is Escape.</translation>
+    </message>
+    <message>
+        <source>「%1」というオプションはありません</source>
+        <translation>there is no option “%1”</translation>
+    </message>
+    <message>
+        <source>「%1」の後にファイルを指定してください</source>
+        <translation>give a file after “%1”</translation>
+    </message>
+    <message>
+        <source>得点の記録を置けるフォルダーがないため、記録はゲームを終えるまでしか残りません。</source>
+        <translation>No folder can take the score records, so they last only until you quit the game.</translation>
+    </message>
+    <message>
+        <source>得点の記録: %1</source>
+        <translation>Score records: %1</translation>
+    </message>
+    <message>
+        <source>モード: %1</source>
+        <translation>Mode: %1</translation>
+    </message>
+    <message>
+        <source>得点: %1</source>
+        <translation>Score: %1</translation>
+    </message>
+    <message>
+        <source>スクロール: %1</source>
+        <translation>Rises: %1</translation>
+    </message>
+    <message>
+        <source>最大消し: %1</source>
+        <translation>Biggest pop: %1</translation>
+    </message>
+    <message>
+        <source>リプレイのファイル「%1」がありません</source>
+        <translation>there is no replay file “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>ゲームオーバー</source>
+        <translation>Game Over</translation>
+    </message>
+    <message>
+        <source>200スクロール</source>
+        <translation>200 Rises</translation>
+    </message>
+    <message>
+        <source>最初から</source>
+        <translation>Restarted</translation>
+    </message>
+    <message>
+        <source>やめた</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>閉じた</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>%1 (ルール変更)</source>
+        <translation>%1 (rules changed)</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>モード</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>得点</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>スクロール</source>
+        <translation>Rises</translation>
+    </message>
+    <message>
+        <source>最大消し</source>
+        <translation>Biggest Pop</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>終わり方</source>
+        <translation>Ending</translation>
+    </message>
+    <message>
+        <source>%1 ゲーム、プレイ時間 %2</source>
+        <translation>Games: %1, time played: %2</translation>
+    </message>
+    <message>
+        <source>%1 の最高: %2</source>
+        <translation>Best in %1: %2</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>見る</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>書き出す…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>リプレイを書き出す</source>
+        <translation>Export Replay</translation>
+    </message>
+    <message>
+        <source>ぽろむに-%1.poromuni-replay</source>
+        <translation>poromuni-%1.poromuni-replay</translation>
+    </message>
+    <message>
+        <source>ぽろむにのリプレイ (*.poromuni-replay)</source>
+        <translation>Poromuni replays (*.poromuni-replay)</translation>
+    </message>
+    <message>
+        <source>書き出せませんでした。</source>
+        <translation>The replay could not be exported.</translation>
+    </message>
+    <message>
+        <source>ゲーム (古い順)  ● 得点  ― これまでの最高</source>
+        <translation>Games (oldest first)  ● Score  ― Best so far</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>ﾒﾆｭｰ</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>最初から始める</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>ルール変更</source>
+        <translation>Rule Changes</translation>
+    </message>
+    <message>
+        <source>ブロックを動かしても上がらない</source>
+        <translation>No Rise from Pushing Blocks</translation>
+    </message>
+    <message>
+        <source>Shift Chanceを無制限に使える</source>
+        <translation>Unlimited Shift Chances</translation>
+    </message>
+    <message>
+        <source>ゲームオーバーにならない</source>
+        <translation>No Game Over</translation>
+    </message>
+    <message>
+        <source>上記を全て解除する</source>
+        <translation>Clear All of the Above</translation>
+    </message>
+    <message>
+        <source>全画面</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>おしまい</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>表示サイズ</source>
+        <translation>View Size</translation>
+    </message>
+    <message>
+        <source>等倍</source>
+        <translation>1×</translation>
+    </message>
+    <message>
+        <source>2倍</source>
+        <translation>2×</translation>
+    </message>
+    <message>
+        <source>3倍</source>
+        <translation>3×</translation>
+    </message>
+    <message>
+        <source>効果音</source>
+        <translation>Sound Effects</translation>
+    </message>
+    <message>
+        <source>鳴らす</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>鳴らさない</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>音量 %1%</source>
+        <translation>Volume %1%</translation>
+    </message>
+</context>
+<context>
+    <name>Notice</name>
+    <message>
+        <source>履歴のデータベースが壊れていたので、「%1」と名前を変えて残し、新しい履歴を始めます。</source>
+        <translation>The history database was damaged, so it is kept as “%1” and a new history begins.</translation>
+    </message>
+    <message>
+        <source>履歴のデータベースは新しい版のぽろむにのものなので、「%1」と名前を変えて残し、新しい履歴を始めます。</source>
+        <translation>The history database is a newer version’s of Poromuni, so it is kept as “%1” and a new history begins.</translation>
+    </message>
+    <message>
+        <source>履歴のデータベースを作れないので、今回は履歴を残しません。</source>
+        <translation>The history database cannot be made, so no history is kept this time.</translation>
+    </message>
+    <message>
+        <source>履歴のデータベースをほかのプログラムが使っていて開けないので、終わったゲームは「%1」に取っておき、開けるようになったら履歴に入れます。</source>
+        <translation>Another program is using the history database, so the games that end wait in “%1” and go into the history once it opens.</translation>
+    </message>
+    <message>
+        <source>履歴のデータベースは読み取り専用なので、履歴は見られますが、終わったゲームは「%1」に取っておき、書き込めるようになったら履歴に入れます。</source>
+        <translation>The history database is read-only: the history can be looked at, but the games that end wait in “%1” and go into it once it can be written.</translation>
+    </message>
+    <message>
+        <source>ゲームを履歴に書き込めないので、「%1」に取っておき、書き込めるようになったら履歴に入れます。</source>
+        <translation>The game cannot be written to the history, so it waits in “%1” and goes into the history once it can be written.</translation>
+    </message>
+    <message>
+        <source>ゲームを履歴に書き込めず、「%1」に取っておくこともできなかったので、このゲームは履歴に残りません。</source>
+        <translation>The game could be neither written to the history nor kept in “%1”, so it is not in the history.</translation>
+    </message>
+</context>
+<context>
     <name>Screen</name>
     <message>
         <source>このリプレイは記録されたとおりに再生できません。</source>
@@ -218,6 +527,217 @@
     <message>
         <source>おわり</source>
         <translation>End</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。そのファイルはありません。</source>
+        <translation>The file cannot be read. There is no such file.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。途中の名前がフォルダではありません。</source>
+        <translation>The file cannot be read. A name on its path is not a folder.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。シンボリックリンクが輪になっています。</source>
+        <translation>The file cannot be read. Its symbolic links go round in a loop.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。ファイルかそのフォルダを開く許可がありません。</source>
+        <translation>The file cannot be read. There is no permission to open it or its folder.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。ファイルではなくフォルダです。</source>
+        <translation>The file cannot be read. It is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。ファイルではなくパイプです。</source>
+        <translation>The file cannot be read. It is a pipe, not a file.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。ファイルではなくデバイスです。</source>
+        <translation>The file cannot be read. It is a device, not a file.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。リプレイのファイルにしては大きすぎます。</source>
+        <translation>The file cannot be read. It is too large for a replay file.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。読んでいる途中でエラーが起きました。</source>
+        <translation>The file cannot be read. An error came up while reading it.</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません。</source>
+        <translation>The file cannot be read.</translation>
+    </message>
+    <message>
+        <source>ぽろむに</source>
+        <translation>Poromuni</translation>
+    </message>
+    <message>
+        <source>これはぽろむにのリプレイではありません。</source>
+        <translation>This is not a Poromuni replay.</translation>
+    </message>
+    <message>
+        <source>リプレイのファイルが壊れています。</source>
+        <translation>The replay file is damaged.</translation>
+    </message>
+    <message>
+        <source>新しい版のぽろむにで作られたリプレイです。</source>
+        <translation>This replay was made by a newer version of Poromuni.</translation>
+    </message>
+    <message>
+        <source>ルールの違う版のぽろむにで作られたリプレイです。</source>
+        <translation>This replay was made by a version of Poromuni with other rules.</translation>
+    </message>
+    <message>
+        <source>このコピーはリプレイのファイルを再生しません</source>
+        <translation>this copy plays no replay files</translation>
+    </message>
+</context>
+<context>
+    <name>StandardError</name>
+    <message>
+        <source>ファイルではありません</source>
+        <translation>it is not a file</translation>
+    </message>
+    <message>
+        <source>名前を変えてよけられません</source>
+        <translation>it cannot be renamed out of the way</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが使っています</source>
+        <translation>another program is using it</translation>
+    </message>
+    <message>
+        <source>開けません</source>
+        <translation>it cannot be opened</translation>
+    </message>
+    <message>
+        <source>読み取り専用です</source>
+        <translation>it is read-only</translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>履歴%1を開けません (%2)。このゲームの間のゲームは履歴に残りません</source>
+        <translation>cannot open the history %1 (%2); the games of this run are not kept in it</translation>
+    </message>
+    <message>
+        <source>履歴%1は読み取り専用です。見ることはでき、ゲームは書き込めるようになるまで%2に取っておきます</source>
+        <translation>the history %1 is read-only; it can be looked at, and games wait in %2 until it can be written</translation>
+    </message>
+    <message>
+        <source>履歴%1をほかのプログラムが使っています。ゲームは開けるようになるまで%2に取っておきます</source>
+        <translation>another program is using the history %1; games wait in %2 until it opens</translation>
+    </message>
+    <message>
+        <source>%1は取っておいたゲームではないので、そのままにします</source>
+        <translation>%1 is not a game kept aside, so it is left as it is</translation>
+    </message>
+    <message>
+        <source>ゲームを履歴%1に書き込めません (%2)。履歴に入れられるようになるまで%3に取っておきます</source>
+        <translation>cannot write the game to the history %1 (%2); it waits in %3 until it can go in</translation>
+    </message>
+    <message>
+        <source>ゲームを履歴%1に書き込めません (%2)。%3に取っておくこともできないので (%4)、このゲームは残りません</source>
+        <translation>cannot write the game to the history %1 (%2), nor keep it in %3 (%4), so the game is not kept</translation>
+    </message>
+    <message>
+        <source>フォルダーでないものがその場所にあります</source>
+        <translation>something that is not a folder stands there</translation>
+    </message>
+    <message>
+        <source>プレイヤー自身のフォルダーではありません</source>
+        <translation>it is not the player’s own folder</translation>
+    </message>
+    <message>
+        <source>設定「%1」を読めません (%2)。ファイルはそのままにし、選んだ設定はゲームを終えるまで覚えておきます</source>
+        <translation>cannot read the settings “%1” (%2); the file is left as it is, and the settings chosen hold until you quit the game</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>ファイルの確認</source>
+        <translation>checking the file</translation>
+    </message>
+    <message>
+        <source>ファイルの確認 (読み取り専用)</source>
+        <translation>checking the file (read-only)</translation>
+    </message>
+    <message>
+        <source>一時ファイルの作成</source>
+        <translation>making the temporary file</translation>
+    </message>
+    <message>
+        <source>一時ファイルへの書き込み</source>
+        <translation>writing the temporary file</translation>
+    </message>
+    <message>
+        <source>一時ファイルの書き出し</source>
+        <translation>flushing the temporary file</translation>
+    </message>
+    <message>
+        <source>一時ファイルを閉じること</source>
+        <translation>closing the temporary file</translation>
+    </message>
+    <message>
+        <source>一時ファイルでの置き換え</source>
+        <translation>replacing the file with the temporary one</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>saving</translation>
+    </message>
+    <message>
+        <source>得点の記録を「%1」に保存できません (%2に失敗: %3)。記録はゲームを終えるまでメモリーに残ります</source>
+        <translation>cannot save the score records to “%1” (%2 failed: %3); they stay in memory until you quit the game</translation>
+    </message>
+    <message>
+        <source>得点の記録「%1」を読めません (%2)。ファイルはそのままにします</source>
+        <translation>cannot read the score records “%1” (%2); the file is left as it is</translation>
+    </message>
+    <message>
+        <source>ゲームコントローラーを使えません: %1</source>
+        <translation>game controllers cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>効果音を鳴らせません: %1</source>
+        <translation>sound effects cannot be played: %1</translation>
+    </message>
+    <message>
+        <source>「%1」は / から始まる道のりではありません</source>
+        <translation>“%1” is not a path that starts with /</translation>
+    </message>
+    <message>
+        <source>「%1」は道のりが %2 バイトより長いので、動いているコピーに渡せません</source>
+        <translation>the path of “%1” is longer than %2 bytes, so it cannot be handed to the running copy</translation>
+    </message>
+    <message>
+        <source>動いているコピーは「%1」を再生しません: %2</source>
+        <translation>the running copy does not play “%1”: %2</translation>
+    </message>
+    <message>
+        <source>ほかのコピーと会うための自分だけのフォルダーがないので、ほかのコピーを探さずに遊びます</source>
+        <translation>there is no folder of the player’s own to meet other copies in, so this copy plays without looking for them</translation>
+    </message>
+    <message>
+        <source>後から起動したコピーを「%1」で待てないので、後のコピーはこのコピーと並んで遊びます</source>
+        <translation>cannot wait for later copies at “%1”, so later copies play beside this one</translation>
+    </message>
+    <message>
+        <source>「%1」を「%2」を使っているコピーに渡せません。応答がないか、リプレイのファイルを受け取らない版です</source>
+        <translation>cannot hand “%1” to the copy that uses “%2”: it does not answer, or its version takes no replay files</translation>
+    </message>
+    <message>
+        <source>ほかのコピーが「%1」を使っていますが応答がないので、このコピーも遊びます</source>
+        <translation>another copy uses “%1” but does not answer, so this copy plays too</translation>
+    </message>
+    <message>
+        <source>「%1」をロックできません (%2)。ほかのコピーを探さずに遊びます</source>
+        <translation>cannot lock “%1” (%2); this copy plays without looking for others</translation>
     </message>
 </context>
 </TS>
