@@ -23,7 +23,8 @@ bool WriteFirstRecords(const std::filesystem::path& folder) {
   SetDefaultScrollRecords(scroll);
   const auto bytes = EncodeRecords(free, scroll);
   std::ofstream out(folder / RecordFileName, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

@@ -11,8 +11,8 @@
 //                                         shows its first drawn frame; leaves it running
 // Keys go in through the XTest extension, as a real keyboard's would; pixels are read back with
 // MIT-SHM so that one look at the window costs little.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
@@ -399,7 +399,6 @@ int Close(int argc, char** argv) {
   return 0;
 }
 
-
 // Starts the program with its standard output on standard error; its id, or -1.
 pid_t Launch(char** argv) {
   const pid_t pid = fork();
@@ -449,9 +448,9 @@ bool ShowsAPicture(Display* display, Window window) {
       attributes.height < 4)
     return false;
   const int width = attributes.width / 2, height = attributes.height / 2;
-  XImage* image = XGetImage(display, window, attributes.width / 4, attributes.height / 4,
-                            static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, attributes.width / 4, attributes.height / 4,
+                static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   constexpr int Step = 4;
   int looked = 0, drawn = 0;
