@@ -34,6 +34,8 @@
 # longer black, its first drawn frame (xprobe firstframe). The game starts in a folder of its own
 # that holds a record file and a history of the given number of kept games, made beforehand; its
 # memory (VmRSS) is read 2 s after that frame, on the title, and 3 s after the first game started.
+# Half a second after the first frame, the game is started again, and the later copy, which finds
+# the running one and brings its window forward, is timed until it has ended.
 #
 # A copy of this game started first sits in its title menu and then in the pause menu of a game,
 # for half the idle part each, and is closed there, its window asked to close as its close box
@@ -482,6 +484,23 @@ end_program() {
   fi
 }
 
+# later_copy RESULT COMMAND...: half a second after the first frame, the game started again as
+# it was, which finds the running copy, brings its window forward and ends: how soon.
+later_copy() {
+  local result=$1 began ended status=0
+  shift
+  sleep 0.5
+  began=$EPOCHREALTIME
+  timeout 30 "$@" >>"$work/second.log" 2>&1 || status=$?
+  ended=$EPOCHREALTIME
+  if [ "$status" -ne 0 ]; then
+    echo "second start failed with status $status" >>"$result"
+    return 0
+  fi
+  awk -v a="$began" -v b="$ended" 'BEGIN { printf "second-start ms=%.2f\n", 1000 * (b - a) }' \
+    >>"$result"
+}
+
 # game_start KIND N SIZE GAMES RESULT: one start of game N (KIND start) or also its memory on the
 # title and in a game (KIND rss), at SIZE with GAMES kept games.
 game_start() {
@@ -498,8 +517,10 @@ game_start() {
     esac
   done
   own_display "$work" "$size"
-  first_frame "$result" env "${environment[@]}" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$folder/poromuni-g$n"
+  local launch=(env "${environment[@]}" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+    QT_QPA_PLATFORM=xcb "$folder/poromuni-g$n")
+  first_frame "$result" "${launch[@]}"
+  if [ "$kind" = start ] && [ -n "$window" ]; then later_copy "$result" "${launch[@]}"; fi
   if [ "$kind" = rss ] && [ -n "$window" ]; then
     sleep 2
     echo "rss-title kib=$(rss_of "$pid")" >>"$result"
@@ -679,7 +700,7 @@ print_start_table() {
   for size in "${START_SIZE_LIST[@]}"; do
     plain=$(summary "$OUT/start-plain-$size-"*.txt)
     for games in "${HISTORY_LIST[@]}"; do
-      for figure in first-frame-ms window-mapped-ms troubles; do
+      for figure in first-frame-ms window-mapped-ms second-start-ms troubles; do
         line="| $figure, $(shown_size "$size"), $games |"
         local any=""
         for n in $(seq ${#GAMES[@]}); do
