@@ -23,6 +23,7 @@
 #include "sdl/game_sounds.h"
 #include "sdl/gamepads.h"
 #include "sdl/sdl_session.h"
+#include "shell/first_frame.h"
 #include "shell/game_window.h"
 #include "shell/history_window.h"
 #include "shell/qt_machine.h"
@@ -91,7 +92,9 @@ int main(int argc, char** argv) {
   Form1 form(seam);
   // Decided before the title screen takes the single-instance lock.
   form.Records.Path = RecordFilePathOfThisProgram();
-  HistoryKeeping history(form.Records.Path.parent_path() / HistoryFileName);
+  // Opened when a game ends or the history is looked at: a start reads none of it.
+  HistoryKeeping history(form.Records.Path.parent_path() / HistoryFileName, HistoryBusyWait,
+                         HistoryOpening::WhenNeeded);
   GameKeeper keeper(seam, &history);
   if (QFile demo(QStringLiteral(":/assets/demo.poromuni-replay")); demo.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = demo.readAll();
@@ -108,11 +111,14 @@ int main(int argc, char** argv) {
   QAction* historyItem = window.menuBar()->addAction(QString());
   NameInSpokenLanguage(*historyItem, "Menu", QT_TRANSLATE_NOOP("Menu", "履歴"));
   historyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-  historyItem->setEnabled(history.History() != nullptr);
-  // A history that another program held at the start may open at a game's end.
+  // A history that did not open when it was looked at (another program held it) may open at a
+  // game's end.
   keeper.HistoryOpened = [historyItem] { historyItem->setEnabled(true); };
   QObject::connect(historyItem, &QAction::triggered, [&] {
-    if (history.History() == nullptr) return;
+    if (keeper.NeededHistory() == nullptr) {
+      historyItem->setEnabled(false);
+      return;
+    }
     if (!historyWindow) {
       historyWindow = std::make_unique<HistoryWindow>(history, [&](std::int64_t id) {
         if (requests.WatchFromHistory(*history.History(), id)) window.activateWindow();
@@ -139,12 +145,19 @@ int main(int argc, char** argv) {
     requests.WatchOrTell(std::move(read));
     return refusal;
   });
-  // The sounds and the pads, read from the game's own pump.
+  // The sounds and the pads, read from the game's own pump. The pads' database and the sound
+  // device are looked for once the window shows its first frame; the sounds told before then
+  // wait for it.
   SdlSession sdl;
-  Gamepads pads(machine, machine.Keys());
+  Gamepads pads(machine, machine.Keys(), PadsStart::Later);
   SoundOutput soundOutput;
   const SoundBank soundBank;
   GameSounds sounds(form, soundOutput, soundBank, &pads, &machine);
+  sounds.HoldUntilShown();
+  AfterFirstFrame(*window.centralWidget(), [&pads, &sounds] {
+    pads.Start();
+    sounds.Shown();
+  });
   // The sounds hear the last pass before the pads press anything for the next.
   seam.AddPumpHook(pads);
   sounds.Choose(RememberedSoundChoice());

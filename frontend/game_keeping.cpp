@@ -44,6 +44,15 @@ void GameKeeper::GameEnds(Form1& f, GameEnding ending) {
   if (!wasOpen && history_->History() != nullptr && HistoryOpened) HistoryOpened();
 }
 
+GameHistory* GameKeeper::NeededHistory() {
+  if (history_ == nullptr) return nullptr;
+  const bool wasOpen = history_->History() != nullptr;
+  GameHistory* history = history_->NeededHistory();
+  TellOfHistory(false);
+  if (!wasOpen && history != nullptr && HistoryOpened) HistoryOpened();
+  return history;
+}
+
 void GameKeeper::TellOfHistory(bool closing) {
   if (history_ == nullptr) return;
   for (HistoryTelling& telling : history_->TakeTellings()) {
@@ -74,7 +83,7 @@ bool GameKeeper::Watch(Form1& f, const Replay& replay, bool demo) {
 
 void GameKeeper::RunDemo(Form1& f) {
   std::vector<std::uint8_t> bytes = ShippedDemo;
-  if (const GameHistory* history = history_ != nullptr ? history_->History() : nullptr) {
+  if (const GameHistory* history = NeededHistory()) {
     if (const auto best = history->BestGame()) {
       if (auto kept = history->ReplayOf(*best)) bytes = std::move(*kept);
     }

@@ -31,8 +31,11 @@ class GameKeeper : public ScreenObserver {
 
   // How a demo or a watched game shows what plays.
   std::function<void(const std::string&)> ShowStatus;
-  // Told when a history that did not open at the start opens at a game's end.
+  // Told when a history that was not open opens when it is needed (a game's end, a look at it).
   std::function<void()> HistoryOpened;
+  // The history to read, opened first when it has not been needed before (what the opening has
+  // to tell is told); null while none opens, or without a history.
+  GameHistory* NeededHistory();
   // Where the lines about the history go.
   std::function<void(const std::string&)> ReportLine = ReportOnStandardError;
   // The demo that ships with the game, shown while no game of the player's is worth showing.

@@ -51,13 +51,24 @@ std::string ReadOnlyTrouble() {
 
 }  // namespace
 
-HistoryKeeping::HistoryKeeping(std::filesystem::path file, std::chrono::milliseconds busyWait)
+HistoryKeeping::HistoryKeeping(std::filesystem::path file, std::chrono::milliseconds busyWait,
+                               HistoryOpening opening)
     : file_(std::move(file)), spool_(SpoolFolderOf(file_)), busyWait_(busyWait) {
-  OpenHistory(true, busyWait_);
+  if (opening == HistoryOpening::AtOnce) OpenFirst(busyWait_);
+}
+
+void HistoryKeeping::OpenFirst(std::chrono::milliseconds busyWait, bool closing) {
+  if (std::exchange(opened_, true)) return;
+  OpenHistory(true, busyWait);
   if (history_ == nullptr || history_->ReadOnly()) return;
   AddKeptAside();
   // What the last run's closing left in the log.
-  history_->FoldLog();
+  if (!closing) history_->FoldLog();
+}
+
+GameHistory* HistoryKeeping::NeededHistory() {
+  OpenFirst(busyWait_);
+  return history_.get();
 }
 
 std::string HistoryKeeping::Quoted(const std::filesystem::path& path) const {
@@ -95,8 +106,10 @@ void HistoryKeeping::OpenHistory(bool atStart, std::chrono::milliseconds busyWai
 HistoryKeeping::Kept HistoryKeeping::Keep(const HistoryEntry& entry,
                                           const std::vector<std::uint8_t>& replay, bool closing) {
   const auto busyWait = closing ? std::chrono::milliseconds(0) : busyWait_;
+  const bool triedNow = !opened_;
+  OpenFirst(busyWait, closing);
   if (history_ != nullptr) history_->WaitWhenBusy(busyWait);
-  const Kept kept = KeepNow(entry, replay, busyWait);
+  const Kept kept = KeepNow(entry, replay, busyWait, triedNow);
   if (history_ != nullptr) history_->WaitWhenBusy(busyWait_);
   if (kept == Kept::InHistory && !closing) history_->FoldLog();
   if (std::exchange(added_, false) && GamesAdded) GamesAdded();
@@ -105,9 +118,9 @@ HistoryKeeping::Kept HistoryKeeping::Keep(const HistoryEntry& entry,
 
 HistoryKeeping::Kept HistoryKeeping::KeepNow(const HistoryEntry& entry,
                                              const std::vector<std::uint8_t>& replay,
-                                             std::chrono::milliseconds busyWait) {
+                                             std::chrono::milliseconds busyWait, bool triedNow) {
   if (off_) return Kept::HistoryOff;
-  if (history_ == nullptr) OpenHistory(false, busyWait);
+  if (history_ == nullptr && !triedNow) OpenHistory(false, busyWait);
   if (history_ == nullptr)
     return KeepAside(entry, replay, held_ ? HeldTrouble() : UnopenedTrouble());
   if (history_->ReadOnly()) return KeepAside(entry, replay, ReadOnlyTrouble());

@@ -20,14 +20,24 @@ struct HistoryTelling {
   std::string Line;    // for standard error, or empty
 };
 
+// When the history opens: at once, or first when it is needed (a game ends, the history is
+// looked at), so that a start reads nothing of a long history before the title shows.
+enum class HistoryOpening { AtOnce, WhenNeeded };
+
 class HistoryKeeping {
  public:
-  // Opens the history at `file` and adds to it the games kept aside.
+  // Opens the history at `file` and adds to it the games kept aside, now or when it is first
+  // needed.
   explicit HistoryKeeping(std::filesystem::path file,
-                          std::chrono::milliseconds busyWait = HistoryBusyWait);
+                          std::chrono::milliseconds busyWait = HistoryBusyWait,
+                          HistoryOpening opening = HistoryOpening::AtOnce);
 
-  // The history to read, or null while none opens.
+  // The history to read, or null while none is open (or it has not been needed yet).
   GameHistory* History() const { return history_.get(); }
+  // The history to read, opened first when it has not been needed before; null while none opens.
+  GameHistory* NeededHistory();
+  // False until the history was first needed.
+  bool Opened() const { return opened_; }
 
   enum class Kept {
     InHistory,
@@ -51,8 +61,12 @@ class HistoryKeeping {
   std::function<void()> GamesAdded;
 
  private:
+  // The first opening, with what the last run left: the games kept aside and, unless the window
+  // is closing, the log.
+  void OpenFirst(std::chrono::milliseconds busyWait, bool closing = false);
+  // `triedNow`: the history was just tried, and a held one is not waited for again.
   Kept KeepNow(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
-               std::chrono::milliseconds busyWait);
+               std::chrono::milliseconds busyWait, bool triedNow);
   void OpenHistory(bool atStart, std::chrono::milliseconds busyWait);
   bool AddKeptAside();
   Kept KeepAside(const HistoryEntry& entry, const std::vector<std::uint8_t>& replay,
@@ -64,6 +78,7 @@ class HistoryKeeping {
   std::filesystem::path spool_;
   std::chrono::milliseconds busyWait_;
   std::unique_ptr<GameHistory> history_;
+  bool opened_ = false;  // the first opening was made
   bool off_ = false;
   bool held_ = false;  // another program held the history at the last try
   bool asideTold_ = false;

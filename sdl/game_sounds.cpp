@@ -66,6 +66,7 @@ void GameSounds::Hear(const Happening& happening) {
 }
 
 void GameSounds::AtPump() {
+  if (holding_) return;
   {
     // What a pass did is heard at once: a rise that pops sounds as one.
     const SoundOutput::Together together(output_);

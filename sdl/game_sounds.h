@@ -37,6 +37,10 @@ class GameSounds : public PumpHook {
 
   void Choose(const SoundChoice& choice) { choice_ = choice; }
   const SoundChoice& Choice() const { return choice_; }
+  // From HoldUntilShown() to Shown(), what the game tells waits, unheard: the sound device is
+  // looked for by the first sound, which must not hold back the window's first frame.
+  void HoldUntilShown() { holding_ = true; }
+  void Shown() { holding_ = false; }
   // Plays the happening's effect now.
   void Hear(const Happening& happening);
   // Plays what the game told since the last pump, and lets the device rest when nothing plays.
@@ -55,4 +59,5 @@ class GameSounds : public PumpHook {
   };
   Told told_;
   SoundChoice choice_;
+  bool holding_ = false;
 };

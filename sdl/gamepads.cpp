@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/key_state.h"
 #include "platform/keys.h"
@@ -53,7 +54,12 @@ int VirtualKeyOf(PadControl control) {
   return 0;
 }
 
-Gamepads::Gamepads(Machine& sys, KeyState& keys) : sys_(sys), keys_(keys) {
+Gamepads::Gamepads(Machine& sys, KeyState& keys, PadsStart start) : sys_(sys), keys_(keys) {
+  if (start == PadsStart::Now) Start();
+}
+
+void Gamepads::Start() {
+  if (std::exchange(tried_, true)) return;
   // The pads are read whichever window has the keyboard: SDL has no window of its own here.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

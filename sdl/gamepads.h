@@ -43,14 +43,21 @@ constexpr int PadControlCount = static_cast<int>(PadControl::Back) + 1;
 // The virtual key a pad's control presses.
 int VirtualKeyOf(PadControl control);
 
+// When SDL's controller support (which reads its database of pads) starts: with the pads, or
+// at Start().
+enum class PadsStart { Now, Later };
+
 class Gamepads : public PumpHook {
  public:
-  // Starts SDL's controller support; `keys` is the key poll the window's keyboard feeds too.
-  Gamepads(Machine& sys, KeyState& keys);
+  // Starts SDL's controller support, now or at Start(); `keys` is the key poll the window's
+  // keyboard feeds too.
+  Gamepads(Machine& sys, KeyState& keys, PadsStart start = PadsStart::Now);
   ~Gamepads() override;
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
+  // Starts SDL's controller support, once; until then no pad is read.
+  void Start();
   // Reads what the pads did: SDL's events are pumped here, from the game's own pump.
   void AtPump() override;
   // A pad whose device file the game cannot watch is read every few milliseconds of a wait.
@@ -85,6 +92,7 @@ class Gamepads : public PumpHook {
   Machine& sys_;
   KeyState& keys_;
   bool started_ = false;
+  bool tried_ = false;  // Start() was called
   bool asked_ = false;
   bool news_ = false;  // a pad's device file woke the wait since the last pump
   std::uint32_t lastAsked_ = 0;

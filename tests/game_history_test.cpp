@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -381,6 +382,82 @@ TEST(HistoryKeeping, AStartAddsTheGamesKeptAsideOnceEachInOrder) {
   EXPECT_EQ(tellings[0].Notice, "");
   EXPECT_NE(tellings[0].Line.find(stray), std::string::npos) << tellings[0].Line;
   EXPECT_EQ(NamesIn(spool), std::set<std::string>{stray});
+}
+
+// A history opened when it is needed reads and changes nothing until then: no file beside it,
+// the games kept aside still aside, nothing to tell. The first game's end, or the first look at
+// it, opens it as a start does, with the games kept aside first.
+TEST(HistoryKeeping, OpenedWhenNeededTouchesNothingUntilAGameEndsOrItIsLookedAt) {
+  struct Case {
+    const char* name;
+    std::function<GameHistory*(HistoryKeeping&)> need;
+    int games;
+  };
+  const std::vector<Case> cases = {
+      {"a game's end",
+       [](HistoryKeeping& keeping) {
+         EXPECT_EQ(keeping.Keep(Game(4), ReplayBytes(4)), HistoryKeeping::Kept::InHistory);
+         return keeping.History();
+       },
+       4},
+      {"a look at it", [](HistoryKeeping& keeping) { return keeping.NeededHistory(); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    FillHistory(folder.File(), 1);
+    const auto spool = SpoolFolderOf(folder.File());
+    for (int n = 2; n <= 3; ++n) ASSERT_EQ(SpoolGame(spool, Game(n), ReplayBytes(n)), "");
+    const auto namesBefore = NamesIn(folder.File().parent_path());
+
+    HistoryKeeping keeping(folder.File(), TestBusyWait, HistoryOpening::WhenNeeded);
+    EXPECT_EQ(keeping.History(), nullptr);
+    EXPECT_FALSE(keeping.Opened());
+    EXPECT_TRUE(keeping.TakeTellings().empty());
+    EXPECT_EQ(NamesIn(folder.File().parent_path()), namesBefore);
+    EXPECT_EQ(NamesIn(spool).size(), 2u);
+
+    GameHistory* history = c.need(keeping);
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(keeping.Opened());
+    ExpectGames(*history, c.games);
+    EXPECT_FALSE(std::filesystem::exists(spool));
+    EXPECT_TRUE(keeping.TakeTellings().empty());
+    EXPECT_EQ(keeping.NeededHistory(), history);
+  }
+}
+
+// The window's closing that ends the first game of a run, whose history was never needed before,
+// waits for no other program that holds it: the game goes aside at once, the hold ending soon
+// after, and the next start takes it in.
+TEST(HistoryKeeping, AClosingThatFirstNeedsTheHistoryWaitsForNoHold) {
+  constexpr auto PatientWait = std::chrono::minutes(1);
+  constexpr auto HoldEndsAfter = std::chrono::seconds(5);
+  Folder folder;
+  FillHistory(folder.File(), 1);
+  {
+    HistoryKeeping keeping(folder.File(), PatientWait, HistoryOpening::WhenNeeded);
+    HeldHistory held(folder.File(), HeldHistory::Journal::Rollback);
+    std::mutex lock;
+    std::condition_variable told;
+    bool kept = false;
+    std::thread letGo([&] {
+      std::unique_lock<std::mutex> waiting(lock);
+      told.wait_for(waiting, HoldEndsAfter, [&] { return kept; });
+      held.Free();
+    });
+    const HistoryKeeping::Kept result = keeping.Keep(Game(2), ReplayBytes(2), true);
+    {
+      const std::lock_guard<std::mutex> telling(lock);
+      kept = true;
+    }
+    told.notify_one();
+    letGo.join();
+    EXPECT_EQ(result, HistoryKeeping::Kept::Aside);
+  }
+  HistoryKeeping next(folder.File());
+  ASSERT_NE(next.History(), nullptr);
+  ExpectGames(*next.History(), 2);
 }
 
 // A game that the window's closing ends waits for no other program that holds the history, however

@@ -30,10 +30,11 @@ constexpr std::uint32_t FirstGameRestarted = Start + 9000;
 
 struct KeptRun {
   // `beforeStart` sees the history's file before the run opens it.
-  explicit KeptRun(const std::function<void(const std::filesystem::path&)>& beforeStart = nullptr)
+  explicit KeptRun(const std::function<void(const std::filesystem::path&)>& beforeStart = nullptr,
+                   HistoryOpening opening = HistoryOpening::AtOnce)
       : seam(sys), form((EnsureQtApp(), seam)), records(form) {
     if (beforeStart) beforeStart(File());
-    history = std::make_unique<HistoryKeeping>(File(), TestBusyWait);
+    history = std::make_unique<HistoryKeeping>(File(), TestBusyWait, opening);
     keeper = std::make_unique<GameKeeper>(seam, history.get());
     keeper->ReportLine = [this](const std::string& line) { reported.push_back(line); };
     seam.OnMenuCommand = [this](MenuCommand c) { HandleMenuCommand(form, c); };
@@ -221,6 +222,50 @@ TEST(GameKeeping, AnIdleTitleShowsTheBestGameAsADemoAndAKeyBringsTheTitleBackAsI
   EXPECT_EQ(run.form.State.Mode, modeBefore);
   // Watching kept nothing: the history holds the one game played.
   EXPECT_EQ(run.history->History()->Entries().size(), 1u);
+}
+
+// A history that opens only when it is needed: the first game's end opens it (and says so), so
+// that every game is in it; on a later run, the idle title's demo opens it for the best game.
+TEST(GameKeeping, AHistoryOpenedWhenNeededKeepsEveryGameAndShowsTheBestOnAnIdleTitle) {
+  const TempFolder keptFolder("kept");
+  const std::filesystem::path kept = keptFolder / "kept.sqlite";
+  {
+    KeptRun first(nullptr, HistoryOpening::WhenNeeded);
+    EXPECT_FALSE(first.history->Opened());
+    int opened = 0;
+    first.keeper->HistoryOpened = [&] { ++opened; };
+    PlayTwoGames(first);
+    EXPECT_EQ(opened, 1);
+    ASSERT_NE(first.history->History(), nullptr);
+    ExpectTheTwoGames(*first.history->History());
+    first.history.reset();
+    std::filesystem::copy_file(first.File(), kept);
+  }
+  // No demo ships with this run: a demo shows only the history's best game.
+  KeptRun later([&](const std::filesystem::path& file) { std::filesystem::copy_file(kept, file); },
+                HistoryOpening::WhenNeeded);
+  bool demoShown = false;
+  later.sys.OnPump = [&] {
+    demoShown = demoShown || (later.seam.Replaying() && later.form.FIELD.Visible);
+  };
+  later.sys.StopAt = Start + DemoIdleMs + 5000;
+  EXPECT_THROW(RunScreens(later.form, later.keeper.get()), QuitSignal);
+  EXPECT_TRUE(demoShown);
+  EXPECT_TRUE(later.history->Opened());
+}
+
+// A look at a history that cannot open tells why, once, as a start did.
+TEST(GameKeeping, ALookAtAHistoryThatCannotOpenTellsWhyOnce) {
+  KeptRun run([](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+              HistoryOpening::WhenNeeded);
+  EXPECT_TRUE(run.reported.empty());
+  int opened = 0;
+  run.keeper->HistoryOpened = [&] { ++opened; };
+  EXPECT_EQ(run.keeper->NeededHistory(), nullptr);
+  EXPECT_EQ(run.keeper->NeededHistory(), nullptr);
+  ASSERT_EQ(run.reported.size(), 1u);
+  EXPECT_NE(run.reported[0].find(HistoryFileName), std::string::npos) << run.reported[0];
+  EXPECT_EQ(opened, 0);
 }
 
 // The demo that ships plays to the end it was kept with under the game's rules as they are now:

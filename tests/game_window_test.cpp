@@ -29,6 +29,7 @@
 #include "presentation/translations.h"
 #include "records/record_file.h"
 #include "replay/seam_platform.h"
+#include "shell/first_frame.h"
 #include "shell/qt_machine.h"
 #include "shell/replay_status.h"
 #include "shell/screen_widget.h"
@@ -198,6 +199,23 @@ class ViewSizeMenu : public WindowTest {
   Form1 form{sys};
   KeyState keys;
 };
+
+// What waits for the window's first frame waits while the window is hidden and runs once, from
+// the event loop, after the screen has painted; later paints run it no more.
+TEST_F(ViewSizeMenu, WhatWaitsForTheFirstFrameRunsOnceAfterTheScreenFirstPainted) {
+  GameWindow window(
+      form, keys, [](MenuCommand) {}, [] {});
+  int ran = 0;
+  AfterFirstFrame(*window.centralWidget(), [&] { ++ran; });
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(ran, 0) << "a hidden window has shown nothing";
+  window.show();
+  for (int i = 0; i < 50 && ran == 0; ++i) QApplication::processEvents();
+  EXPECT_EQ(ran, 1);
+  window.centralWidget()->repaint();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(ran, 1);
+}
 
 TEST_F(ViewSizeMenu, TheRememberedSizeShowsTheWholeGameEnlargedAndAChoiceIsRemembered) {
   RememberViewScale(2);

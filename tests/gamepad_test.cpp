@@ -283,6 +283,32 @@ TEST(PadHotPlug, APadPluggedInWhileNoneIsIsTakenUpWithinAQuarterSecond) {
   }
 }
 
+// Pads that start later leave SDL's controller support (and its database of pads) unstarted
+// however often the game pumps, until Start(); then a pad plugged in is taken up as soon as by
+// pads started at once.
+TEST(PadHotPlug, PadsStartedLaterStartNothingUntilStarted) {
+  QtAndSdl ready;
+  ScriptedPlatform sys(Start);
+  SdlSession sdl;
+  Gamepads pads(sys, sys.Keys(), PadsStart::Later);
+  std::uint32_t tick = Start;
+  for (; tick < Start + 500; ++tick) {
+    sys.PumpUntil(tick);
+    pads.AtPump();
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  pads.Start();
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  const VirtualPad pad;
+  const std::uint32_t plugged = tick;
+  for (; tick < plugged + 1000 && pads.Count() == 0; ++tick) {
+    sys.PumpUntil(tick);
+    pads.AtPump();
+  }
+  EXPECT_EQ(pads.Count(), 1);
+  EXPECT_LE(tick - plugged, 250u);
+}
+
 // A pad's device file wakes the wait once for what it sent, not again until it sends more, and
 // no more once it is gone; a pad without a file the game can open is read during waits instead.
 TEST(PadWake, ADeviceWakesTheWaitForWhatItSendsAndNotOnceItIsGone) {

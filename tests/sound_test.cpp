@@ -394,3 +394,25 @@ TEST(NoSoundDevice, AGameWithNoDevicePlaysToItsEndAndSaysSoOnce) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(said.rfind("poromuni: 効果音を鳴らせません", 0), 0u) << said;
 }
+
+// Held until the window shows its first frame, what the game tells opens no device and plays
+// nothing; once shown, the next pump plays all of it.
+TEST_F(SoundGame, WhatIsToldBeforeTheFirstFrameWaitsForItWithTheDeviceUnopened) {
+  std::vector<std::int16_t> stream;
+  {
+    SdlSession sdl;
+    SoundOutput output(std::tmpfile());
+    GameSounds sounds(form, output, bank, nullptr);
+    sounds.HoldUntilShown();
+    form.News.Tell({GameEvent::Pop, 10});
+    for (int pump = 0; pump < 3; ++pump) sounds.AtPump();
+    EXPECT_TRUE(output.Resting());
+    EXPECT_FALSE(std::filesystem::exists(getenv("SDL_DISKAUDIOFILE")));
+    sounds.Shown();
+    sounds.AtPump();
+    EXPECT_FALSE(output.Resting());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  stream = ReadStream(std::filesystem::path(getenv("SDL_DISKAUDIOFILE")));
+  ASSERT_EQ(SoundsIn(stream).size(), 1u);
+}

@@ -4,14 +4,21 @@
 # ends once its window is closed, and (this game only) how late each timed step starts, the push
 # repeat while Space and a direction are held, and how soon a second start ends.
 #
-# Usage: tools/measure.sh [-r ROUNDS] [-o DIR] [-s SIZES] [-l LOADS] [-t SECONDS] [-k] [GAME ...]
+# Usage: tools/measure.sh [-p PARTS] [-r ROUNDS] [-o DIR] [-s SIZES] [-l LOADS] [-t SECONDS]
+#                         [-n HISTORIES] [-k] [GAME ...]
 #   GAME     a build of this game (default build/poromuni); several are measured side by side.
 #            Settings of the environment may come first, in the same word, to try one build under
 #            several: 'QT_XCB_NO_MITSHM=1 build/poromuni'; words conf:KEY=VALUE go to its
 #            settings file instead: 'conf:SoundOn=false build/poromuni'
+#   -p       parts, comma-separated (default play): play = all that is told below; start = how
+#            soon a start shows its first frame, beside a plain Qt window (build/tools/
+#            plain_window) started the same way; rss = the memory of the game at its title and in
+#            a game (and of KBlocks with -k)
 #   -r       rounds (default 5); each round measures every program once under every load
-#   -s       view sizes of this game, comma-separated (default 1,2,3): 1 2 3 are 等倍 2倍 3倍, full
-#            is 全画面 on a 1920 x 1080 screen with a window manager (openbox)
+#   -s       view sizes of this game, comma-separated (default 1,2,3, for the start 1,3,full): 1 2 3
+#            are 等倍 2倍 3倍, full is 全画面 on a 1920 x 1080 screen with a window manager (openbox)
+#   -n       kept games in the history of the starts, comma-separated (default 3,10000,100000);
+#            build/tools/make_history makes the folders
 #   -l       loads, comma-separated (default free,busy): free = the machine as it is; busy = each
 #            program and its X server on two cores of their own, shared with two busy loops
 #   -t       seconds of the idle part and of the tapped part (default 20)
@@ -20,6 +27,15 @@
 #   Within a round, every program (each GAME at each size, and KBlocks) runs at the same time on an
 #   X server of its own, so that they share whatever else the machine does; the rounds alternate
 #   the loads. The table gives the median over the rounds and the range.
+#
+# The start and the memory are measured one program at a time, on the machine as it is (no busy
+# load), each start on a new X server of its own with a black background: the time from the start
+# of the program until its window is mapped and until most of the middle of the window is no
+# longer black, its first drawn frame (xprobe firstframe). The game starts in a folder of its own
+# that holds a record file and a history of the given number of kept games, made beforehand; its
+# memory (VmRSS) is read 2 s after that frame, on the title, and 3 s after the first game started.
+# Half a second after the first frame, the game is started again, and the later copy, which finds
+# the running one and brings its window forward, is timed until it has ended.
 #
 # A copy of this game started first sits in its title menu and then in the pause menu of a game,
 # for half the idle part each, and is closed there, its window asked to close as its close box
@@ -41,12 +57,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_packages xvfb xdotool util-linux procps openbox
 ROUNDS=5
 OUT=""
-SIZES=1,2,3
+SIZES=""
+PARTS=play
+HISTORIES=3,10000,100000
 LOADS=free,busy
 SECONDS_PER_PART=20
 KBLOCKS=""
-while getopts "r:o:s:l:t:k" option; do
+while getopts "p:r:o:s:l:t:n:k" option; do
   case $option in
+    p) PARTS=$OPTARG ;;
+    n) HISTORIES=$OPTARG ;;
     r) ROUNDS=$OPTARG ;;
     o) OUT=$OPTARG ;;
     s) SIZES=$OPTARG ;;
@@ -72,7 +92,17 @@ done
 OUT=${OUT:-$(mktemp -d)}
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
-IFS=, read -r -a SIZE_LIST <<<"$SIZES"
+IFS=, read -r -a SIZE_LIST <<<"${SIZES:-1,2,3}"
+IFS=, read -r -a START_SIZE_LIST <<<"${SIZES:-1,3,full}"
+IFS=, read -r -a HISTORY_LIST <<<"$HISTORIES"
+# has_part NAME: whether the run measures part NAME.
+has_part() { [[ ,$PARTS, == *",$1,"* ]]; }
+for part in ${PARTS//,/ }; do
+  case $part in
+    play | start | rss) ;;
+    *) echo "measure: no part $part" >&2; exit 2 ;;
+  esac
+done
 IFS=, read -r -a LOAD_LIST <<<"$LOADS"
 # Large enough for the window at 3倍 with its menu bar; full screen is measured on a common one.
 SCREEN=2048x1800x24
@@ -379,7 +409,8 @@ cores_for() {
 }
 
 mapfile -t PROGRAMS < <(programs)
-for round in $(seq "$ROUNDS"); do
+has_part play || ROUNDS_OF_PLAY=0
+for round in $(seq "${ROUNDS_OF_PLAY:-$ROUNDS}"); do
   for load in "${LOAD_LIST[@]}"; do
     echo "round $round, $load: ${#PROGRAMS[@]} programs" >&2
     i=0
@@ -398,6 +429,181 @@ for round in $(seq "$ROUNDS"); do
   done
 done
 
+# --- The start and the memory: one program at a time -------------------------------------------
+
+PLAIN=$ROOT/build/tools/plain_window
+MAKE_HISTORY=$ROOT/build/tools/make_history
+
+# own_display WORK SIZE: a new X server for one start, black behind every window (and openbox for
+# full screen); sets display_pids.
+own_display() {
+  local screen=$SCREEN
+  [ "$2" = full ] && screen=$FULL_SCREEN
+  Xvfb -displayfd 3 -screen 0 "$screen" -br -nolisten tcp 3>"$1/display" 2>/dev/null &
+  display_pids=($!)
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.05; done
+  export DISPLAY=:$(head -n1 "$1/display")
+  if [ "$2" = full ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    display_pids+=($!)
+    sleep 1
+  fi
+}
+
+# history_folder GAMES N: the folder of a player with GAMES kept games in which game N starts,
+# made the first time.
+history_folder() {
+  local folder=$OUT/folders/h$1
+  if [ ! -d "$folder" ]; then
+    "$MAKE_HISTORY" "$folder" "$1" >&2 || { echo "measure: no history of $1 games" >&2; exit 1; }
+  fi
+  [ -x "$folder/poromuni-g$2" ] || cp "$(program_of "${GAMES[$(($2 - 1))]}")" "$folder/poromuni-g$2"
+  echo "$folder"
+}
+
+# rss_of PID: its resident memory in KiB.
+rss_of() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+
+# first_frame RESULT COMMAND...: starts COMMAND under xprobe and writes its first frame to RESULT;
+# sets pid and window (empty when it showed none).
+first_frame() {
+  local result=$1 line
+  shift
+  line=$("$PROBE" firstframe "$@" 2>>"$work/game.log") || true
+  echo "$line" >>"$result"
+  pid=$(sed -n 's/.*pid=\([0-9]*\).*/\1/p' <<<"$line")
+  window=$(sed -n 's/.*window=\(0x[0-9a-f]*\).*/\1/p' <<<"$line")
+}
+
+# end_program: closes the window as its close box does, and kills the program when that fails.
+end_program() {
+  [ -n "$pid" ] || return 0
+  if [ -z "$window" ] || ! "$PROBE" close "$window" "$pid" >/dev/null 2>&1; then
+    kill "$pid" 2>/dev/null || true
+    wait_until 10 test ! -e "/proc/$pid" || kill -9 "$pid" 2>/dev/null || true
+  fi
+}
+
+# later_copy RESULT COMMAND...: half a second after the first frame, the game started again as
+# it was, which finds the running copy, brings its window forward and ends: how soon.
+later_copy() {
+  local result=$1 began ended status=0
+  shift
+  sleep 0.5
+  began=$EPOCHREALTIME
+  timeout 30 "$@" >>"$work/second.log" 2>&1 || status=$?
+  ended=$EPOCHREALTIME
+  if [ "$status" -ne 0 ]; then
+    echo "second start failed with status $status" >>"$result"
+    return 0
+  fi
+  awk -v a="$began" -v b="$ended" 'BEGIN { printf "second-start ms=%.2f\n", 1000 * (b - a) }' \
+    >>"$result"
+}
+
+# game_start KIND N SIZE GAMES RESULT: one start of game N (KIND start) or also its memory on the
+# title and in a game (KIND rss), at SIZE with GAMES kept games.
+game_start() {
+  local kind=$1 n=$2 size=$3 games=$4 result=$5 work folder word environment=() pid window
+  work=$(mktemp -d)
+  chmod 700 "$work"
+  : >"$result"
+  folder=$(history_folder "$games" "$n")
+  view_settings "$size" "$work/config"
+  for word in $(settings_of "${GAMES[$((n - 1))]}"); do
+    case $word in
+      conf:*) echo "${word#conf:}" >>"$work/config/poromuni/poromuni.conf" ;;
+      *) environment+=("$word") ;;
+    esac
+  done
+  own_display "$work" "$size"
+  local launch=(env "${environment[@]}" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+    QT_QPA_PLATFORM=xcb "$folder/poromuni-g$n")
+  first_frame "$result" "${launch[@]}"
+  if [ "$kind" = start ] && [ -n "$window" ]; then later_copy "$result" "${launch[@]}"; fi
+  if [ "$kind" = rss ] && [ -n "$window" ]; then
+    sleep 2
+    echo "rss-title kib=$(rss_of "$pid")" >>"$result"
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key --delay 100 Down Return
+    sleep 3
+    echo "rss-game kib=$(rss_of "$pid")" >>"$result"
+  fi
+  end_program
+  kill "${display_pids[@]}" 2>/dev/null || true
+  wait "${display_pids[@]}" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# plain_start SIZE RESULT: one start of the plain window at SIZE.
+plain_start() {
+  local work pid window
+  work=$(mktemp -d)
+  own_display "$work" "$1"
+  first_frame "$2" env XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$PLAIN" "$1"
+  end_program
+  kill "${display_pids[@]}" 2>/dev/null || true
+  wait "${display_pids[@]}" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# kblocks_memory RESULT: KBlocks' memory on its title and in a game, as game_start reads the game's.
+kblocks_memory() {
+  local work pid window bus
+  work=$(mktemp -d)
+  chmod 700 "$work"
+  own_display "$work" 1
+  HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work \
+    dbus-run-session -- "$KBLOCKS" >"$work/game.log" 2>&1 &
+  bus=$!
+  pid=""
+  for _ in $(seq 600); do
+    pid=$(pgrep -P "$bus" -x kblocks || true)
+    [ -n "$pid" ] && break
+    sleep 0.05
+  done
+  window=$(wait_for_window "$pid")
+  sleep 2
+  echo "rss-title kib=$(rss_of "$pid")" >>"$1"
+  xdotool windowfocus "$window" 2>/dev/null || true
+  xdotool key ctrl+n
+  sleep 3
+  echo "rss-game kib=$(rss_of "$pid")" >>"$1"
+  end_program
+  wait "$bus" 2>/dev/null || true
+  kill "${display_pids[@]}" 2>/dev/null || true
+  wait "${display_pids[@]}" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+if has_part start || has_part rss; then
+  for tool in "$PLAIN" "$MAKE_HISTORY"; do
+    [ -x "$tool" ] || { echo "measure: build $tool first" >&2; exit 1; }
+  done
+fi
+for round in $(seq "$ROUNDS"); do
+  if has_part start; then
+    echo "round $round: starts" >&2
+    for size in "${START_SIZE_LIST[@]}"; do
+      for games in "${HISTORY_LIST[@]}"; do
+        for n in $(seq ${#GAMES[@]}); do
+          game_start start "$n" "$size" "$games" "$OUT/start-g$n-$size-h$games-$round.txt"
+        done
+      done
+      plain_start "$size" "$OUT/start-plain-$size-$round.txt"
+    done
+  fi
+  if has_part rss; then
+    echo "round $round: memory" >&2
+    for size in "${SIZE_LIST[@]}"; do
+      for n in $(seq ${#GAMES[@]}); do
+        game_start rss "$n" "$size" "${HISTORY_LIST[0]}" "$OUT/rss-g$n-$size-$round.txt"
+      done
+    done
+    if [ -n "$KBLOCKS" ]; then kblocks_memory "$OUT/rss-kblocks-$round.txt"; fi
+  fi
+done
+
 # figures FILE...: "figure value" lines for the table from the figures of one program's rounds.
 figures() {
   awk '
@@ -411,6 +617,12 @@ figures() {
       if (split($2, kv, "=") == 2) print $1 "-ms " kv[2] }
     $1 == "latency" || $1 == "steps" || $1 == "push-period" {
       for (i = 2; i <= NF; ++i) if (split($i, kv, "=") == 2 && kv[1] != "n") print $1 "-" kv[1] "-ms " kv[2] }
+    $1 == "first-frame" {
+      for (i = 2; i <= NF; ++i) if (split($i, kv, "=") == 2) {
+        if (kv[1] == "mapped") print "window-mapped-ms " kv[2]
+        if (kv[1] == "drawn") print "first-frame-ms " kv[2] } }
+    $1 == "rss-title" || $1 == "rss-game" {
+      if (split($2, kv, "=") == 2) printf "%s-MiB %.1f\n", $1, kv[2] / 1024 }
     /ended early|failed/ { print "troubles " 1 }' "$@"
 }
 
@@ -461,8 +673,77 @@ for game in "${GAMES[@]}"; do
   program=$(program_of "$game")
   echo "game $n: $game ($(cd "$(dirname "$program")" && git rev-parse --short HEAD 2>/dev/null || echo '?'))"
 done
-echo
-echo "| figure, view size, load | this game median (range) | KBlocks median (range) |"
-echo "| --- | --- | --- |"
-print_table
+# cell FIGURE SUMMARY: the figure's median and range in a summary, or -.
+cell() {
+  local found
+  found=$(awk -v f="$1" '$1 == f { $1 = ""; print substr($0, 2) }' <<<"$2")
+  echo "${found:--}"
+}
+
+# shown_size SIZE: how the tables name a view size.
+shown_size() { if [ "$1" = full ]; then echo "full screen"; else echo "$1×"; fi; }
+
+# games_header LAST: the head of a table with a column for each game and LAST.
+games_header() {
+  local line="| figure, view size" rule="| ---" n
+  [ "$1" = "plain window" ] && line="$line, kept games"
+  line="$line |"
+  for n in $(seq ${#GAMES[@]}); do line="$line game $n median (range) |"; rule="$rule | ---"; done
+  echo "$line $1 median (range) |"
+  echo "$rule | --- |"
+}
+
+# print_start_table: the starts, beside the plain window's at the same size.
+print_start_table() {
+  local size games n figure line plain
+  games_header "plain window"
+  for size in "${START_SIZE_LIST[@]}"; do
+    plain=$(summary "$OUT/start-plain-$size-"*.txt)
+    for games in "${HISTORY_LIST[@]}"; do
+      for figure in first-frame-ms window-mapped-ms second-start-ms troubles; do
+        line="| $figure, $(shown_size "$size"), $games |"
+        local any=""
+        for n in $(seq ${#GAMES[@]}); do
+          local mine
+          mine=$(cell "$figure" "$(summary "$OUT/start-g$n-$size-h$games-"*.txt)")
+          [ "$mine" != - ] && any=1
+          line="$line $mine |"
+        done
+        [ -z "$any" ] && [ "$figure" = troubles ] && continue
+        echo "$line $(cell "$figure" "$plain") |"
+      done
+    done
+  done
+}
+
+# print_rss_table: the memory on the title and in a game, beside KBlocks'.
+print_rss_table() {
+  local size n figure line other=""
+  games_header KBlocks
+  [ -n "$KBLOCKS" ] && other=$(summary "$OUT/rss-kblocks-"*.txt)
+  for size in "${SIZE_LIST[@]}"; do
+    for figure in rss-title-MiB rss-game-MiB; do
+      line="| $figure, $(shown_size "$size") |"
+      for n in $(seq ${#GAMES[@]}); do
+        line="$line $(cell "$figure" "$(summary "$OUT/rss-g$n-$size-"*.txt)") |"
+      done
+      echo "$line $(cell "$figure" "$other") |"
+    done
+  done
+}
+
+if has_part play; then
+  echo
+  echo "| figure, view size, load | this game median (range) | KBlocks median (range) |"
+  echo "| --- | --- | --- |"
+  print_table
+fi
+if has_part start; then
+  echo
+  print_start_table
+fi
+if has_part rss; then
+  echo
+  print_rss_table
+fi
 echo "(per-round figures in $OUT)"

@@ -6,8 +6,12 @@
 //   xprobe deadlines TRACE                how late the game's timed steps started (from its trace)
 //   xprobe close WINDOW PID               asks WINDOW to close, as its close box does, and times
 //                                         until the program PID has ended
+//   xprobe firstframe PROGRAM [ARG...]    starts PROGRAM (its output going to standard error) and
+//                                         times until its window is mapped and until the window
+//                                         shows its first drawn frame; leaves it running
 // Keys go in through the XTest extension, as a real keyboard's would; pixels are read back with
 // MIT-SHM so that one look at the window costs little.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -15,6 +19,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -394,6 +399,101 @@ int Close(int argc, char** argv) {
   return 0;
 }
 
+// Starts the program with its standard output on standard error; its id, or -1.
+pid_t Launch(char** argv) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    execvp(argv[0], argv);
+    std::_Exit(127);
+  }
+  return pid;
+}
+
+// The program's window as the window manager and the probe see it: a viewable window that
+// names the program's id in _NET_WM_PID, found anywhere below the root (a window manager puts
+// it in a frame of its own); 0 while there is none.
+Window WindowOf(Display* display, Window top, Atom pidAtom, pid_t pid) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &left, &value) == Success &&
+        value != nullptr && items == 1 && format == 32 &&
+        static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable)
+        found = children[i];
+    }
+    if (value != nullptr) XFree(value);
+    if (found == 0) found = WindowOf(display, children[i], pidAtom, pid);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// A window shows its first drawn frame once most of its middle (below any menu bar, away from
+// the edges, where a full screen's picture is) is no longer the black of the server's background
+// (the script starts the server with -br): until its program draws, a window shows that black.
+bool ShowsAPicture(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width < 4 ||
+      attributes.height < 4)
+    return false;
+  const int width = attributes.width / 2, height = attributes.height / 2;
+  XImage* image =
+      XGetImage(display, window, attributes.width / 4, attributes.height / 4,
+                static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  constexpr int Step = 4;
+  int looked = 0, drawn = 0;
+  for (int y = 0; y < height; y += Step)
+    for (int x = 0; x < width; x += Step) {
+      ++looked;
+      if ((XGetPixel(image, x, y) & 0xffffff) != 0) ++drawn;
+    }
+  XDestroyImage(image);
+  return 2 * drawn > looked;
+}
+
+// Looks every millisecond, for up to 30 s, first for the program's window and then for its first
+// drawn picture; the times are from just before the program was started.
+int FirstFrame(int argc, char** argv) {
+  if (argc < 3) return 1;
+  Display* display = OpenDisplay();
+  XSetErrorHandler(NoteError);
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  const auto start = Clock::now();
+  const pid_t pid = Launch(argv + 2);
+  if (pid < 0) return 2;
+  constexpr double LongestMs = 30000;
+  Window window = 0;
+  double mapped = -1, drawn = -1;
+  while (drawn < 0 && MsSince(start) < LongestMs && !Ended(pid)) {
+    if (window == 0) {
+      window = WindowOf(display, DefaultRootWindow(display), pidAtom, pid);
+      if (window != 0) mapped = MsSince(start);
+    }
+    if (window != 0 && ShowsAPicture(display, window)) drawn = MsSince(start);
+    if (drawn < 0) SleepMs(1);
+  }
+  XCloseDisplay(display);
+  if (drawn < 0) {
+    std::printf("first-frame pid=%d failed\n", pid);
+    return 2;
+  }
+  std::printf("first-frame pid=%d window=%#lx mapped=%.2f drawn=%.2f ms\n", pid, window, mapped,
+              drawn);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -404,6 +504,7 @@ int main(int argc, char** argv) {
   if (mode == "latency") status = Latency(argc, argv);
   if (mode == "deadlines") status = Deadlines(argc, argv);
   if (mode == "close") status = Close(argc, argv);
+  if (mode == "firstframe") status = FirstFrame(argc, argv);
   if (status == 1 && argc < 3) std::fprintf(stderr, "usage: see the head of tools/xprobe.cpp\n");
   return status;
 }
