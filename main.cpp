@@ -15,6 +15,7 @@
 #include "frontend/runner.h"
 #include "frontend/window_requests.h"
 #include "history/history_keeping.h"
+#include "host/kept_keys.h"
 #include "host/record_place.h"
 #include "presentation/form.h"
 #include "replay/seam_platform.h"
@@ -53,8 +54,10 @@ std::string RecordFileForHelp() {
 int main(int argc, char** argv) {
   // The desktop's folders are named after the game from the start.
   QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
-  // Answered before the toolkit starts, so that no window and no display are needed.
-  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr, RecordFileForHelp))
+  // Answered before the toolkit starts, so that no window and no display are needed; the help
+  // names the player's own keys.
+  const KeyBinding keys = RememberedKeyBinding();
+  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr, RecordFileForHelp, keys))
     return *status;
   const auto replayCommand = ReplayCommandOf(argc, argv);
   if (replayCommand && replayCommand->Verify)
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
   // keeps what the machine reports.
   SeamPlatform seam(machine);
   Form1 form(seam);
+  form.Keys = keys;
   // Decided before the title screen takes the single-instance lock.
   form.Records.Path = RecordFilePathOfThisProgram();
   HistoryKeeping history(form.Records.Path.parent_path() / HistoryFileName);
@@ -134,7 +138,11 @@ int main(int argc, char** argv) {
   });
   // The sounds and the pads, read from the game's own pump.
   SdlSession sdl;
-  Gamepads pads(machine, machine.Keys());
+  Gamepads pads(machine, machine.Keys(), &form.Keys);
+  pads.FullScreenPressed = [&window] { window.ToggleFullScreen(); };
+  window.ListenToPads = [&pads](std::function<void(PadControl)> take) {
+    pads.Capture = std::move(take);
+  };
   SoundOutput soundOutput;
   const SoundBank soundBank;
   GameSounds sounds(form, soundOutput, soundBank, &pads, &machine);

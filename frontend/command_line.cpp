@@ -18,17 +18,91 @@ constexpr const char* Usage =
     "  --verify FILE    リプレイ FILE をウィンドウなしでもう一度遊び、モード、得点、スクロールと\n"
     "                   最大消しを表示する。壊れているか記録どおりに進まないときは 0 以外で終わる\n"
     "  -platform NAME   ウィンドウシステム: xcb (X11) か wayland。省略するとデスクトップのもの\n";
-constexpr const char* Keys =
-    "\nキー:\n"
-    "  矢印キー、テンキー、@ ; : ]   カーソルを動かす\n"
-    "  Space を押しながら方向        カーソルの下の塊を 1 マス押す\n"
-    "  Z X C V B N M を押している間  塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く\n"
-    "  一番下の段で Down             すぐにせり上げる (1 段 50 点)\n"
-    "  Enter、Escape か P            ポーズ\n"
-    "  F11                           全画面と元の大きさを切り替える\n"
+constexpr const char* KeysHeading = "\nキー:\n";
+// Each line of the keys as the game has them: the keys first, the explanation from a column on.
+constexpr const char* OwnDirections = "  矢印キー、テンキー、@ ; : ]   ";
+constexpr const char* OwnPush = "  Space を押しながら方向        ";
+constexpr const char* OwnLift = "  Z X C V B N M を押している間  ";
+constexpr const char* OwnFastRise = "  一番下の段で Down             ";
+constexpr const char* OwnPause = "  Enter、Escape か P            ";
+constexpr const char* OwnFullScreen = "  F11                           ";
+constexpr const char* MovesText = "カーソルを動かす\n";
+constexpr const char* PushText = "カーソルの下の塊を 1 マス押す\n";
+constexpr const char* LiftText = "塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く\n";
+constexpr const char* FastRiseText = "すぐにせり上げる (1 段 50 点)\n";
+constexpr const char* PauseText = "ポーズ\n";
+constexpr const char* FullScreenText = "全画面と元の大きさを切り替える\n";
+constexpr const char* OwnPads =
     "\nゲームコントローラー: 十字キーか左スティックで動かし、A で押す (Space)、X と B "
     "で持ち上げる\n"
     "(Z と X)、Start でポーズ (Enter)、Back は Escape。\n";
+constexpr std::size_t ExplanationColumn = 32;
+
+// How many columns a terminal gives the text: two for each wide (non-ASCII) letter.
+std::size_t Columns(const std::string& text) {
+  std::size_t columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      ++columns;
+    } else if ((byte & 0xC0) != 0x80) {
+      columns += 2;
+    }
+  }
+  return columns;
+}
+
+std::string KeyColumn(const std::string& keys) {
+  std::string line = "  " + keys;
+  constexpr std::size_t Gap = 2;
+  line.append(std::max(ExplanationColumn, Columns(line) + Gap) - Columns(line), ' ');
+  return line;
+}
+
+std::string KeyNames(const KeyBinding& keys, GameAction action, const char* between = " ") {
+  std::string names;
+  for (const KeyPlace place : keys.Keys(action))
+    names += (names.empty() ? "" : between) + PlaceCaption(place);
+  return names;
+}
+
+std::string ButtonNames(const KeyBinding& keys, GameAction action) {
+  std::string names;
+  for (const PadControl control : keys.Buttons(action))
+    names += (names.empty() ? "" : "、") + std::string(ControlCaption(control));
+  return names.empty() ? "なし" : names;
+}
+
+constexpr GameAction Directions[] = {GameAction::Left, GameAction::Up, GameAction::Right,
+                                     GameAction::Down};
+constexpr GameAction PadActions[] = {GameAction::Left,  GameAction::Up,     GameAction::Right,
+                                     GameAction::Down,  GameAction::Push,   GameAction::Lift,
+                                     GameAction::Pause, GameAction::Choose, GameAction::FullScreen};
+
+std::string DirectionsLine(const KeyBinding& keys) {
+  const bool own = std::all_of(std::begin(Directions), std::end(Directions),
+                               [&keys](GameAction a) { return keys.HasOwnKeys(a); });
+  if (own) return OwnDirections + std::string(MovesText);
+  std::string names;
+  for (const GameAction a : Directions)
+    names += (names.empty() ? "" : " / ") + std::string(ActionName(a)) + " " + KeyNames(keys, a);
+  return KeyColumn(names) + MovesText;
+}
+
+std::string Line(const KeyBinding& keys, GameAction action, const char* own,
+                 const std::string& bound, const char* text) {
+  return (keys.HasOwnKeys(action) ? std::string(own) : KeyColumn(bound)) + text;
+}
+
+std::string PadsHelp(const KeyBinding& keys) {
+  if (std::all_of(std::begin(PadActions), std::end(PadActions),
+                  [&keys](GameAction a) { return keys.HasOwnButtons(a); }))
+    return OwnPads;
+  std::string text = "\nゲームコントローラー:";
+  for (const GameAction a : PadActions)
+    text += std::string(" ") + ActionName(a) + " " + ButtonNames(keys, a) + "。";
+  return text + "\n";
+}
 
 // The toolkit's standard options that take a value in the next argument, and those that stand
 // alone.
@@ -84,8 +158,8 @@ int RefuseWithoutFile(std::FILE* err, std::string_view option) {
 }  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FILE* out,
-                                     std::FILE* err,
-                                     const std::function<std::string()>& recordFile) {
+                                     std::FILE* err, const std::function<std::string()>& recordFile,
+                                     const KeyBinding& keys) {
   std::optional<std::string_view> question;
   for (int i = 1; i < argc;) {
     const std::string_view option = argv[i];
@@ -114,7 +188,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
     return 0;
   }
   std::fputs(Usage, out);
-  std::fputs(Keys, out);
+  std::fputs(KeysHelp(keys).c_str(), out);
   const std::string records = recordFile ? recordFile() : std::string();
   if (records.empty()) {
     std::fputs(
@@ -124,4 +198,15 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
     std::fprintf(out, "\n得点の記録: %s\n", records.c_str());
   }
   return 0;
+}
+
+std::string KeysHelp(const KeyBinding& keys) {
+  using enum GameAction;
+  return KeysHeading + DirectionsLine(keys) +
+         Line(keys, Push, OwnPush, KeyNames(keys, Push) + " を押しながら方向", PushText) +
+         Line(keys, Lift, OwnLift, KeyNames(keys, Lift) + " を押している間", LiftText) +
+         Line(keys, FastRise, OwnFastRise, "一番下の段で " + KeyNames(keys, Down), FastRiseText) +
+         Line(keys, Pause, OwnPause, KeyNames(keys, Pause, "、"), PauseText) +
+         Line(keys, FullScreen, OwnFullScreen, KeyNames(keys, FullScreen), FullScreenText) +
+         PadsHelp(keys);
 }

@@ -1,7 +1,12 @@
 #include "game/how_to_play.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "platform/key_binding.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
@@ -21,12 +26,15 @@ struct PageText {
   Rgb Face;
 };
 
-// The keys first, then their explanations; the faces grow lighter down the page.
-constexpr PageText PageTexts[] = {
+// The keys first, as the game has them; the faces grow lighter down the page.
+constexpr PageText OwnKeyTexts[] = {
     {"方向キー", 46, 130, 0x0000FF},
     {"Spaceキー", 30, 205, 0x3333FF},
     {"Vキー", 72, 300, 0x7777FF},
     {"Enterキー", 35, 385, 0xEEEEFF},
+};
+// Then their explanations.
+constexpr PageText PageTexts[] = {
     {"カーソル移動", 170, 130, 0x0000FF},
     {"押しながらカーソルを動かすと", 170, 190, 0x3333FF},
     {"ブロックを動かせる", 170, 215, 0x5555FF},
@@ -35,6 +43,56 @@ constexpr PageText PageTexts[] = {
     {"Shift Chanceの回数だけ", 170, 325, 0xBBBBFF},
     {"一時停止", 170, 385, 0xEEEEFF},
 };
+
+// The keys' names end left of the explanations' column; a long one is printed smaller.
+constexpr int KeysRight = 168;
+constexpr int KeysLeft = 2;
+constexpr double SmallestTextSize = 9;
+constexpr const char* KeySuffix = "キー";
+// The key each line names while it is still bound to the line's action.
+constexpr KeyPlace SpacePlace = 65;
+constexpr KeyPlace VPlace = 55;
+constexpr KeyPlace ReturnPlace = 36;
+constexpr GameAction Directions[] = {GameAction::Left, GameAction::Up, GameAction::Right,
+                                     GameAction::Down};
+
+bool Holds(const KeyBinding& keys, GameAction action, KeyPlace place) {
+  const auto& bound = keys.Keys(action);
+  return std::find(bound.begin(), bound.end(), place) != bound.end();
+}
+
+// The page names the game's own key of a line while it is bound; otherwise the first of the
+// action's keys, by the name the keyboard's layout gives it.
+std::string KeyLine(const Form1& f, GameAction action, KeyPlace own, const char* ownText) {
+  if (Holds(f.Keys, action, own)) return ownText;
+  return f.KeyName(f.Keys.Keys(action).front()) + KeySuffix;
+}
+
+std::string DirectionsLine(const Form1& f) {
+  if (std::all_of(std::begin(Directions), std::end(Directions),
+                  [&f](GameAction a) { return f.Keys.HasOwnKeys(a); }))
+    return OwnKeyTexts[0].Text;
+  std::vector<std::string> names;
+  for (const GameAction a : Directions) names.push_back(f.KeyName(f.Keys.Keys(a).front()));
+  const bool letters =
+      std::all_of(names.begin(), names.end(), [](const std::string& n) { return n.size() == 1; });
+  std::string line;
+  for (const std::string& name : names) line += (line.empty() || letters ? "" : " ") + name;
+  return line + KeySuffix;
+}
+
+// A key's name stands where the game's own stands, centred on the same point, as large as the
+// column holds it.
+void PrintKeyLine(Surface& surface, const PageText& own, const std::string& text) {
+  if (text == own.Text) return PrintOutlined(surface, own.X, own.Y, text, TextOutline, own.Face);
+  const int centre = own.X + TextAdvance(surface, own.Text) / 2;
+  while (TextAdvance(surface, text) > KeysRight - KeysLeft && surface.Font.Size > SmallestTextSize)
+    surface.Font.Size -= 1;
+  const int width = TextAdvance(surface, text);
+  const int x = std::clamp(centre - width / 2, KeysLeft, KeysRight - width);
+  PrintOutlined(surface, static_cast<std::int16_t>(x), own.Y, text, TextOutline, own.Face);
+  surface.Font.Size = TextSize;
+}
 
 // Both keys are polled on every pass, so neither keeps a stale press for later.
 bool SpaceOrEnterPressed(Platform& sys) {
@@ -55,6 +113,12 @@ void HowToPlay(Form1& f, Surface& surface) {
   surface.Font.Size = HeadingSize;
   PrintOutlined(surface, 145, 40, "操作の説明", HeadingOutline, HeadingFace);
   surface.Font.Size = TextSize;
+  const std::string keyLines[] = {DirectionsLine(f),
+                                  KeyLine(f, GameAction::Push, SpacePlace, OwnKeyTexts[1].Text),
+                                  KeyLine(f, GameAction::Lift, VPlace, OwnKeyTexts[2].Text),
+                                  KeyLine(f, GameAction::Pause, ReturnPlace, OwnKeyTexts[3].Text)};
+  for (std::size_t line = 0; line < std::size(keyLines); ++line)
+    PrintKeyLine(surface, OwnKeyTexts[line], keyLines[line]);
   for (const PageText& t : PageTexts) PrintOutlined(surface, t.X, t.Y, t.Text, TextOutline, t.Face);
 
   PumpUntilDown(sys, spaceOrEnter);
