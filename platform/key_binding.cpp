@@ -33,7 +33,7 @@ constexpr KeyPlace PlaceRight = 114;
 constexpr KeyPlace PlaceEnd = 115;
 constexpr KeyPlace PlaceDown = 116;
 constexpr KeyPlace LargestPlace = 255;
-constexpr const char* CodePrefix = "code ";
+constexpr const char* CodePrefix = "code";
 
 struct NamedPlace {
   KeyPlace Place;

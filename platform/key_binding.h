@@ -62,13 +62,13 @@ using KeyPlace = std::uint32_t;
 // The action's name as the player reads it (左, ブロックを押す, ...).
 const char* ActionName(GameAction action);
 // The name a key's place has on a US layout ("Left", "KP_4", "semicolon", "Z"), which the
-// settings file uses; "code 123" for a place without one.
+// settings file uses; "code123" for a place without one.
 std::string PlaceName(KeyPlace place);
 // A key symbol's name as the player reads it: "Space", "Enter", "[", "テンキー4".
 std::string ShownKeyName(const std::string& symbolName);
 // The name a US layout shows for the place, as the player reads it.
 std::string PlaceCaption(KeyPlace place);
-// The place of such a name, or of "code 123" or a bare number; none for anything else.
+// The place of such a name, or of "code123" or a bare number; none for anything else.
 std::optional<KeyPlace> PlaceNamed(const std::string& name);
 // The place a Qt key stands on with a US layout, for a keyboard that gives no key codes; 0 when
 // the game knows none. keypad is true for keys of the numeric keypad.
