@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/key_state.h"
 #include "platform/keys.h"
 
 namespace {
@@ -634,6 +635,21 @@ bool KeyBinding::TogglesFullScreen(KeyPlace place) const {
 bool KeyBinding::TogglesFullScreen(PadControl control) const {
   const auto& list = buttons_[Index(GameAction::FullScreen)];
   return std::find(list.begin(), list.end(), control) != list.end();
+}
+
+void PressBoundKey(KeyState& keys, const KeyBinding& binding, KeyPlace place,
+                   std::uint32_t physicalKey, bool repeat) {
+  const int vk = binding.GameKeyOf(place);
+  if (vk == 0) {
+    if (!repeat) keys.PressUnused();
+    return;
+  }
+  keys.Press(vk, physicalKey);
+}
+
+void ReleaseBoundKey(KeyState& keys, const KeyBinding& binding, KeyPlace place,
+                     std::uint32_t physicalKey) {
+  keys.Release(binding.GameKeyOf(place), physicalKey);
 }
 
 std::string KeysSettingName(GameAction action) {

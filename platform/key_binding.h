@@ -122,6 +122,17 @@ class KeyBinding {
   std::array<std::vector<PadControl>, GameActionCount> buttons_;
 };
 
+class KeyState;
+
+// A key of the keyboard at `place` goes down or up in the key poll as the game key the binding
+// makes of it; `physicalKey` is the keyboard's code for it (0 when it gave none). One that
+// presses nothing the game polls counts among the key downs, unless it is the keyboard
+// repeating it; one is let go under whatever it went down as.
+void PressBoundKey(KeyState& keys, const KeyBinding& binding, KeyPlace place,
+                   std::uint32_t physicalKey, bool repeat = false);
+void ReleaseBoundKey(KeyState& keys, const KeyBinding& binding, KeyPlace place,
+                     std::uint32_t physicalKey);
+
 // The settings file's keys for an action: "Keys/Left", "Buttons/Left", ...
 std::string KeysSettingName(GameAction action);
 std::string ButtonsSettingName(GameAction action);

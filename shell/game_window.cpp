@@ -208,11 +208,9 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat()) fullScreen_->trigger();
     return;
   }
-  // A repeat of a key that is down changes nothing; one whose press was missed is a press.
-  const int vk = form_.Keys.GameKeyOf(place);
-  // A key the game does not use reads as none, but it counts as the player's, as a modifier does.
-  if (vk == 0 && !event->isAutoRepeat()) return keys_.PressUnused();
-  keys_.Press(vk, event->nativeScanCode());
+  // A repeat of a key that is down changes nothing; one whose press was missed is a press. A key
+  // the game does not use reads as none, but it counts as the player's, as a modifier does.
+  PressBoundKey(keys_, form_.Keys, place, event->nativeScanCode(), event->isAutoRepeat());
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -221,9 +219,9 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   // The physical key is released under the code it was pressed as, even if NumLock, the
   // modifiers, the layout or the binding changed meanwhile.
-  const int vk = VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier,
-                               event->nativeScanCode(), form_.Keys);
-  keys_.Release(vk, event->nativeScanCode());
+  const KeyPlace place = PlaceOfKey(event->key(), event->modifiers() & Qt::KeypadModifier,
+                                    event->nativeScanCode());
+  ReleaseBoundKey(keys_, form_.Keys, place, event->nativeScanCode());
 }
 
 std::string GameWindow::KeyName(KeyPlace place) const {
