@@ -61,11 +61,21 @@ bool Holds(const KeyBinding& keys, GameAction action, KeyPlace place) {
   return std::find(bound.begin(), bound.end(), place) != bound.end();
 }
 
-// The page names the game's own key of a line while it is bound; otherwise the first of the
-// action's keys, by the name the keyboard's layout gives it.
+// The key a line names for an action: the first the player gave it, else the first it has, by
+// the name the keyboard's layout gives it.
+std::string NamedKey(const Form1& f, GameAction action) {
+  const KeyBinding own;
+  const auto& keys = f.Keys.Keys(action);
+  const auto given = std::find_if(keys.begin(), keys.end(), [&own, action](KeyPlace place) {
+    return !Holds(own, action, place);
+  });
+  return f.KeyName(given != keys.end() ? *given : keys.front());
+}
+
+// The page names the game's own key of a line while it is bound.
 std::string KeyLine(const Form1& f, GameAction action, KeyPlace own, const char* ownText) {
   if (Holds(f.Keys, action, own)) return ownText;
-  return f.KeyName(f.Keys.Keys(action).front()) + KeySuffix;
+  return NamedKey(f, action) + KeySuffix;
 }
 
 std::string DirectionsLine(const Form1& f) {
@@ -73,7 +83,7 @@ std::string DirectionsLine(const Form1& f) {
                   [&f](GameAction a) { return f.Keys.HasOwnKeys(a); }))
     return OwnKeyTexts[0].Text;
   std::vector<std::string> names;
-  for (const GameAction a : Directions) names.push_back(f.KeyName(f.Keys.Keys(a).front()));
+  for (const GameAction a : Directions) names.push_back(NamedKey(f, a));
   const bool letters =
       std::all_of(names.begin(), names.end(), [](const std::string& n) { return n.size() == 1; });
   std::string line;
@@ -81,16 +91,34 @@ std::string DirectionsLine(const Form1& f) {
   return line + KeySuffix;
 }
 
+constexpr const char* Cut = "…";
+
+// The line with the last letter of its name, before キー, taken away (a cut shown by "…").
+std::string Shortened(const std::string& line) {
+  const std::string suffix = KeySuffix;
+  std::string name = line.substr(0, line.size() - suffix.size());
+  if (name.ends_with(Cut)) name.resize(name.size() - std::string(Cut).size());
+  // Back over one UTF-8 letter: its continuation bytes and its lead byte.
+  while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+  if (!name.empty()) name.pop_back();
+  return name + Cut + suffix;
+}
+
 // A key's name stands where the game's own stands, centred on the same point, as large as the
 // column holds it.
 void PrintKeyLine(Surface& surface, const PageText& own, const std::string& text) {
   if (text == own.Text) return PrintOutlined(surface, own.X, own.Y, text, TextOutline, own.Face);
   const int centre = own.X + TextAdvance(surface, own.Text) / 2;
-  while (TextAdvance(surface, text) > KeysRight - KeysLeft && surface.Font.Size > SmallestTextSize)
-    surface.Font.Size -= 1;
-  const int width = TextAdvance(surface, text);
-  const int x = std::clamp(centre - width / 2, KeysLeft, KeysRight - width);
-  PrintOutlined(surface, static_cast<std::int16_t>(x), own.Y, text, TextOutline, own.Face);
+  auto fits = [&surface](const std::string& line) {
+    return TextAdvance(surface, line) <= KeysRight - KeysLeft;
+  };
+  while (!fits(text) && surface.Font.Size > SmallestTextSize) surface.Font.Size -= 1;
+  // A name too long even so loses its end.
+  std::string shown = text;
+  while (!fits(shown) && shown.size() > std::string(KeySuffix).size()) shown = Shortened(shown);
+  const int width = TextAdvance(surface, shown);
+  const int x = std::clamp(centre - width / 2, KeysLeft, std::max(KeysLeft, KeysRight - width));
+  PrintOutlined(surface, static_cast<std::int16_t>(x), own.Y, shown, TextOutline, own.Face);
   surface.Font.Size = TextSize;
 }
 

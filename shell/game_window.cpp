@@ -219,8 +219,8 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   // The physical key is released under the code it was pressed as, even if NumLock, the
   // modifiers, the layout or the binding changed meanwhile.
-  const KeyPlace place = PlaceOfKey(event->key(), event->modifiers() & Qt::KeypadModifier,
-                                    event->nativeScanCode());
+  const KeyPlace place =
+      PlaceOfKey(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
   ReleaseBoundKey(keys_, form_.Keys, place, event->nativeScanCode());
 }
 
@@ -274,6 +274,7 @@ void GameWindow::OpenKeySettings() {
   // While the dialog is open the pads speak to it, not to the paused game.
   if (ListenToPads) ListenToPads([dialog](PadControl control) { dialog->TakeButton(control); });
   connect(dialog, &QDialog::finished, this, [this] {
+    keySettings_ = nullptr;
     if (ListenToPads) ListenToPads(nullptr);
     QTimer::singleShot(0, this, [this] { screen_->setFocus(Qt::OtherFocusReason); });
   });

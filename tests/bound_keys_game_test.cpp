@@ -25,8 +25,8 @@ struct Played {
   KeyPlace Moved;
 };
 constexpr Played PlayedKeys[] = {
-    {GameAction::Left, 113, 38},  {GameAction::Right, 114, 40}, {GameAction::Up, 111, 25},
-    {GameAction::Down, 116, 39},  {GameAction::Push, 65, 44},   {GameAction::Lift, 52, 45},
+    {GameAction::Left, 113, 38}, {GameAction::Right, 114, 40}, {GameAction::Up, 111, 25},
+    {GameAction::Down, 116, 39}, {GameAction::Push, 65, 44},   {GameAction::Lift, 52, 45},
 };
 
 KeyBinding MovedBinding() {
@@ -70,7 +70,8 @@ TEST(BoundKeysGame, KeysOnOtherPlacesPlayTheSameGameAndItVerifies) {
   const Replay usual = PlayedOn(own, false);
   const Replay rebound = PlayedOn(moved, true);
   ASSERT_FALSE(usual.KeyRuns.empty()) << "the keys reached the game";
-  EXPECT_EQ(rebound.KeyRuns, usual.KeyRuns) << "the game polled the same keys with the same answers";
+  EXPECT_EQ(rebound.KeyRuns, usual.KeyRuns)
+      << "the game polled the same keys with the same answers";
   EXPECT_EQ(rebound.Ticks, usual.Ticks);
   EXPECT_EQ(rebound.End.Final, usual.End.Final);
   EXPECT_NE(usual.End.Final, PlayedOn(moved, false).End.Final)

@@ -46,11 +46,26 @@ TEST(KeyBinding, TheGamesOwnKeysPressTheGameKeysTheyAlwaysPressed) {
     int vk;
   };
   const Case cases[] = {
-      {Left, VK_LEFT},     {83, VK_NUMPAD4},     {Semicolon, VK_OEM_PLUS}, {34, VK_OEM_3},
-      {51, VK_OEM_6},      {48, VK_OEM_1},       {84, VK_NUMPAD5},         {Down, VK_DOWN},
-      {Space, VK_SPACE},   {Return, VK_RETURN},  {104, VK_RETURN},         {Escape, VK_ESCAPE},
-      {33, VK_P},          {Z, VK_Z},            {V, VK_V},                {58, VK_M},
-      {Home, VK_HOME},     {115, VK_END},        {A, 0},                   {F11, 0},
+      {Left, VK_LEFT},
+      {83, VK_NUMPAD4},
+      {Semicolon, VK_OEM_PLUS},
+      {34, VK_OEM_3},
+      {51, VK_OEM_6},
+      {48, VK_OEM_1},
+      {84, VK_NUMPAD5},
+      {Down, VK_DOWN},
+      {Space, VK_SPACE},
+      {Return, VK_RETURN},
+      {104, VK_RETURN},
+      {Escape, VK_ESCAPE},
+      {33, VK_P},
+      {Z, VK_Z},
+      {V, VK_V},
+      {58, VK_M},
+      {Home, VK_HOME},
+      {115, VK_END},
+      {A, 0},
+      {F11, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(own.GameKeyOf(c.place), c.vk) << PlaceName(c.place);
   EXPECT_TRUE(own.TogglesFullScreen(F11));
@@ -60,7 +75,8 @@ TEST(KeyBinding, TheGamesOwnKeysPressTheGameKeysTheyAlwaysPressed) {
       {PadControl::West, VK_Z},        {PadControl::Start, VK_RETURN},
       {PadControl::Back, VK_ESCAPE},   {PadControl::North, 0},
   };
-  for (const auto& [control, vk] : pads) EXPECT_EQ(own.GameKeyOf(control), vk) << ControlName(control);
+  for (const auto& [control, vk] : pads)
+    EXPECT_EQ(own.GameKeyOf(control), vk) << ControlName(control);
 }
 
 // A key given to an action presses that action's game key, and one the action no longer holds
@@ -178,17 +194,26 @@ TEST(KeySettings, EntriesAreReadAndABadOneFallsBackForItsActionOnly) {
   const Case cases[] = {
       {"names, any case, commas", {{"Keys/Left", "a, Left"}}, {{GameAction::Left, {A, Left}}}, 0},
       {"codes", {{"Keys/Left", "code38 113"}}, {{GameAction::Left, {A, Left}}}, 0},
-      {"an unknown name", {{"Keys/Left", "A Banana"}, {"Keys/Up", "W"}},
-       {{GameAction::Left, ownLeft}, {GameAction::Up, {W}}}, 1},
-      {"nothing", {{"Keys/Left", ""}, {"Keys/Up", "W"}},
-       {{GameAction::Left, ownLeft}, {GameAction::Up, {W}}}, 1},
-      {"a key of another action", {{"Keys/Left", "A"}, {"Keys/Right", "D A"}},
-       {{GameAction::Left, {A}}, {GameAction::Right, KeyBinding().Keys(GameAction::Right)}}, 1},
-      {"a key another's entry frees", {{"Keys/Left", "space"}, {"Keys/Push", "Q"},
-                                       {"Keys/Choose", "Return"}},
-       {{GameAction::Left, {Space}}, {GameAction::Push, {Q}}}, 0},
-      {"a key the game's own keys of another action hold", {{"Keys/Push", "Z"}},
-       {{GameAction::Push, ownPush}}, 1},
+      {"an unknown name",
+       {{"Keys/Left", "A Banana"}, {"Keys/Up", "W"}},
+       {{GameAction::Left, ownLeft}, {GameAction::Up, {W}}},
+       1},
+      {"nothing",
+       {{"Keys/Left", ""}, {"Keys/Up", "W"}},
+       {{GameAction::Left, ownLeft}, {GameAction::Up, {W}}},
+       1},
+      {"a key of another action",
+       {{"Keys/Left", "A"}, {"Keys/Right", "D A"}},
+       {{GameAction::Left, {A}}, {GameAction::Right, KeyBinding().Keys(GameAction::Right)}},
+       1},
+      {"a key another's entry frees",
+       {{"Keys/Left", "space"}, {"Keys/Push", "Q"}, {"Keys/Choose", "Return"}},
+       {{GameAction::Left, {Space}}, {GameAction::Push, {Q}}},
+       0},
+      {"a key the game's own keys of another action hold",
+       {{"Keys/Push", "Z"}},
+       {{GameAction::Push, ownPush}},
+       1},
       {"a code off the keyboard", {{"Keys/Left", "code999"}}, {{GameAction::Left, ownLeft}}, 1},
   };
   for (const Case& c : cases) {
@@ -256,8 +281,8 @@ TEST(KeySettings, TheHelpNamesTheKeysAsBound) {
   ASSERT_FALSE(keys.RemoveKey(GameAction::Push, Space));
   ASSERT_FALSE(keys.RemoveButton(GameAction::Lift, PadControl::East));
   const std::string bound = KeysHelp(keys);
-  for (const char* part : {"左 Left テンキー4 ; A", "Q を押しながら方向", "Z X C V B N M",
-                           "持ち上げる X。"})
+  for (const char* part :
+       {"左 Left テンキー4 ; A", "Q を押しながら方向", "Z X C V B N M", "持ち上げる X。"})
     EXPECT_NE(bound.find(part), std::string::npos) << part << " in\n" << bound;
   EXPECT_EQ(bound.find("矢印キー"), std::string::npos) << bound;
   EXPECT_EQ(bound.find("Space を押しながら"), std::string::npos) << bound;
