@@ -37,12 +37,13 @@ void Tap(QWidget* widget, Qt::Key key) {
   QApplication::sendEvent(widget, &release);
 }
 
-QApplication& App() {
+// One application for the whole run, left to the end of the process as the toolkit wants.
+void EnsureWidgets() {
+  if (QCoreApplication::instance() != nullptr) return;
   static int argc = 1;
   static char name[] = "key_settings_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  new QApplication(argc, argv);
 }
 
 class KeySettings : public ::testing::Test {
@@ -50,7 +51,7 @@ class KeySettings : public ::testing::Test {
   KeySettings() {
     // The dialog keeps what it is given in a settings file of the test's own.
     ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    App();
+    EnsureWidgets();
     window = std::make_unique<GameWindow>(
         form, keys, [](MenuCommand) {}, [] {});
     window->ListenToPads = [this](std::function<void(PadControl)> take) { pads = std::move(take); };
