@@ -16,8 +16,10 @@
 #include "frontend/window_requests.h"
 #include "history/history_keeping.h"
 #include "host/kept_keys.h"
+#include "host/language_choice.h"
 #include "host/record_place.h"
 #include "presentation/form.h"
+#include "presentation/translations.h"
 #include "replay/seam_platform.h"
 #include "sdl/game_sounds.h"
 #include "sdl/gamepads.h"
@@ -27,7 +29,6 @@
 #include "shell/qt_machine.h"
 #include "shell/replay_status.h"
 #include "shell/sound_menu.h"
-#include "shell/toolkit_language.h"
 #include "shell/x11_image_transfer.h"
 #include "shell/x11_keyboard.h"
 
@@ -54,6 +55,8 @@ std::string RecordFileForHelp() {
 int main(int argc, char** argv) {
   // The desktop's folders are named after the game from the start.
   QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
+  // The command line answers in the player's language too.
+  SpeakLanguage(LanguageOfThisStart());
   // Answered before the toolkit starts, so that no window and no display are needed; the help
   // names the player's own keys.
   const KeyBinding keys = RememberedKeyBinding();
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
   PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
-  SpeakTheGamesLanguageInTheToolkit(app);
+  // Now that the application exists, the toolkit's own texts speak the same language.
+  SpeakLanguage(SpokenLanguage());
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));
   QtMachine machine;
   // Every game meets the machine through the seam, which keeps it and plays kept ones, and which

@@ -149,3 +149,7 @@ void LayoutControls(Form1& f) {
     f.Label2[BlockCountShadow].Left = f.Label2[BlockCountLabel].Left + 3;
   }
 }
+
+void Form1::SpeakAgain() {
+  for (Surface* surface : {&Window, &FIELD, &KIROKU}) surface->SpeakAgain();
+}

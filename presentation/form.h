@@ -51,6 +51,10 @@ class Form1 {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
+  // Lays every text on the three surfaces out anew in the language now spoken and draws them
+  // again there; the boxes' captions show in it at their next painting.
+  void SpeakAgain();
+
   GameState State;
   Platform& Sys;
   // Where the game, its screens and its menus tell what happened; the sounds listen.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/language.h"
 #include "presentation/fonts.h"
 
 namespace {
@@ -222,7 +223,7 @@ QRect PrintedBox(Surface& s, const KeptOperation& o) {
   QRect box;
   const auto addAt = [&](double scale) {
     const PrintCache::Font& font = FontFor(cache, o.Font, scale);
-    const PrintCache::Print& print = KeptPrint(cache, o.Font, font, o.Text, o.Ink);
+    const PrintCache::Print& print = KeptPrint(cache, o.Font, font, o.Shown, o.Ink);
     if (print.Ink.isNull()) return;
     const QPoint at(Round(o.X * scale) + print.Offset.x(), Round(o.Y * scale) + print.Offset.y());
     box |= Surface::InGamePixels(QRect(at, print.Ink.size()), scale);
@@ -484,7 +485,7 @@ void DrawPrint(Surface& s, const KeptOperation& o) {
   PrintCache& cache = s.Prints();
   s.DrawOnEveryImage([&](QImage& image, double scale) {
     const PrintCache::Font& font = FontFor(cache, o.Font, scale);
-    const PrintCache::Print& print = KeptPrint(cache, o.Font, font, o.Text, o.Ink);
+    const PrintCache::Print& print = KeptPrint(cache, o.Font, font, o.Shown, o.Ink);
     if (print.Ink.isNull()) return QRect();
     const QPoint at(Round(o.X * scale) + print.Offset.x(), Round(o.Y * scale) + print.Offset.y());
     QPainter p;
@@ -796,6 +797,15 @@ void Surface::DrawAfresh() {
   gamePictureCurrent_ = KeepsGamePicture() || current;
 }
 
+void Surface::SpeakAgain() {
+  for (KeptOperation& o : kept_) {
+    if (o.What != KeptOperation::Kind::Print) continue;
+    o.Shown = Shown(o.Text);
+    o.Box = PrintedBox(*this, o);
+  }
+  DrawAfresh();
+}
+
 void Surface::TakePicture(const Surface& other) {
   const double scale = viewScale_;
   const bool keeps = keepsGamePicture_;
@@ -848,11 +858,13 @@ void PrintAt(Surface& s, const std::string& text) {
   o.X = s.CurrentX;
   o.Y = s.CurrentY;
   o.Text = text;
+  o.Shown = Shown(text);
   o.Box = PrintedBox(s, o);
   const QRect box = o.Box;
+  const std::string shown = o.Shown;
   Perform(s, std::move(o), box);
-  // The pen moves by the game's advance.
-  s.CurrentX += AdvanceOf(s.Prints(), s.Font, text);
+  // The pen moves by the game's advance of the text the player reads.
+  s.CurrentX += AdvanceOf(s.Prints(), s.Font, shown);
 }
 
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height) {

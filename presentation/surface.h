@@ -89,9 +89,10 @@ struct KeptOperation {
   SurfaceFont Font;     // a print's
   double X = 0;         // where a print's pen stood
   double Y = 0;
-  std::string Text;
-  Picture Tiles;                  // the picture a tile comes from
-  QRect Source;                   // the part of it
+  std::string Text;   // a print's, as the game wrote it
+  std::string Shown;  // and as the player reads it, in the language spoken when it was laid out
+  Picture Tiles;      // the picture a tile comes from
+  QRect Source;       // the part of it
   std::uint64_t Fingerprint = 0;  // of all that decides its pixels, as DrawnPart has it
   std::uint64_t Order = 0;        // the surface's count when it was drawn
 };
@@ -139,6 +140,9 @@ class Surface {
   // change of scale draws what the surface shows anew at the new scale, from the operations it
   // keeps, so that it is as if the game had drawn it all there.
   void SetViewScale(double scale, bool alsoGamePicture = true);
+  // Lays each text the surface shows out anew in the language now spoken, where the game printed
+  // it, and draws the surface again: as if the game had printed it all in that language.
+  void SpeakAgain();
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
   const QImage& ViewImage() const { return Enlarged() ? view_.Image() : image_; }

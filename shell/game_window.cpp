@@ -11,10 +11,12 @@
 #include <optional>
 
 #include "host/kept_keys.h"
+#include "host/language_choice.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
 #include "presentation/assets.h"
 #include "presentation/form.h"
+#include "presentation/translations.h"
 #include "shell/key_map.h"
 #include "shell/key_settings_dialog.h"
 #include "shell/screen_widget.h"
@@ -52,6 +54,7 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   allkaijo_ = rule->addAction(QStringLiteral("上記を全て解除する"));
   connect(allkaijo_, &QAction::triggered, this, command(MenuCommand::ClearRules));
   AddViewSizeMenu(menu);
+  AddLanguageMenu(menu);
   fullScreen_ = menu->addAction(QStringLiteral("全画面"));
   fullScreen_->setCheckable(true);
   // F11 works on every screen of the game, also while the menu bar is hidden in full screen.
@@ -127,6 +130,34 @@ void GameWindow::showEvent(QShowEvent* event) {
     screen_->Refit();
     if (!isFullScreen() && !isMaximized()) ApplyViewScale(chosenScale_);
   });
+}
+
+void GameWindow::AddLanguageMenu(QMenu* menu) {
+  // Named in both languages, so that a player who reads only one finds it.
+  QMenu* languages = menu->addMenu(QStringLiteral("言語 / Language"));  // same in every language
+  auto* group = new QActionGroup(this);
+  struct Choice {
+    Language Spoken;
+    QString Name;
+  };
+  for (const Choice& choice :
+       {Choice{Language::Japanese, QStringLiteral("日本語")},  // same in every language
+        Choice{Language::English, QStringLiteral("English")}}) {
+    QAction* item = languages->addAction(choice.Name);
+    item->setCheckable(true);
+    item->setChecked(choice.Spoken == SpokenLanguage());
+    group->addAction(item);
+    connect(item, &QAction::triggered, this,
+            [this, spoken = choice.Spoken] { SwitchLanguage(spoken); });
+  }
+}
+
+void GameWindow::SwitchLanguage(Language language) {
+  if (language == SpokenLanguage()) return;
+  SpeakLanguage(language);
+  RememberLanguage(language);
+  form_.SpeakAgain();
+  screen_->update();
 }
 
 void GameWindow::AddViewSizeMenu(QMenu* menu) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/key_binding.h"
+#include "platform/language.h"
 #include "platform/platform.h"
 #include "shell/key_settings_dialog.h"
 
@@ -51,6 +52,10 @@ class GameWindow : public QMainWindow {
   void SyncMenu();
   void LoseKeyboard();
   void AddViewSizeMenu(QMenu* menu);
+  // 言語 / Language: each of the game's languages by its own name; a choice speaks at once on
+  // every screen and is kept for the next start.
+  void AddLanguageMenu(QMenu* menu);
+  void SwitchLanguage(Language language);
   void ApplyViewScale(int scale);
   bool ScaleFits(int scale) const;
   void ShowFullScreen(bool on);

@@ -5,6 +5,7 @@
 #include <QTransform>
 #include <cmath>
 
+#include "platform/language.h"
 #include "presentation/surface.h"
 #include "shell/banded_drawing.h"
 
@@ -24,7 +25,7 @@ constexpr std::size_t MeasuresKept = 512;
 // An auto-size caption's box, its top-left at the label's.
 QRect CaptionBox(const Label& label) {
   const QFontMetrics metrics(LabelFont(label));
-  const int width = metrics.horizontalAdvance(QString::fromStdString(label.Text()));
+  const int width = metrics.horizontalAdvance(QString::fromStdString(Shown(label.Text())));
   int left = 0;
   if (label.Alignment == Align::Right)
     left = metrics.horizontalAdvance(QString::fromLatin1(OneDigit)) - width;
@@ -39,7 +40,7 @@ QRect LabelRect(const Label& label) {
 
 QRect LabelBoxes::Of(const Label& label) {
   if (!label.AutoSize) return LabelRect(label);
-  Key key{label.Text(), label.FontSize, label.Bold, label.Alignment == Align::Right};
+  Key key{Shown(label.Text()), label.FontSize, label.Bold, label.Alignment == Align::Right};
   auto found = measured_.find(key);
   if (found == measured_.end()) {
     if (measured_.size() >= MeasuresKept) measured_.clear();
@@ -62,7 +63,7 @@ void PrintCaption(QPainter& p, const Label& label, double scale, const QRect& re
            : label.Alignment == Align::Centre ? Qt::AlignHCenter
                                               : Qt::AlignLeft;
   if (label.WordWrap) flags |= Qt::TextWordWrap;
-  p.drawText(rect, flags, QString::fromStdString(label.Text()));
+  p.drawText(rect, flags, QString::fromStdString(Shown(label.Text())));
 }
 
 // A long session shows many counts and scores, and at 3倍 a count's print takes up to 0.2 MB:
@@ -102,7 +103,7 @@ void LabelPrints::Paint(QPainter& p, const Label& label, double scale, const QRe
 const LabelPrints::Print& LabelPrints::PrintOf(const QPainter& p, const Label& label, double scale,
                                                QSize box) {
   const bool textAntialiasing = p.testRenderHint(QPainter::TextAntialiasing);
-  Key key{label.Text(),
+  Key key{Shown(label.Text()),
           label.FontSize,
           label.Bold,
           label.ForeColor,

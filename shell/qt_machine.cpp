@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "host/time_slices.h"
+#include "platform/language.h"
 #include "platform/pump_hook.h"
 #include "shell/window_placement.h"
 
@@ -92,8 +93,9 @@ bool MayTakeKeyboard() {
 }
 
 // The game's messages break their lines with a carriage return, which a Qt box does not.
+// The game asks in Japanese; the player reads each line in the language spoken.
 QString BoxText(const std::string& text) {
-  QString shown = QString::fromStdString(text);
+  QString shown = QString::fromStdString(Shown(text));
   shown.replace(QChar('\r'), QChar('\n'));
   return shown;
 }
@@ -118,14 +120,14 @@ void QtMachine::PaintNow() {
 
 void QtMachine::ShowMessage(const std::string& text) {
   PaintNow();
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(Shown(title_)), BoxText(text),
                   QMessageBox::Ok, window_);
   RunBox(box);
 }
 
 bool QtMachine::AskYesNo(const std::string& text) {
   PaintNow();
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), BoxText(text),
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(Shown(title_)), BoxText(text),
                   QMessageBox::Yes | QMessageBox::No, window_);
   return RunBox(box) == QMessageBox::Yes;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <variant>
 
+#include "platform/language.h"
 #include "presentation/form.h"
 #include "presentation/surface.h"
 #include "shell/banded_drawing.h"
@@ -76,7 +77,7 @@ void PaintControl(QPainter& p, const Button* b, const Painting& with) {
   p.setPen(QPen(Qt::black, pen));
   p.drawRect(rect.adjusted(0, 0, -pen, -pen));
   p.setFont(SurfaceQFont({12, true, false}, scale));
-  p.drawText(rect, Qt::AlignCenter, QString::fromStdString(b->Caption));
+  p.drawText(rect, Qt::AlignCenter, QString::fromStdString(Shown(b->Caption)));
 }
 
 void Paint(QPainter& p, const Control& control, const Painting& with) {

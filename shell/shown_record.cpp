@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/language.h"
 #include "presentation/form.h"
 
 namespace {
@@ -173,10 +174,11 @@ ShownChanges ShownRecord::Take(const Form1& form, const ViewLook& look, LabelBox
   const Difference records = Compare(form.KIROKU, surfaces_[2]);
   CompareControls(form, boxes, changes);
   // A wipe of the window's own image (a new back colour) also changes the margins around the
-  // game's picture.
-  changes.Whole = !taken_ || look != look_ || window.Wiped;
+  // game's picture; a change of language, every text on it.
+  changes.Whole = !taken_ || look != look_ || window.Wiped || LanguageChanges() != language_;
   taken_ = true;
   look_ = look;
+  language_ = LanguageChanges();
   changes.Backdrop = (changes.Backdrop + OnWindow(form.Window, window.Boxes)) & ClientArea;
   changes.Over &= ClientArea;
   changes.Field = OnWindow(form.FIELD, field.Boxes);

@@ -87,6 +87,7 @@ class ShownRecord {
   void CompareControls(const Form1& form, LabelBoxes& boxes, ShownChanges& changes);
 
   ViewLook look_;
+  unsigned language_ = 0;  // the count of language changes when last taken
   bool taken_ = false;
   std::array<SurfaceShown, 3> surfaces_;  // the window, the field and the records panel
   DrawnParts controls_;

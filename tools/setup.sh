@@ -15,8 +15,10 @@ REQUIRED_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgt
   desktop-file-utils appstream dpkg-dev fakeroot file util-linux lintian man-db
   # The sounds and the game controllers.
   libsdl2-dev
-  # The toolkit's own texts (message boxes' buttons, the file dialog) in Japanese.
-  qt6-translations-l10n)
+  # The game's texts in the player's language: the toolkit's translation tools (lupdate,
+  # lrelease and their CMake functions), and its own texts (message boxes' buttons, the file
+  # dialog) in Japanese.
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n)
 # The tests that play the real program on a private X desktop: the X server, a window manager,
 # the server's repeat and layout settings, and XTest to press keys.
 REQUIRED_PACKAGES+=(xvfb openbox x11-xserver-utils x11-xkb-utils xkb-data libx11-dev libxtst-dev)
