@@ -1,7 +1,10 @@
 #include "frontend/command_line.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
+
+#include "platform/language.h"
 
 namespace {
 
@@ -18,25 +21,41 @@ constexpr const char* Usage =
     "  --verify FILE    リプレイ FILE をウィンドウなしでもう一度遊び、モード、得点、スクロールと\n"
     "                   最大消しを表示する。壊れているか記録どおりに進まないときは 0 以外で終わる\n"
     "  -platform NAME   ウィンドウシステム: xcb (X11) か wayland。省略するとデスクトップのもの\n";
-constexpr const char* KeysHeading = "\nキー:\n";
+constexpr const char* KeysHeading = Drawn("Help", "キー:");
 // Each line of the keys as the game has them: the keys first, the explanation from a column on.
-constexpr const char* OwnDirections = "  矢印キー、テンキー、@ ; : ]   ";
-constexpr const char* OwnPush = "  Space を押しながら方向        ";
-constexpr const char* OwnLift = "  Z X C V B N M を押している間  ";
-constexpr const char* OwnFastRise = "  一番下の段で Down             ";
-constexpr const char* OwnPause = "  Enter、Escape か P            ";
+constexpr const char* OwnDirections = Drawn("Help", "  矢印キー、テンキー、@ ; : ]   ");
+constexpr const char* OwnPush = Drawn("Help", "  Space を押しながら方向        ");
+constexpr const char* OwnLift = Drawn("Help", "  Z X C V B N M を押している間  ");
+constexpr const char* OwnFastRise = Drawn("Help", "  一番下の段で Down             ");
+constexpr const char* OwnPause = Drawn("Help", "  Enter、Escape か P            ");
 constexpr const char* OwnFullScreen = "  F11                           ";
-constexpr const char* MovesText = "カーソルを動かす\n";
-constexpr const char* PushText = "カーソルの下の塊を 1 マス押す\n";
-constexpr const char* LiftText = "塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く\n";
-constexpr const char* FastRiseText = "すぐにせり上げる (1 段 50 点)\n";
-constexpr const char* PauseText = "ポーズ\n";
-constexpr const char* FullScreenText = "全画面と元の大きさを切り替える\n";
-constexpr const char* OwnPads =
-    "\nゲームコントローラー: 十字キーか左スティックで動かし、A で押す (Space)、X と B "
-    "で持ち上げる\n"
-    "(Z と X)、Start でポーズ (Enter)、Back は Escape。\n";
+// The same lines with the keys as bound, %1 standing for their names.
+constexpr const char* BoundPush = Drawn("Help", "%1 を押しながら方向");
+constexpr const char* BoundLift = Drawn("Help", "%1 を押している間");
+constexpr const char* BoundFastRise = Drawn("Help", "一番下の段で %1");
+constexpr const char* NamesBetween = Drawn("Help", "、");
+constexpr const char* MovesText = Drawn("Help", "カーソルを動かす");
+constexpr const char* PushText = Drawn("Help", "カーソルの下の塊を 1 マス押す");
+constexpr const char* LiftText =
+    Drawn("Help", "塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く");
+constexpr const char* FastRiseText = Drawn("Help", "すぐにせり上げる (1 段 50 点)");
+constexpr const char* PauseText = Drawn("Help", "ポーズ");
+constexpr const char* FullScreenText = Drawn("Help", "全画面と元の大きさを切り替える");
+// The pads' two lines as the game has them.
+constexpr const char* OwnPads[] = {
+    Drawn("Help",
+          "ゲームコントローラー: 十字キーか左スティックで動かし、A で押す (Space)、X と B "
+          "で持ち上げる"),
+    Drawn("Help", "(Z と X)、Start でポーズ (Enter)、Back は Escape。")};
+constexpr const char* BoundPads = Drawn("Help", "ゲームコントローラー:");
+// One action's buttons in that line: its name, then theirs.
+constexpr const char* PadAction = Drawn("Help", " %1 %2。");
+constexpr const char* NoButton = Drawn("Help", "なし");
 constexpr std::size_t ExplanationColumn = 32;
+
+std::string Help(const char* japanese) {
+  return Said("Help", japanese);
+}
 
 // How many columns a terminal gives the text: two for each wide (non-ASCII) letter.
 std::size_t Columns(const std::string& text) {
@@ -59,7 +78,7 @@ std::string KeyColumn(const std::string& keys) {
   return line;
 }
 
-std::string KeyNames(const KeyBinding& keys, GameAction action, const char* between = " ") {
+std::string KeyNames(const KeyBinding& keys, GameAction action, const std::string& between = " ") {
   std::string names;
   for (const KeyPlace place : keys.Keys(action))
     names += (names.empty() ? "" : between) + PlaceCaption(place);
@@ -69,8 +88,8 @@ std::string KeyNames(const KeyBinding& keys, GameAction action, const char* betw
 std::string ButtonNames(const KeyBinding& keys, GameAction action) {
   std::string names;
   for (const PadControl control : keys.Buttons(action))
-    names += (names.empty() ? "" : "、") + std::string(ControlCaption(control));
-  return names.empty() ? "なし" : names;
+    names += (names.empty() ? "" : Help(NamesBetween)) + Help(ControlCaption(control));
+  return names.empty() ? Help(NoButton) : names;
 }
 
 constexpr GameAction Directions[] = {GameAction::Left, GameAction::Up, GameAction::Right,
@@ -82,25 +101,25 @@ constexpr GameAction PadActions[] = {GameAction::Left,  GameAction::Up,     Game
 std::string DirectionsLine(const KeyBinding& keys) {
   const bool own = std::all_of(std::begin(Directions), std::end(Directions),
                                [&keys](GameAction a) { return keys.HasOwnKeys(a); });
-  if (own) return OwnDirections + std::string(MovesText);
+  if (own) return Help(OwnDirections) + Help(MovesText) + "\n";
   std::string names;
   for (const GameAction a : Directions)
-    names += (names.empty() ? "" : " / ") + std::string(ActionName(a)) + " " + KeyNames(keys, a);
-  return KeyColumn(names) + MovesText;
+    names += (names.empty() ? "" : " / ") + Help(ActionName(a)) + " " + KeyNames(keys, a);
+  return KeyColumn(names) + Help(MovesText) + "\n";
 }
 
 std::string Line(const KeyBinding& keys, GameAction action, const char* own,
                  const std::string& bound, const char* text) {
-  return (keys.HasOwnKeys(action) ? std::string(own) : KeyColumn(bound)) + text;
+  return (keys.HasOwnKeys(action) ? Help(own) : KeyColumn(bound)) + Help(text) + "\n";
 }
 
 std::string PadsHelp(const KeyBinding& keys) {
   if (std::all_of(std::begin(PadActions), std::end(PadActions),
                   [&keys](GameAction a) { return keys.HasOwnButtons(a); }))
-    return OwnPads;
-  std::string text = "\nゲームコントローラー:";
+    return "\n" + Help(OwnPads[0]) + "\n" + Help(OwnPads[1]) + "\n";
+  std::string text = "\n" + Help(BoundPads);
   for (const GameAction a : PadActions)
-    text += std::string(" ") + ActionName(a) + " " + ButtonNames(keys, a) + "。";
+    text += Filled(Help(PadAction), {Help(ActionName(a)), ButtonNames(keys, a)});
   return text + "\n";
 }
 
@@ -202,11 +221,14 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
 
 std::string KeysHelp(const KeyBinding& keys) {
   using enum GameAction;
-  return KeysHeading + DirectionsLine(keys) +
-         Line(keys, Push, OwnPush, KeyNames(keys, Push) + " を押しながら方向", PushText) +
-         Line(keys, Lift, OwnLift, KeyNames(keys, Lift) + " を押している間", LiftText) +
-         Line(keys, FastRise, OwnFastRise, "一番下の段で " + KeyNames(keys, Down), FastRiseText) +
-         Line(keys, Pause, OwnPause, KeyNames(keys, Pause, "、"), PauseText) +
+  auto bound = [&keys](const char* line, GameAction action) {
+    return Filled(Help(line), {KeyNames(keys, action)});
+  };
+  return "\n" + Help(KeysHeading) + "\n" + DirectionsLine(keys) +
+         Line(keys, Push, OwnPush, bound(BoundPush, Push), PushText) +
+         Line(keys, Lift, OwnLift, bound(BoundLift, Lift), LiftText) +
+         Line(keys, FastRise, OwnFastRise, bound(BoundFastRise, Down), FastRiseText) +
+         Line(keys, Pause, OwnPause, KeyNames(keys, Pause, Help(NamesBetween)), PauseText) +
          Line(keys, FullScreen, OwnFullScreen, KeyNames(keys, FullScreen), FullScreenText) +
          PadsHelp(keys);
 }

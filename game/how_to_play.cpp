@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/key_binding.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 
@@ -28,10 +30,10 @@ struct PageText {
 
 // The keys first, as the game has them; the faces grow lighter down the page.
 constexpr PageText OwnKeyTexts[] = {
-    {"方向キー", 46, 130, 0x0000FF},
-    {"Spaceキー", 30, 205, 0x3333FF},
-    {"Vキー", 72, 300, 0x7777FF},
-    {"Enterキー", 35, 385, 0xEEEEFF},
+    {Drawn("Screen", "方向キー"), 46, 130, 0x0000FF},
+    {Drawn("Screen", "Spaceキー"), 30, 205, 0x3333FF},
+    {Drawn("Screen", "Vキー"), 72, 300, 0x7777FF},
+    {Drawn("Screen", "Enterキー"), 35, 385, 0xEEEEFF},
 };
 // Then their explanations.
 constexpr PageText PageTexts[] = {
@@ -48,7 +50,7 @@ constexpr PageText PageTexts[] = {
 constexpr int KeysRight = 168;
 constexpr int KeysLeft = 2;
 constexpr double SmallestTextSize = 9;
-constexpr const char* KeySuffix = "キー";
+constexpr const char* KeySuffix = Drawn("Screen", "キー");
 // The key each line names while it is still bound to the line's action.
 constexpr KeyPlace SpacePlace = 65;
 constexpr KeyPlace VPlace = 55;
@@ -72,53 +74,55 @@ std::string NamedKey(const Form1& f, GameAction action) {
   return f.KeyName(given != keys.end() ? *given : keys.front());
 }
 
-// The page names the game's own key of a line while it is bound.
-std::string KeyLine(const Form1& f, GameAction action, KeyPlace own, const char* ownText) {
-  if (Holds(f.Keys, action, own)) return ownText;
-  return NamedKey(f, action) + KeySuffix;
+// The page names the game's own key of a line while it is bound, else the player's: none for
+// the game's own.
+std::optional<std::string> KeyLine(const Form1& f, GameAction action, KeyPlace own) {
+  if (Holds(f.Keys, action, own)) return std::nullopt;
+  return NamedKey(f, action);
 }
 
-std::string DirectionsLine(const Form1& f) {
+std::optional<std::string> DirectionsLine(const Form1& f) {
   if (std::all_of(std::begin(Directions), std::end(Directions),
                   [&f](GameAction a) { return f.Keys.HasOwnKeys(a); }))
-    return OwnKeyTexts[0].Text;
+    return std::nullopt;
   std::vector<std::string> names;
   for (const GameAction a : Directions) names.push_back(NamedKey(f, a));
   const bool letters =
       std::all_of(names.begin(), names.end(), [](const std::string& n) { return n.size() == 1; });
   std::string line;
   for (const std::string& name : names) line += (line.empty() || letters ? "" : " ") + name;
-  return line + KeySuffix;
+  return line;
 }
 
 constexpr const char* Cut = "…";
 
-// The line with the last letter of its name, before キー, taken away (a cut shown by "…").
-std::string Shortened(const std::string& line) {
-  const std::string suffix = KeySuffix;
-  std::string name = line.substr(0, line.size() - suffix.size());
+// The name with its last letter taken away, the cut shown by "…".
+std::string Shortened(std::string name) {
   if (name.ends_with(Cut)) name.resize(name.size() - std::string(Cut).size());
   // Back over one UTF-8 letter: its continuation bytes and its lead byte.
   while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
   if (!name.empty()) name.pop_back();
-  return name + Cut + suffix;
+  return name + Cut;
 }
 
-// A key's name stands where the game's own stands, centred on the same point, as large as the
-// column holds it.
-void PrintKeyLine(Surface& surface, const PageText& own, const std::string& text) {
-  if (text == own.Text) return PrintOutlined(surface, own.X, own.Y, text, TextOutline, own.Face);
+// A key's name, and キー after it, stand where the game's own line stands, centred on the same
+// point, as large as the column holds them. The name is the same in every language.
+void PrintKeyLine(Surface& surface, const PageText& own, const std::optional<std::string>& name) {
+  if (!name) return PrintOutlined(surface, own.X, own.Y, own.Text, TextOutline, own.Face);
   const int centre = own.X + TextAdvance(surface, own.Text) / 2;
-  auto fits = [&surface](const std::string& line) {
-    return TextAdvance(surface, line) <= KeysRight - KeysLeft;
+  auto width = [&surface](const std::string& key) {
+    return TextAdvance(surface, key) + TextAdvance(surface, KeySuffix);
   };
-  while (!fits(text) && surface.Font.Size > SmallestTextSize) surface.Font.Size -= 1;
+  auto fits = [&width](const std::string& key) { return width(key) <= KeysRight - KeysLeft; };
+  while (!fits(*name) && surface.Font.Size > SmallestTextSize) surface.Font.Size -= 1;
   // A name too long even so loses its end.
-  std::string shown = text;
-  while (!fits(shown) && shown.size() > std::string(KeySuffix).size()) shown = Shortened(shown);
-  const int width = TextAdvance(surface, shown);
-  const int x = std::clamp(centre - width / 2, KeysLeft, std::max(KeysLeft, KeysRight - width));
+  std::string shown = *name;
+  while (!fits(shown) && shown != Cut) shown = Shortened(shown);
+  const int x =
+      std::clamp(centre - width(shown) / 2, KeysLeft, std::max(KeysLeft, KeysRight - width(shown)));
   PrintOutlined(surface, static_cast<std::int16_t>(x), own.Y, shown, TextOutline, own.Face);
+  PrintOutlined(surface, static_cast<std::int16_t>(x + TextAdvance(surface, shown)), own.Y,
+                KeySuffix, TextOutline, own.Face);
   surface.Font.Size = TextSize;
 }
 
@@ -141,10 +145,9 @@ void HowToPlay(Form1& f, Surface& surface) {
   surface.Font.Size = HeadingSize;
   PrintOutlined(surface, 145, 40, "操作の説明", HeadingOutline, HeadingFace);
   surface.Font.Size = TextSize;
-  const std::string keyLines[] = {DirectionsLine(f),
-                                  KeyLine(f, GameAction::Push, SpacePlace, OwnKeyTexts[1].Text),
-                                  KeyLine(f, GameAction::Lift, VPlace, OwnKeyTexts[2].Text),
-                                  KeyLine(f, GameAction::Pause, ReturnPlace, OwnKeyTexts[3].Text)};
+  const std::optional<std::string> keyLines[] = {
+      DirectionsLine(f), KeyLine(f, GameAction::Push, SpacePlace),
+      KeyLine(f, GameAction::Lift, VPlace), KeyLine(f, GameAction::Pause, ReturnPlace)};
   for (std::size_t line = 0; line < std::size(keyLines); ++line)
     PrintKeyLine(surface, OwnKeyTexts[line], keyLines[line]);
   for (const PageText& t : PageTexts) PrintOutlined(surface, t.X, t.Y, t.Text, TextOutline, t.Face);

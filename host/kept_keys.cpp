@@ -3,13 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
+
 KeyBinding RememberedKeyBinding(const std::filesystem::path& path, std::FILE* err) {
   std::vector<std::string> faults;
   KeyBinding binding = BindingFromSettings(ReadSettings(path).Values, &faults);
   for (const std::string& fault : faults)
-    std::fprintf(err,
-                 "poromuni: 設定「%s」のキーは使えません。この操作はいつものキーで遊びます: %s\n",
-                 path.c_str(), fault.c_str());
+    std::fprintf(err, "%s\n",
+                 Filled(Said("Settings",
+                             "poromuni: 設定「%1」のキーは使えません。この操作は"
+                             "いつものキーで遊びます: %2"),
+                        {path.string(), fault})
+                     .c_str());
   return binding;
 }
 

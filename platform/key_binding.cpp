@@ -7,6 +7,7 @@
 
 #include "platform/key_state.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 
 namespace {
 
@@ -306,14 +307,14 @@ struct PadNames {
   const char* Caption;
 };
 constexpr PadNames PadControlNames[] = {
-    {PadControl::DpadLeft, "DpadLeft", "十字キー左"},
-    {PadControl::DpadUp, "DpadUp", "十字キー上"},
-    {PadControl::DpadRight, "DpadRight", "十字キー右"},
-    {PadControl::DpadDown, "DpadDown", "十字キー下"},
-    {PadControl::StickLeft, "StickLeft", "左スティック左"},
-    {PadControl::StickUp, "StickUp", "左スティック上"},
-    {PadControl::StickRight, "StickRight", "左スティック右"},
-    {PadControl::StickDown, "StickDown", "左スティック下"},
+    {PadControl::DpadLeft, "DpadLeft", Drawn("Help", "十字キー左")},
+    {PadControl::DpadUp, "DpadUp", Drawn("Help", "十字キー上")},
+    {PadControl::DpadRight, "DpadRight", Drawn("Help", "十字キー右")},
+    {PadControl::DpadDown, "DpadDown", Drawn("Help", "十字キー下")},
+    {PadControl::StickLeft, "StickLeft", Drawn("Help", "左スティック左")},
+    {PadControl::StickUp, "StickUp", Drawn("Help", "左スティック上")},
+    {PadControl::StickRight, "StickRight", Drawn("Help", "左スティック右")},
+    {PadControl::StickDown, "StickDown", Drawn("Help", "左スティック下")},
     {PadControl::South, "South", "A"},
     {PadControl::East, "East", "B"},
     {PadControl::West, "West", "X"},
@@ -322,8 +323,8 @@ constexpr PadNames PadControlNames[] = {
     {PadControl::North, "North", "Y"},
     {PadControl::LeftShoulder, "LeftShoulder", "LB"},
     {PadControl::RightShoulder, "RightShoulder", "RB"},
-    {PadControl::LeftStickPress, "LeftStickPress", "左スティック押し込み"},
-    {PadControl::RightStickPress, "RightStickPress", "右スティック押し込み"},
+    {PadControl::LeftStickPress, "LeftStickPress", Drawn("Help", "左スティック押し込み")},
+    {PadControl::RightStickPress, "RightStickPress", Drawn("Help", "右スティック押し込み")},
 };
 
 struct ActionText {
@@ -331,16 +332,16 @@ struct ActionText {
   const char* Setting;
 };
 constexpr ActionText ActionTexts[GameActionCount] = {
-    {"左", "Left"},
-    {"上", "Up"},
-    {"右", "Right"},
-    {"下", "Down"},
-    {"ブロックを押す", "Push"},
-    {"持ち上げる", "Lift"},
-    {"一時停止", "Pause"},
-    {"決定", "Choose"},
-    {"せり上げ", "FastRise"},
-    {"全画面", "FullScreen"},
+    {Drawn("Help", "左"), "Left"},
+    {Drawn("Help", "上"), "Up"},
+    {Drawn("Help", "右"), "Right"},
+    {Drawn("Help", "下"), "Down"},
+    {Drawn("Help", "ブロックを押す"), "Push"},
+    {Drawn("Help", "持ち上げる"), "Lift"},
+    {Drawn("Help", "一時停止"), "Pause"},
+    {Drawn("Help", "決定"), "Choose"},
+    {Drawn("Help", "せり上げ"), "FastRise"},
+    {Drawn("Help", "全画面"), "FullScreen"},
 };
 
 constexpr int Index(GameAction action) {
@@ -443,36 +444,16 @@ struct ShownName {
   const char* Shown;
 };
 constexpr ShownName ShownNames[] = {
-    {"space", "Space"},
-    {"Return", "Enter"},
-    {"KP_Enter", "テンキーEnter"},
-    {"minus", "-"},
-    {"equal", "="},
-    {"bracketleft", "["},
-    {"bracketright", "]"},
-    {"semicolon", ";"},
-    {"apostrophe", "'"},
-    {"grave", "`"},
-    {"backslash", "\\"},
-    {"comma", ","},
-    {"period", "."},
-    {"slash", "/"},
-    {"less", "<"},
-    {"Prior", "PageUp"},
-    {"Next", "PageDown"},
-    {"KP_Left", "テンキー4"},
-    {"KP_Up", "テンキー8"},
-    {"KP_Right", "テンキー6"},
-    {"KP_Down", "テンキー2"},
-    {"KP_Begin", "テンキー5"},
-    {"KP_Home", "テンキー7"},
-    {"KP_End", "テンキー1"},
-    {"KP_Prior", "テンキー9"},
-    {"KP_Next", "テンキー3"},
-    {"KP_Insert", "テンキー0"},
-    {"KP_Delete", "テンキー."},
-    {"at", "@"},
-    {"colon", ":"},
+    {"space", "Space"},    {"Return", "Enter"},  {"KP_Enter", "KP Enter"},
+    {"minus", "-"},        {"equal", "="},       {"bracketleft", "["},
+    {"bracketright", "]"}, {"semicolon", ";"},   {"apostrophe", "'"},
+    {"grave", "`"},        {"backslash", "\\"},  {"comma", ","},
+    {"period", "."},       {"slash", "/"},       {"less", "<"},
+    {"Prior", "PageUp"},   {"Next", "PageDown"}, {"KP_Left", "KP 4"},
+    {"KP_Up", "KP 8"},     {"KP_Right", "KP 6"}, {"KP_Down", "KP 2"},
+    {"KP_Begin", "KP 5"},  {"KP_Home", "KP 7"},  {"KP_End", "KP 1"},
+    {"KP_Prior", "KP 9"},  {"KP_Next", "KP 3"},  {"KP_Insert", "KP 0"},
+    {"KP_Delete", "KP ."}, {"at", "@"},          {"colon", ":"},
 };
 constexpr std::string_view KeypadPrefix = "KP_";
 
@@ -481,8 +462,7 @@ constexpr std::string_view KeypadPrefix = "KP_";
 std::string ShownKeyName(const std::string& symbolName) {
   for (const ShownName& n : ShownNames)
     if (symbolName == n.Symbol) return n.Shown;
-  if (symbolName.starts_with(KeypadPrefix))
-    return "テンキー" + symbolName.substr(KeypadPrefix.size());
+  if (symbolName.starts_with(KeypadPrefix)) return "KP " + symbolName.substr(KeypadPrefix.size());
   return symbolName;
 }
 

@@ -64,7 +64,7 @@ const char* ActionName(GameAction action);
 // The name a key's place has on a US layout ("Left", "KP_4", "semicolon", "Z"), which the
 // settings file uses; "code123" for a place without one.
 std::string PlaceName(KeyPlace place);
-// A key symbol's name as the player reads it: "Space", "Enter", "[", "テンキー4".
+// A key symbol's name as the player reads it: "Space", "Enter", "[", "KP 4".
 std::string ShownKeyName(const std::string& symbolName);
 // The name a US layout shows for the place, as the player reads it.
 std::string PlaceCaption(KeyPlace place);

@@ -62,8 +62,8 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   addAction(fullScreen_);
   ApplyFullScreenKeys();
   connect(fullScreen_, &QAction::triggered, this, [this](bool on) { ShowFullScreen(on); });
-  connect(menu->addAction(QStringLiteral("キー設定")), &QAction::triggered, this,
-          [this] { OpenKeySettings(); });
+  keySettingsItem_ = menu->addAction(KeySettingsDialog::tr("キー設定"));
+  connect(keySettingsItem_, &QAction::triggered, this, [this] { OpenKeySettings(); });
   form_.KeyName = [this](KeyPlace place) { return KeyName(place); };
   menu->addSeparator();
   connect(menu->addAction(QStringLiteral("おしまい")), &QAction::triggered, this,
@@ -310,6 +310,12 @@ void GameWindow::OpenKeySettings() {
     QTimer::singleShot(0, this, [this] { screen_->setFocus(Qt::OtherFocusReason); });
   });
   dialog->open();
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange)
+    keySettingsItem_->setText(KeySettingsDialog::tr("キー設定"));
 }
 
 bool GameWindow::event(QEvent* event) {

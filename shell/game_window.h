@@ -44,6 +44,7 @@ class GameWindow : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -75,6 +76,7 @@ class GameWindow : public QMainWindow {
   QAction* allkaijo_ = nullptr;
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
   QAction* fullScreen_ = nullptr;    // 全画面
+  QAction* keySettingsItem_ = nullptr;  // キー設定
   QPointer<KeySettingsDialog> keySettings_;
   std::map<KeyPlace, std::string> seenNames_;  // what the layout printed on keys pressed here
   bool screenWatched_ = false;

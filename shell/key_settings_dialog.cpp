@@ -38,13 +38,12 @@ KeySettingsDialog::KeySettingsDialog(const KeyBinding& binding,
                                      std::function<std::string(KeyPlace)> keyName,
                                      std::function<void(const KeyBinding&)> apply, QWidget* parent)
     : QDialog(parent), binding_(binding), keyName_(std::move(keyName)), apply_(std::move(apply)) {
-  setWindowTitle(tr("キー設定"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(tr(
-      "操作を選んで「追加」を押し、新しいキーかゲームコントローラーのボタンを押してください。")));
+  intro_ = new QLabel(this);
+  intro_->setWordWrap(true);
+  layout->addWidget(intro_);
 
   actions_ = new QTableWidget(GameActionCount, ColumnCount, this);
-  actions_->setHorizontalHeaderLabels({tr("操作"), tr("キー"), tr("パッドのボタン")});
   actions_->verticalHeader()->hide();
   actions_->setSelectionBehavior(QAbstractItemView::SelectRows);
   actions_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,10 +55,10 @@ KeySettingsDialog::KeySettingsDialog(const KeyBinding& binding,
   bound_ = new QListWidget(this);
   chosen->addWidget(bound_);
   auto* side = new QVBoxLayout;
-  add_ = new QPushButton(tr("追加"), this);
-  remove_ = new QPushButton(tr("外す"), this);
-  auto* restore = new QPushButton(tr("初期設定に戻す"), this);
-  for (QPushButton* button : {add_, remove_, restore}) {
+  add_ = new QPushButton(this);
+  remove_ = new QPushButton(this);
+  restore_ = new QPushButton(this);
+  for (QPushButton* button : {add_, remove_, restore_}) {
     button->setAutoDefault(false);
     side->addWidget(button);
   }
@@ -73,11 +72,10 @@ KeySettingsDialog::KeySettingsDialog(const KeyBinding& binding,
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply |
                                        QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
-  buttons->button(QDialogButtonBox::Apply)->setText(tr("適用"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(tr("キャンセル"));
-  for (QAbstractButton* button : buttons->buttons())
-    if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+  applyButton_ = buttons->button(QDialogButtonBox::Apply);
+  cancel_ = buttons->button(QDialogButtonBox::Cancel);
+  for (QPushButton* button : {ok_, applyButton_, cancel_}) button->setAutoDefault(false);
   layout->addWidget(buttons);
 
   connect(actions_, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -86,18 +84,39 @@ KeySettingsDialog::KeySettingsDialog(const KeyBinding& binding,
   });
   connect(add_, &QPushButton::clicked, this, [this] { StartWaiting(); });
   connect(remove_, &QPushButton::clicked, this, [this] { RemoveChosen(); });
-  connect(restore, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
-  connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
-          [this] { apply_(binding_); });
+  connect(restore_, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
+  connect(applyButton_, &QPushButton::clicked, this, [this] { apply_(binding_); });
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     apply_(binding_);
     accept();
   });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  ShowBinding();
+  Retranslate();
   actions_->selectRow(0);
   resize(ShownWidth, ShownHeight);
+}
+
+void KeySettingsDialog::Retranslate() {
+  setWindowTitle(tr("キー設定"));
+  intro_->setText(
+      tr("操作を選んで「追加」を押し、新しいキーかゲームコントローラーのボタンを押してください。"));
+  actions_->setHorizontalHeaderLabels({tr("操作"), tr("キー"), tr("パッドのボタン")});
+  add_->setText(tr("追加"));
+  remove_->setText(tr("外す"));
+  restore_->setText(tr("初期設定に戻す"));
+  ok_->setText(tr("OK"));
+  applyButton_->setText(tr("適用"));
+  cancel_->setText(tr("キャンセル"));
+  ShowBinding();
+}
+
+void KeySettingsDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::LanguageChange) return;
+  // What the last line told was in the other language: it is gone with it.
+  message_->clear();
+  Retranslate();
 }
 
 KeySettingsDialog::~KeySettingsDialog() {

@@ -39,8 +39,11 @@ class KeySettingsDialog : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Every text of the dialog in the player's language.
+  void Retranslate();
   void StartWaiting();
   void StopWaiting();
   void TakeKey(KeyPlace place, const QString& shownName);
@@ -62,7 +65,12 @@ class KeySettingsDialog : public QDialog {
   bool waiting_ = false;
   QTableWidget* actions_ = nullptr;
   QListWidget* bound_ = nullptr;
+  QLabel* intro_ = nullptr;
   QLabel* message_ = nullptr;
   QPushButton* add_ = nullptr;
   QPushButton* remove_ = nullptr;
+  QPushButton* restore_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* applyButton_ = nullptr;
+  QPushButton* cancel_ = nullptr;
 };

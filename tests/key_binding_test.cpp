@@ -282,7 +282,7 @@ TEST(KeySettings, TheHelpNamesTheKeysAsBound) {
   ASSERT_FALSE(keys.RemoveButton(GameAction::Lift, PadControl::East));
   const std::string bound = KeysHelp(keys);
   for (const char* part :
-       {"左 Left テンキー4 ; A", "Q を押しながら方向", "Z X C V B N M", "持ち上げる X。"})
+       {"左 Left KP 4 ; A", "Q を押しながら方向", "Z X C V B N M", "持ち上げる X。"})
     EXPECT_NE(bound.find(part), std::string::npos) << part << " in\n" << bound;
   EXPECT_EQ(bound.find("矢印キー"), std::string::npos) << bound;
   EXPECT_EQ(bound.find("Space を押しながら"), std::string::npos) << bound;
