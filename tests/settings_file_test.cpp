@@ -136,8 +136,7 @@ TEST(SettingsFile, AKeyOfAnotherSectionIsSetInThatSection) {
   };
   const Case cases[] = {
       {"no file yet", "", "[Keys]\nLeft=A\n"},
-      {"beside the general section", "[General]\nLeft=9\n",
-       "[General]\nLeft=9\n[Keys]\nLeft=A\n"},
+      {"beside the general section", "[General]\nLeft=9\n", "[General]\nLeft=9\n[Keys]\nLeft=A\n"},
       {"the line replaced in its section", "[Keys]\nUp=W\nLeft=Left\n[Buttons]\nLeft=East\n",
        "[Keys]\nUp=W\nLeft=A\n[Buttons]\nLeft=East\n"},
       {"added to its section", "[Buttons]\nLeft=East\n[Keys]\nUp=W\n",
