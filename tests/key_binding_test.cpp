@@ -14,6 +14,7 @@
 #include "host/kept_keys.h"
 #include "host/settings_file.h"
 #include "platform/keys.h"
+#include "presentation/translations.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -286,4 +287,20 @@ TEST(KeySettings, TheHelpNamesTheKeysAsBound) {
     EXPECT_NE(bound.find(part), std::string::npos) << part << " in\n" << bound;
   EXPECT_EQ(bound.find("矢印キー"), std::string::npos) << bound;
   EXPECT_EQ(bound.find("Space を押しながら"), std::string::npos) << bound;
+}
+
+// In English the help's keys keep their columns and name the bound keys the same way.
+TEST(KeySettings, TheHelpSpeaksEnglishToo) {
+  EnsureQtApp();
+  ASSERT_TRUE(SpeakLanguage(Language::English));
+  KeyBinding keys;
+  ASSERT_FALSE(keys.AddKey(GameAction::Push, 24));
+  const std::string own = KeysHelp(KeyBinding());
+  const std::string bound = KeysHelp(keys);
+  ASSERT_TRUE(SpeakLanguage(Language::Japanese));
+  EXPECT_NE(own.find("  Arrow keys, keypad, @ ; : ]   move the cursor\n"), std::string::npos)
+      << own;
+  EXPECT_NE(bound.find("  Space Q held with a direction  push the lump"), std::string::npos)
+      << bound;
+  EXPECT_EQ(own.find("キー"), std::string::npos) << own;
 }

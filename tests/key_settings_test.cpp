@@ -18,6 +18,7 @@
 #include "platform/key_state.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
+#include "presentation/translations.h"
 #include "shell/game_window.h"
 #include "shell/key_settings_dialog.h"
 #include "tests/scripted_platform.h"
@@ -185,4 +186,25 @@ TEST_F(KeySettings, RestoringGivesTheGamesOwnKeysBack) {
   EXPECT_EQ(Shown(dialog, GameAction::Right, 1).indexOf(QStringLiteral("D")), -1);
   Click(dialog, "OK");
   EXPECT_EQ(form.Keys, KeyBinding());
+}
+
+// A change of language reaches the open dialog and the menu item at once, and back.
+TEST_F(KeySettings, TheDialogAndItsMenuItemSpeakThePlayersLanguage) {
+  KeySettingsDialog& dialog = Open();
+  ASSERT_TRUE(SpeakLanguage(Language::English));
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Key settings"));
+  EXPECT_EQ(Shown(dialog, GameAction::Push, 0), QStringLiteral("Push"));
+  EXPECT_NE(Button(dialog, QStringLiteral("Restore defaults")), nullptr);
+  bool itemSpeaks = false;
+  for (QAction* action : window->GameMenu()->actions())
+    itemSpeaks = itemSpeaks || action->text() == QStringLiteral("Key settings");
+  EXPECT_TRUE(itemSpeaks);
+  Select(dialog, GameAction::Left);
+  Click(dialog, "Add");
+  Tap(&dialog, Qt::Key_Z);
+  EXPECT_EQ(dialog.Message(), QStringLiteral("“Z” is already used for “Lift”."));
+  ASSERT_TRUE(SpeakLanguage(Language::Japanese));
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("キー設定"));
 }
