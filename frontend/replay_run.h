@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/language.h"
 #include "replay/replay_file.h"
 #include "replay/replay_viewer.h"
 #include "replay/seam_platform.h"
@@ -39,4 +40,5 @@ std::variant<ReplayRun, std::string> VerifyReplay(const Replay& replay);
 // that was showing. True when the window was closed meanwhile (the caller then ends the game).
 bool WatchReplay(Form1& form, SeamPlatform& seam, const Replay& replay, ViewerOptions options);
 
-constexpr const char* PlaysDifferently = "このリプレイは記録されたとおりに再生できません。";
+constexpr const char* PlaysDifferently =
+    Drawn("Screen", "このリプレイは記録されたとおりに再生できません。");

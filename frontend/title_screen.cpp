@@ -11,6 +11,7 @@
 #include "game/record_telling.h"
 #include "platform/key_groups.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "playfield/pop_texts.h"
 #include "presentation/arrow_menu.h"
 #include "presentation/form.h"
@@ -20,12 +21,12 @@
 namespace {
 
 constexpr const char* DisplayWarningFirstLine =
-    "画面のプロパティの設定の詳細で、ディスプレイのフォントサイズを";
+    Drawn("Screen", "画面のプロパティの設定の詳細で、ディスプレイのフォントサイズを");
 constexpr const char* DisplayWarningSecondLine =
-    "「小さいフォント」にして起動すると、本ゲームは適切に表示されます。";
+    Drawn("Screen", "「小さいフォント」にして起動すると、本ゲームは適切に表示されます。");
 constexpr double LaidOutTwipsPerPixel = 15.0;
 
-constexpr const char* RuleNotice = "ルールを変更している為､得点は入りません。";
+constexpr const char* RuleNotice = Drawn("Screen", "ルールを変更している為､得点は入りません。");
 constexpr Rgb RuleNoticeColour = 0xFF88AA;
 constexpr std::int16_t RuleNoticeMs = 500;
 
@@ -34,12 +35,12 @@ constexpr int LogoAcceleration = 3;
 
 constexpr int MenuItemCount = 6;
 constexpr const char* MenuItems[MenuItemCount] = {
-    "フリーモード（ランダム）",
-    "フリーモード（固定）",
-    "200スクロールモード",
-    "動かし方",
-    "記録を見る",
-    "おしまい",
+    Drawn("Screen", "フリーモード（ランダム）"),
+    Drawn("Screen", "フリーモード（固定）"),
+    Drawn("Screen", "200スクロールモード"),
+    Drawn("Screen", "動かし方"),
+    Drawn("Screen", "記録を見る"),
+    Drawn("Screen", "おしまい"),
 };
 constexpr int HowToPlayItem = 3;
 constexpr int RecordsItem = 4;

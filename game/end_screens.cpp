@@ -3,6 +3,7 @@
 #include "game/record_screens.h"
 #include "game/record_telling.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "playfield/game_state.h"
 #include "presentation/field_drawing.h"
 #include "presentation/form.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr const char* EnterPrompt = "Enterキーを押してください。";
+constexpr const char* EnterPrompt = Drawn("Screen", "Enterキーを押してください。");
 constexpr std::int32_t BannerStepMs = 20;
 constexpr int FirstBannerStep = 15;
 constexpr int LastBannerStep = 19;

@@ -8,6 +8,7 @@
 #include "game/input_step.h"
 #include "game/pass_news.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "playfield/carrying.h"
 #include "playfield/pop_texts.h"
 #include "playfield/rising.h"
@@ -97,9 +98,10 @@ void UpdatePlayLabels(Form1& f) {
 
 void UpdateScrollLabel(Form1& f) {
   const GameState& s = f.State;
-  f.ScrollLabel.Caption = s.Mode == GameMode::Scroll200
-                              ? "残り" + std::to_string(ScrollGoal - s.ScrollCount)
-                              : std::to_string(s.ScrollCount);
+  f.ScrollLabel.Caption =
+      s.Mode == GameMode::Scroll200
+          ? Filled(Drawn("Screen", "残り%1"), {std::to_string(ScrollGoal - s.ScrollCount)})
+          : std::to_string(s.ScrollCount);
 }
 
 // The tick at which the first of the timed steps falls due, `longest` after this pass at the
@@ -143,11 +145,11 @@ void PollStaleKeys(Platform& sys) {
 const char* ModeName(GameMode mode) {
   switch (mode) {
     case GameMode::RandomFree:
-      return "フリーモード（ランダム）";
+      return Drawn("Screen", "フリーモード（ランダム）");
     case GameMode::FixedFree:
-      return "フリーモード（固定）";
+      return Drawn("Screen", "フリーモード（固定）");
     case GameMode::Scroll200:
-      return "200スクロールモード";
+      return Drawn("Screen", "200スクロールモード");
   }
   return "";
 }

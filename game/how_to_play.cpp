@@ -37,13 +37,13 @@ constexpr PageText OwnKeyTexts[] = {
 };
 // Then their explanations.
 constexpr PageText PageTexts[] = {
-    {"カーソル移動", 170, 130, 0x0000FF},
-    {"押しながらカーソルを動かすと", 170, 190, 0x3333FF},
-    {"ブロックを動かせる", 170, 215, 0x5555FF},
-    {"押してる間、ブロックを", 170, 275, 0x7777FF},
-    {"持ち上げる", 170, 300, 0x9999FF},
-    {"Shift Chanceの回数だけ", 170, 325, 0xBBBBFF},
-    {"一時停止", 170, 385, 0xEEEEFF},
+    {Drawn("Screen", "カーソル移動"), 170, 130, 0x0000FF},
+    {Drawn("Screen", "押しながらカーソルを動かすと"), 170, 190, 0x3333FF},
+    {Drawn("Screen", "ブロックを動かせる"), 170, 215, 0x5555FF},
+    {Drawn("Screen", "押してる間、ブロックを"), 170, 275, 0x7777FF},
+    {Drawn("Screen", "持ち上げる"), 170, 300, 0x9999FF},
+    {Drawn("Screen", "Shift Chanceの回数だけ"), 170, 325, 0xBBBBFF},
+    {Drawn("Screen", "一時停止"), 170, 385, 0xEEEEFF},
 };
 
 // The keys' names end left of the explanations' column; a long one is printed smaller.
@@ -143,7 +143,7 @@ void HowToPlay(Form1& f, Surface& surface) {
   PumpWhileDown(sys, spaceOrEnter);
 
   surface.Font.Size = HeadingSize;
-  PrintOutlined(surface, 145, 40, "操作の説明", HeadingOutline, HeadingFace);
+  PrintOutlined(surface, 145, 40, Drawn("Screen", "操作の説明"), HeadingOutline, HeadingFace);
   surface.Font.Size = TextSize;
   const std::optional<std::string> keyLines[] = {
       DirectionsLine(f), KeyLine(f, GameAction::Push, SpacePlace),

@@ -8,6 +8,7 @@
 #include "game/record_screens.h"
 #include "platform/key_groups.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "presentation/arrow_menu.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
@@ -28,7 +29,9 @@ constexpr Rgb ArrowOutline = 0x7777FF;
 constexpr Rgb ArrowFace = 0xFFFFFF;
 
 constexpr int ItemCount = 4;
-constexpr const char* Items[ItemCount] = {"PAUSEを解除", "動かし方", "記録を表示", "やめる"};
+constexpr const char* Items[ItemCount] = {Drawn("Screen", "PAUSEを解除"),
+                                          Drawn("Screen", "動かし方"),
+                                          Drawn("Screen", "記録を表示"), Drawn("Screen", "やめる")};
 constexpr int ResumeItem = 0;
 constexpr int HowToPlayItem = 1;
 constexpr int RecordsItem = 2;

@@ -5,6 +5,7 @@
 
 #include "game/record_telling.h"
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "presentation/form.h"
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
@@ -62,7 +63,7 @@ void TypeLabel(Surface& s, int k, std::uint8_t type) {
   s.ForeColor = FaceWhite;
   s.CurrentX = 278;
   s.CurrentY = 108 + RowStep * k;
-  PrintAt(s, type == 0 ? "ランダム" : "固定");
+  PrintAt(s, type == 0 ? Drawn("Screen", "ランダム") : Drawn("Screen", "固定"));
   s.Font.Size = RowTextSize;
   s.Font.Bold = false;
 }
@@ -92,11 +93,11 @@ struct TableDescription {
 
 const TableDescription& DescriptionOf(RecordsView table) {
   static const TableDescription free{
-      {{25, 25, 20, "フリーモードの記録"},
+      {{25, 25, 20, Drawn("Screen", "フリーモードの記録")},
        {15, 57, 75, "score"},
-       {15, 168, 75, "scroll"},
+       {15, 168, 75, Drawn("Screen", "scroll")},
        {15, 225, 63, "high"},
-       {15, 220, 75, "poped"},
+       {15, 220, 75, Drawn("Screen", "poped")},
        {15, 280, 75, "type"}},
       -1,
       {{50, [](const GameState& s, int k) { return s.FreeRecords.Score[k]; }},
@@ -105,10 +106,10 @@ const TableDescription& DescriptionOf(RecordsView table) {
       true,
       false};
   static const TableDescription scroll{
-      {{19, 10, 20, "200スクロールモードの記録"},
+      {{19, 10, 20, Drawn("Screen", "200スクロールモードの記録")},
        {15, 57, 75, "score"},
        {15, 225, 63, "high"},
-       {15, 220, 75, "poped"}},
+       {15, 220, 75, Drawn("Screen", "poped")}},
       1,
       {{50, [](const GameState& s, int k) { return s.ScrollRecords.Score[k]; }},
        {225, [](const GameState& s, int k) { return std::int32_t{s.ScrollRecords.High[k]}; }}},
@@ -127,7 +128,7 @@ void DrawTable(Form1& f, const TableDescription& table) {
       Outlined(s, RowTextSize, column.X, RowY(k), Signed(column.Value(f.State, k)));
     if (table.ShowsType) TypeLabel(s, k, f.State.FreeRecords.Type[k]);
   }
-  Outlined(s, 16, 50, 480, "Spaceキーを押して下さい。");
+  Outlined(s, 16, 50, 480, Drawn("Screen", "Spaceキーを押して下さい。"));
 }
 
 // The frame around row h − 1, drawn with the surface's 2-px pen and no fill.
@@ -200,8 +201,9 @@ void RecordEraseClicked(Form1& f) {
   GameState& s = f.State;
   const bool freeMode = IsFreeMode(s.Mode);
   if (!freeMode && s.Mode != GameMode::Scroll200) return;
-  if (!f.Sys.AskYesNo(freeMode ? "フリーモードの記録を初期状態に戻しますか？"
-                               : "200スクロールモードの記録を初期状態に戻しますか？"))
+  if (!f.Sys.AskYesNo(freeMode
+                          ? Drawn("Screen", "フリーモードの記録を初期状態に戻しますか？")
+                          : Drawn("Screen", "200スクロールモードの記録を初期状態に戻しますか？")))
     return;
   if (freeMode) {
     SetDefaultFreeRecords(s.FreeRecords);

@@ -3,23 +3,31 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/language.h"
 #include "presentation/form.h"
 #include "records/record_file.h"
 
 namespace {
 
-constexpr const char* CreatingMessage = "ぽろむにの得点の記録を作成します。";
-constexpr const char* ResettingMessage =
-    "ぽろむにの得点の記録をロードできません。\rぽろむにの得点の記録を初期化します。";
-constexpr const char* CannotSaveMessage = "ぽろむにの得点の記録を次のフォルダに保存できません。";
-constexpr const char* CannotSaveConsequence = "記録はゲームを終了するまでの間だけ残ります。";
-constexpr const char* ReadOnlyMessage = "ぽろむにの得点の記録のファイルは読み取り専用です。";
-constexpr const char* ReadOnlyConsequence =
+constexpr const char* CreatingMessage = Drawn("Screen", "ぽろむにの得点の記録を作成します。");
+// Each line of a message is a text of its own, as the box shows it line by line.
+constexpr const char* CannotLoadMessage =
+    Drawn("Screen", "ぽろむにの得点の記録をロードできません。");
+constexpr const char* ResettingConsequence =
+    Drawn("Screen", "ぽろむにの得点の記録を初期化します。");
+constexpr const char* CannotSaveMessage =
+    Drawn("Screen", "ぽろむにの得点の記録を次のフォルダに保存できません。");
+constexpr const char* CannotSaveConsequence =
+    Drawn("Screen", "記録はゲームを終了するまでの間だけ残ります。");
+constexpr const char* ReadOnlyMessage =
+    Drawn("Screen", "ぽろむにの得点の記録のファイルは読み取り専用です。");
+constexpr const char* ReadOnlyConsequence = Drawn(
+    "Screen",
     "書き込みを許可すると次の保存から記録が残ります。それまで記録はゲームを終了するまでの間だけ残り"
-    "ます。";
-constexpr const char* CannotReadMessage = "ぽろむにの得点の記録を読み込めません。";
+    "ます。");
+constexpr const char* CannotReadMessage = Drawn("Screen", "ぽろむにの得点の記録を読み込めません。");
 constexpr const char* CannotReadConsequence =
-    "このファイルはそのままにして、今回の記録は保存しません。";
+    Drawn("Screen", "このファイルはそのままにして、今回の記録は保存しません。");
 
 // The key that closed the message box must not act on the title menu. The poll reports a key
 // pressed since its last poll, so one round drops such a press and a second reads the keys as
@@ -74,7 +82,8 @@ void LoadRecordsAndTell(Form1& f) {
   }
   // The player hears of a new file only once it is really there.
   if (!load.SaveFailed || !load.WasEmpty)
-    f.Sys.ShowMessage(load.WasEmpty ? CreatingMessage : ResettingMessage);
+    f.Sys.ShowMessage(load.WasEmpty ? std::string(CreatingMessage)
+                                    : std::string(CannotLoadMessage) + "\r" + ResettingConsequence);
   if (load.SaveFailed) TellOnce(f, CannotSaveText(f.Records));
   DropKeysThatClosedTheBox(f.Sys);
 }

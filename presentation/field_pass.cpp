@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "presentation/field_drawing.h"
 #include "presentation/form.h"
 #include "presentation/overlays.h"
@@ -23,8 +24,10 @@ void DrawCountdown(Surface& field, const GameState& s) {
     return;
   field.Font = {CountdownSize, false, false};
   field.Mode = DrawMode::Normal;
-  PrintOutlined(field, 30, 130, "あと" + std::to_string(ScrollGoal - s.ScrollCount) + "Scroll",
-                CountdownOutline, Black);
+  PrintOutlined(
+      field, 30, 130,
+      Filled(Drawn("Screen", "あと%1Scroll"), {std::to_string(ScrollGoal - s.ScrollCount)}),
+      CountdownOutline, Black);
 }
 
 // Draws the whole picture of the pass (each part only where the field's clip lets it).

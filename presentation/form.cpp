@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/language.h"
 #include "presentation/assets.h"
 
 namespace {
@@ -64,14 +65,15 @@ Form1::Form1(Platform& platform)
   KIROKU.Left = 5;
   KIROKU.Visible = false;
 
-  MOJI[MojiScore] = PanelLabel("SCORE", 12, true, PanelYellow, 393, 10, 57, 16);
+  MOJI[MojiScore] = PanelLabel(Drawn("Screen", "SCORE"), 12, true, PanelYellow, 393, 10, 57, 16);
   MOJI[MojiCursor] = PanelLabel("Cursor", 12, true, PanelYellow, 363, 77, 53, 16);
   MOJI[MojiBlocks] = PanelLabel("blocks", 12, true, PanelYellow, 403, 133, 48, 16);
   MOJI[MojiBlockScore] = PanelLabel("This Block's Score", 12, true, PanelYellow, 363, 186, 95, 32);
   MOJI[MojiBlockScore].WordWrap = true;
   MOJI[MojiShiftChance] = PanelLabel("Shift Chance", 12, true, PanelYellow, 353, 305, 103, 16);
-  MOJI[MojiScroll] = PanelLabel("Scroll", 12, true, PanelYellow, 403, 374, 50, 16);
-  MOJI[MojiNoScore] = PanelLabel("得点は入りません", 12, true, 0xFFC080, 335, 457, 130, 16);
+  MOJI[MojiScroll] = PanelLabel(Drawn("Screen", "Scroll"), 12, true, PanelYellow, 403, 374, 50, 16);
+  MOJI[MojiNoScore] =
+      PanelLabel(Drawn("Screen", "得点は入りません"), 12, true, 0xFFC080, 335, 457, 130, 16);
   MOJI[MojiModeType] = PanelLabel("ModeType", 9.75, true, PanelYellow, 335, 499, 0, 0);
   SCORELABEL = PanelLabel("0", 20.25, false, 0xFFFF80, 343, 29, 116, 27, Align::Right);
   SCORELABEL.Opaque = true;
@@ -89,7 +91,7 @@ Form1::Form1(Platform& platform)
   INTRO.Larger = {TitleLogo(2), TitleLogo(3)};
   OVERWORK.Image = GameOverBanner();
   OVERWORK.Larger = {GameOverBanner(2), GameOverBanner(3)};
-  RecordErase = {"記録を初期化する", 165, 514, 149, 28, false};
+  RecordErase = {Drawn("Screen", "記録を初期化する"), 165, 514, 149, 28, false};
   assert(std::get<Surface*>(Controls[BackdropControls]) == &FIELD);
 }
 

@@ -24,7 +24,7 @@ constexpr int ClientHeight = 555;
 constexpr int OuterWidth = 480;
 constexpr int OuterHeight = 600;
 constexpr Rgb PlayBackColour = 0x0000C0;
-constexpr const char* GameTitle = "ぽろむに";
+constexpr const char* GameTitle = "ぽろむに";  // same in every language
 
 // The captions of the side panel, by their place in MOJI.
 enum MojiIndex {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/language.h"
 #include "playfield/pop_texts.h"
 #include "presentation/form.h"
 
@@ -57,7 +58,8 @@ void DrawPopTexts(Surface& field, const GameState& s) {
     PrintAtPen(field, score.X + PopTextInset, score.Y + PopTextInset, score.Text);
     field.ForeColor = PopCountColour;
     field.Font.Size = PopCountFontSize;
-    PrintAtPen(field, count.X + PopTextInset, count.Y + PopTextInset, count.Text + "poped!");
+    PrintAtPen(field, count.X + PopTextInset, count.Y + PopTextInset,
+               Filled(Drawn("Screen", "%1poped!"), {count.Text}));
     field.ForeColor = Black;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/keys.h"
+#include "platform/language.h"
 
 namespace {
 // While the replay runs ahead, the window still gets its events this often (in real time).
@@ -48,12 +49,16 @@ void ReplayViewer::Anchor(std::uint32_t atMs) {
   anchorVirtual_ = atMs;
 }
 
+// The status line is made of words and figures side by side, in whichever combination: each
+// word is shown in the language now spoken, and a change of language makes the line anew.
 std::string ReplayViewer::Status() const {
-  std::string status = options_.Demo ? "デモ" : "リプレイ";
+  std::string status = Shown(options_.Demo ? Drawn("Screen", "デモ") : Drawn("Screen", "リプレイ"));
   status += " " + SpeedText(speed_);
-  if (paused_) status += " 一時停止";
+  if (paused_) status += " " + Shown(Drawn("Screen", "一時停止"));
   status += " " + Clock(atMs_) + " / " + Clock(durationMs_);
-  if (endScore_) status += " おわり SCORE " + std::to_string(*endScore_);
+  if (endScore_)
+    status += " " + Shown(Drawn("Screen", "おわり")) + " " + Shown(Drawn("Screen", "SCORE")) + " " +
+              std::to_string(*endScore_);
   return status;
 }
 

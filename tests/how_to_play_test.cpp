@@ -11,8 +11,9 @@
 
 #include "platform/key_binding.h"
 #include "platform/keys.h"
-#include "tests/scripted_platform.h"
 #include "presentation/form.h"
+#include "tests/each_language.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -107,7 +108,13 @@ QRect BoundsOf(const Surface& s, const QRect& area, Rgb colour) {
   return bounds;
 }
 
-TEST_F(HowToPlayTest, EveryTextStandsInItsPlaceInItsColours) {
+class HowToPlayIn : public HowToPlayTest, public ::testing::WithParamInterface<GameLanguage> {};
+
+// In every language each text keeps its place and colours, the keys in their column and what
+// they do in theirs.
+TEST_P(HowToPlayIn, EveryTextStandsInItsPlaceInItsColours) {
+  const SpeakingIn speaking(GetParam().Spoken);
+  ASSERT_TRUE(speaking.Loaded());
   sys.TapAt(Start + 50, VK_RETURN);
   HowToPlay(form, form.Window);
   const Surface& w = form.Window;
@@ -132,6 +139,9 @@ TEST_F(HowToPlayTest, EveryTextStandsInItsPlaceInItsColours) {
   }
   EXPECT_FALSE(BoxDrawn(w, 0, 420, 474, 135)) << "nothing below the last line";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, HowToPlayIn, ::testing::ValuesIn(GameLanguages),
+                         ParamName());
 
 // Under the player's own keys the page names them, each in its line's colour, inside the keys'
 // column however long the name; the explanations stay as they are.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "presentation/text_and_waits.h"
 #include "records/record_file.h"
 #include "test_support.h"
+#include "tests/each_language.h"
 #include "tests/scripted_platform.h"
 
 namespace fs = std::filesystem;
@@ -47,42 +49,70 @@ QImage Picture(const std::vector<Text>& texts) {
   return s.Image().copy();
 }
 
+// The words of the tables in one of the game's languages: what the player reads there.
+struct TableWords {
+  const char* name;
+  Language Spoken;
+  const char* FreeTitle;
+  const char* ScrollTitle;
+  const char* Rises;
+  const char* Pop;
+  const char* Random;
+  const char* Fixed;
+  const char* Prompt;
+};
+
+constexpr TableWords Japanese{"Japanese",
+                              Language::Japanese,
+                              "フリーモードの記録",
+                              "200スクロールモードの記録",
+                              "scroll",
+                              "poped",
+                              "ランダム",
+                              "固定",
+                              "Spaceキーを押して下さい。"};
+constexpr TableWords English{
+    "English", Language::English, "Free Mode Records",   "200-Rise Mode Records", "rises", "pop",
+    "Random",  "Fixed",           "Press the Space key."};
+void PrintTo(const TableWords& words, std::ostream* os) {
+  *os << words.name;
+}
+
+const TableWords EveryLanguagesWords[] = {Japanese, English};
+
 const char* const Ordinals[] = {"1st",  "2nd",  "3rd",  " 4th", " 5th",
                                 " 6th", " 7th", " 8th", " 9th", "10th"};
 const int OrdinalX[] = {10, 10, 10, 2, 2, 2, 2, 2, 2};
 
-std::vector<Text> FreeTableTexts(const FreeRecordTable& t) {
-  std::vector<Text> texts = {{25, 25, 20, "フリーモードの記録"},
-                             {15, 57, 75, "score"},
-                             {15, 168, 75, "scroll"},
-                             {15, 225, 63, "high"},
-                             {15, 220, 75, "poped"},
-                             {15, 280, 75, "type"}};
+std::vector<Text> FreeTableTexts(const FreeRecordTable& t, const TableWords& words = Japanese) {
+  std::vector<Text> texts = {{25, 25, 20, words.FreeTitle}, {15, 57, 75, "score"},
+                             {15, 168, 75, words.Rises},    {15, 225, 63, "high"},
+                             {15, 220, 75, words.Pop},      {15, 280, 75, "type"}};
   for (int k = 0; k < 10; ++k) {
     const int y = 100 + 35 * k;
     texts.push_back({18, k < 9 ? OrdinalX[k] : -1, y, Ordinals[k]});
     texts.push_back({18, 50, y, " " + std::to_string(t.Score[k])});
     texts.push_back({18, 160, y, " " + std::to_string(t.Scrolls[k])});
     texts.push_back({18, 225, y, " " + std::to_string(t.High[k])});
-    if (t.Type[k] == 0) texts.push_back({7, 278, 108 + 35 * k, "ランダム", true});
-    if (t.Type[k] == 1) texts.push_back({10, 278, 108 + 35 * k, "固定", true});
+    if (t.Type[k] == 0) texts.push_back({7, 278, 108 + 35 * k, words.Random, true});
+    if (t.Type[k] == 1) texts.push_back({10, 278, 108 + 35 * k, words.Fixed, true});
   }
-  texts.push_back({16, 50, 480, "Spaceキーを押して下さい。"});
+  texts.push_back({16, 50, 480, words.Prompt});
   return texts;
 }
 
-std::vector<Text> ScrollTableTexts(const ScrollRecordTable& t) {
-  std::vector<Text> texts = {{19, 10, 20, "200スクロールモードの記録"},
+std::vector<Text> ScrollTableTexts(const ScrollRecordTable& t, const TableWords& words = Japanese) {
+  std::vector<Text> texts = {{19, 10, 20, words.ScrollTitle},
                              {15, 57, 75, "score"},
                              {15, 225, 63, "high"},
-                             {15, 220, 75, "poped"}};
+                             {15, 220, 75, words.Pop}};
   for (int k = 0; k < 10; ++k) {
     const int y = 100 + 35 * k;
     texts.push_back({18, k < 9 ? OrdinalX[k] : 1, y, Ordinals[k]});
     texts.push_back({18, 50, y, " " + std::to_string(t.Score[k])});
     texts.push_back({18, 225, y, " " + std::to_string(t.High[k])});
   }
-  texts.push_back({16, 50, 480, "Spaceキーを押して下さい。"});
+  texts.push_back({16, 50, 480, words.Prompt});
   return texts;
 }
 
@@ -136,27 +166,36 @@ class RecordScreensTest : public ::testing::Test {
   Form1 form{sys};
 };
 
-TEST_F(RecordScreensTest, TheFreeTableShowsEveryTextAtItsSizeAndPlace) {
+// Each table in each language, against the picture of its words printed as they are.
+class RecordTablesIn : public RecordScreensTest,
+                       public ::testing::WithParamInterface<TableWords> {};
+
+TEST_P(RecordTablesIn, TheFreeTableShowsEveryTextAtItsSizeAndPlace) {
+  const QImage expected = Picture(FreeTableTexts(PlayedFree(), GetParam()));
   QImage shot;
   ShootAt(T0 + 300, shot);
   sys.TapAt(T0 + 1000, VK_SPACE);
   form.KIROKU.Visible = true;
+  const SpeakingIn speaking(GetParam().Spoken);
   ShowFreeRecords(form, 0);
-  const QImage expected = Picture(FreeTableTexts(PlayedFree()));
   EXPECT_TRUE(shot == expected) << FirstDifference(shot, expected);
   EXPECT_TRUE(Blank(form.KIROKU.Image())) << "the surface is left blank black";
 }
 
-TEST_F(RecordScreensTest, TheScrollTableShowsEveryTextAtItsSizeAndPlace) {
+TEST_P(RecordTablesIn, TheScrollTableShowsEveryTextAtItsSizeAndPlace) {
+  const QImage expected = Picture(ScrollTableTexts(PlayedScroll(), GetParam()));
   QImage shot;
   ShootAt(T0 + 300, shot);
   sys.TapAt(T0 + 1000, VK_SPACE);
   form.KIROKU.Visible = true;
+  const SpeakingIn speaking(GetParam().Spoken);
   ShowScrollRecords(form, 0);
-  const QImage expected = Picture(ScrollTableTexts(PlayedScroll()));
   EXPECT_TRUE(shot == expected) << FirstDifference(shot, expected);
   EXPECT_TRUE(Blank(form.KIROKU.Image()));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, RecordTablesIn, ::testing::ValuesIn(EveryLanguagesWords),
+                         ParamName());
 
 TEST_F(RecordScreensTest, TheTitleViewShowsBothTablesInTurnWithNoRowMarked) {
   form.State.FreeRecords = {};

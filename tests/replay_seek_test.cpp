@@ -49,7 +49,7 @@ void PrintTo(const JumpCase& c, std::ostream* os) {
 }
 
 // What the form shows at one pump of the replayed game.
-struct Shown {
+struct ShownMoment {
   QImage Field, Window, Records;
   bool RecordsShow;
   int FieldTop;
@@ -57,7 +57,7 @@ struct Shown {
   std::uint64_t Pumps = 0;
 };
 
-Shown ShownBy(const Form1& f, std::uint64_t pumps) {
+ShownMoment ShownBy(const Form1& f, std::uint64_t pumps) {
   std::vector<std::string> captions;
   for (const Label* l : {&f.SCORELABEL, &f.Label1, &f.ShiftChance, &f.ScrollLabel, &f.Label2[0]})
     captions.push_back(l->Visible ? l->Text() : "");
@@ -95,7 +95,7 @@ struct CountedHook : PumpHook {
 // Where each jump landed, what drawing the field took from its key to there, and how often the
 // pump hooks were looked in at meanwhile.
 struct Landing {
-  Shown What;
+  ShownMoment What;
   std::uint64_t Drawings = 0;
   std::uint64_t WholeField = 0;
   std::uint64_t HookLooks = 0;
@@ -143,7 +143,7 @@ class StraightPlay : public ReplayPacer {
     if (std::find(at_.begin(), at_.end(), seam_.ReplayPumps()) != at_.end())
       shown.emplace(seam_.ReplayPumps(), ShownBy(form_, seam_.ReplayPumps()));
   }
-  std::map<std::uint64_t, Shown> shown;
+  std::map<std::uint64_t, ShownMoment> shown;
 
  private:
   const Form1& form_;
@@ -220,10 +220,10 @@ TEST_P(Jumps, LandOnTheStraightPlaysPicturesDrawingOnlyThePassTheyLandOnAndPolli
   straight.shown.insert_or_assign(game.End.Pumps, ShownBy(form, game.End.Pumps));
 
   for (std::size_t i = 0; i < landings.size(); ++i) {
-    const Shown& jumped = landings[i].What;
+    const ShownMoment& jumped = landings[i].What;
     SCOPED_TRACE("jump " + std::to_string(i) + " at pump " + std::to_string(jumped.Pumps));
     ASSERT_TRUE(straight.shown.contains(jumped.Pumps));
-    const Shown& played = straight.shown.at(jumped.Pumps);
+    const ShownMoment& played = straight.shown.at(jumped.Pumps);
     EXPECT_TRUE(SamePicture(jumped.Field, played.Field));
     EXPECT_TRUE(SamePicture(jumped.Window, played.Window));
     EXPECT_EQ(jumped.RecordsShow, played.RecordsShow);

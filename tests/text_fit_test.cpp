@@ -1,5 +1,5 @@
 // Every fixed text of the game ends inside the box its screen gives it, in the game's font, at
-// every view scale: checked on the drawn pictures by where their ink lies.
+// every view scale and in every language: checked on the drawn pictures by where their ink lies.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "presentation/surface.h"
 #include "presentation/text_and_waits.h"
 #include "shell/label_painting.h"
+#include "tests/each_language.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
@@ -118,6 +120,7 @@ const PrintCase PrintCases[] = {
     {"Ready", "READY?", BoldItalic(50), true, 40, 100, {0, 100, FieldWidth, 100}},
     {"Go", "GO!!", BoldItalic(80), true, 40, 200, {0, 200, FieldWidth, 355}},
     {"Countdown", "あと9Scroll", Plain(20), true, 30, 130, {0, 130, FieldWidth, 40}},
+    {"CountdownLast", "あと1Scroll", Plain(20), true, 30, 130, {0, 130, FieldWidth, 40}},
     // A pop of ten in the last column floats furthest right.
     {"PopCount", "10poped!", Plain(25), false, 170, 134, {0, 0, FieldWidth, VisibleHeight}},
     // End screens.
@@ -199,6 +202,9 @@ const PrintCase PrintCases[] = {
     {"DefaultHigh", " 0", Plain(18), true, 225, 100, Column(225, 278, 100)},
     {"TypeRandom", "ランダム", Bold(7), false, 278, 108, Column(278, FieldWidth, 100)},
     {"TypeFixed", "固定", Bold(10), false, 278, 108, Column(278, FieldWidth, 100)},
+    // The records panel's reset button, 149 × 28 with a one-pixel frame: its caption, centred
+    // there, fits when it fits from the frame's inner edge.
+    {"ResetButton", "記録を初期化する", Bold(12), false, 166, 515, {166, 515, 147, 26}},
     {"SpacePrompt",
      "Spaceキーを押して下さい。",
      Plain(16),
@@ -208,11 +214,24 @@ const PrintCase PrintCases[] = {
      {0, 480, FieldWidth, 40}},
 };
 
-class FixedPrints : public ::testing::TestWithParam<PrintCase> {};
+// A case in one of the game's languages, named after both.
+template <typename Case>
+using InLanguage = std::tuple<Case, GameLanguage>;
+
+struct CaseAndLanguageName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+  }
+};
+
+class FixedPrints : public ::testing::TestWithParam<InLanguage<PrintCase>> {};
 
 TEST_P(FixedPrints, EndInsideTheirBoxAtEveryViewScale) {
   EnsureQtApp();
-  const PrintCase& c = GetParam();
+  const auto& [c, language] = GetParam();
+  const SpeakingIn speaking(language.Spoken);
+  ASSERT_TRUE(speaking.Loaded());
   for (int scale : Scales) {
     Surface s(ClientWidth + 2 * Margin, VisibleHeight + 2 * Margin, White);
     s.SetViewScale(scale);
@@ -235,7 +254,10 @@ TEST_P(FixedPrints, EndInsideTheirBoxAtEveryViewScale) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FixedPrints, ::testing::ValuesIn(PrintCases), ParamName());
+INSTANTIATE_TEST_SUITE_P(Screens, FixedPrints,
+                         ::testing::Combine(::testing::ValuesIn(PrintCases),
+                                            ::testing::ValuesIn(GameLanguages)),
+                         CaseAndLanguageName());
 
 // The side panel's labels as the game lays them out, each with the caption it can show.
 struct LabelCase {
@@ -262,6 +284,8 @@ const LabelCase LabelCases[] = {
     {"BlockScore", [](Form1& f) -> Label& { return f.MOJI[3]; }, "This Block's Score", {}},
     {"ShiftChanceHead", [](Form1& f) -> Label& { return f.MOJI[4]; }, "Shift Chance", {}},
     {"ScrollHead", [](Form1& f) -> Label& { return f.MOJI[5]; }, "Scroll", {}},
+    // The rows left at the start of a 200-row game, the most there are.
+    {"RowsLeft", [](Form1& f) -> Label& { return f.ScrollLabel; }, "残り200", {}},
     {"NoScore", [](Form1& f) -> Label& { return f.MOJI[6]; }, "得点は入りません", {}},
     {"Unlimited", [](Form1& f) -> Label& { return f.ShiftChance; }, "unlimited", {}},
     {"ModeRandom", [](Form1& f) -> Label& { return f.MOJI[7]; }, "フリーモード（ランダム）",
@@ -273,11 +297,13 @@ const LabelCase LabelCases[] = {
     {"Credit", [](Form1& f) -> Label& { return f.Label3; }, "Presented by tolvane", CreditRoom},
 };
 
-class FixedLabels : public ::testing::TestWithParam<LabelCase> {};
+class FixedLabels : public ::testing::TestWithParam<InLanguage<LabelCase>> {};
 
 TEST_P(FixedLabels, EndInsideTheirBoxAtEveryViewScale) {
   EnsureQtApp();
-  const LabelCase& c = GetParam();
+  const auto& [c, language] = GetParam();
+  const SpeakingIn speaking(language.Spoken);
+  ASSERT_TRUE(speaking.Loaded());
   ScriptedPlatform sys{0};
   Form1 form{sys};
   LayoutControls(form);
@@ -305,7 +331,10 @@ TEST_P(FixedLabels, EndInsideTheirBoxAtEveryViewScale) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SidePanel, FixedLabels, ::testing::ValuesIn(LabelCases), ParamName());
+INSTANTIATE_TEST_SUITE_P(SidePanel, FixedLabels,
+                         ::testing::Combine(::testing::ValuesIn(LabelCases),
+                                            ::testing::ValuesIn(GameLanguages)),
+                         CaseAndLanguageName());
 
 // The picture of the window with room around it, in game pixels.
 const QRect WholePicture(0, 0, ClientWidth + 2 * Margin, VisibleHeight + 2 * Margin);
