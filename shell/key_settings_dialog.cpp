@@ -23,7 +23,8 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int ButtonRole = Qt::UserRole + 1;
 
 constexpr int ShownWidth = 640;
-constexpr int ShownHeight = 520;
+constexpr int ShownHeight = 560;
+constexpr int ChosenListHeight = 130;
 
 // The text the layout prints on the key, for a key that prints one.
 QString PrintedName(const QKeyEvent& event) {
@@ -49,10 +50,11 @@ KeySettingsDialog::KeySettingsDialog(const KeyBinding& binding,
   actions_->setSelectionMode(QAbstractItemView::SingleSelection);
   actions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   actions_->horizontalHeader()->setStretchLastSection(true);
-  layout->addWidget(actions_);
+  layout->addWidget(actions_, 1);
 
   auto* chosen = new QHBoxLayout;
   bound_ = new QListWidget(this);
+  bound_->setMaximumHeight(ChosenListHeight);
   chosen->addWidget(bound_);
   auto* side = new QVBoxLayout;
   add_ = new QPushButton(this);
@@ -194,7 +196,7 @@ QString KeySettingsDialog::KeyCaption(KeyPlace place) const {
 QString KeySettingsDialog::KeysText(GameAction action) const {
   QStringList names;
   for (const KeyPlace place : binding_.Keys(action)) names << KeyCaption(place);
-  return names.join(QStringLiteral(" "));
+  return names.join(QStringLiteral(", "));
 }
 
 QString KeySettingsDialog::ButtonsText(GameAction action) const {
@@ -215,6 +217,7 @@ void KeySettingsDialog::ShowBinding() {
     }
   }
   actions_->resizeColumnToContents(ActionColumn);
+  actions_->resizeColumnToContents(KeysColumn);
   ShowChosenAction();
 }
 
