@@ -15,6 +15,7 @@
 #include "frontend/runner.h"
 #include "frontend/window_requests.h"
 #include "history/history_keeping.h"
+#include "host/kept_keys.h"
 #include "host/language_choice.h"
 #include "host/record_place.h"
 #include "presentation/form.h"
@@ -58,8 +59,10 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
   // The command line answers in the player's language too.
   SpeakLanguage(LanguageOfThisStart());
-  // Answered before the toolkit starts, so that no window and no display are needed.
-  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr, RecordFileForHelp))
+  // Answered before the toolkit starts, so that no window and no display are needed; the help
+  // names the player's own keys.
+  const KeyBinding keys = RememberedKeyBinding();
+  if (const auto status = AnswerCommandLine(argc, argv, stdout, stderr, RecordFileForHelp, keys))
     return *status;
   const auto replayCommand = ReplayCommandOf(argc, argv);
   if (replayCommand && replayCommand->Verify)
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
   // keeps what the machine reports.
   SeamPlatform seam(machine);
   Form1 form(seam);
+  form.Keys = keys;
   // Decided before the title screen takes the single-instance lock.
   form.Records.Path = RecordFilePathOfThisProgram();
   // Opened when a game ends or the history is looked at: a start reads none of it.
@@ -149,7 +153,11 @@ int main(int argc, char** argv) {
   // device are looked for once the window shows its first frame; the sounds told before then
   // wait for it.
   SdlSession sdl;
-  Gamepads pads(machine, machine.Keys(), PadsStart::Later);
+  Gamepads pads(machine, machine.Keys(), &form.Keys, PadsStart::Later);
+  pads.FullScreenPressed = [&window] { window.ToggleFullScreen(); };
+  window.ListenToPads = [&pads](std::function<void(PadControl)> take) {
+    pads.Capture = std::move(take);
+  };
   SoundOutput soundOutput;
   const SoundBank soundBank;
   GameSounds sounds(form, soundOutput, soundBank, &pads, &machine);

@@ -20,7 +20,7 @@ namespace {
 
 // Far more than the few keys the game keeps; a larger file is not the game's.
 constexpr std::size_t SettingsLimit = 64 * 1024;
-constexpr const char* GeneralSection = "[General]";
+constexpr const char* GeneralName = "General";
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
@@ -43,10 +43,18 @@ std::vector<std::string> Lines(const std::vector<std::uint8_t>& bytes) {
   return lines;
 }
 
-// Keys before any section header belong to the general section too.
-bool InGeneral(const std::string& trimmed, bool inGeneral) {
-  if (trimmed.empty() || trimmed.front() != '[') return inGeneral;
-  return trimmed == GeneralSection;
+// The section a line leaves the reader in: keys before any section header belong to the general
+// section too.
+std::string SectionAfter(const std::string& trimmed, const std::string& section) {
+  if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return section;
+  return trimmed.substr(1, trimmed.size() - 2);
+}
+
+// A key of another section is named as the toolkit names it, "Section/key".
+std::pair<std::string, std::string> SectionAndName(const std::string& key) {
+  const std::size_t slash = key.find('/');
+  if (slash == std::string::npos) return {GeneralName, key};
+  return {key.substr(0, slash), key.substr(slash + 1)};
 }
 
 std::optional<std::pair<std::string, std::string>> KeyAndValue(const std::string& trimmed) {
@@ -69,23 +77,28 @@ Loaded Load(const fs::path& path) {
 }
 
 void SetKey(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
-  const std::string line = key + "=" + value;
-  bool inGeneral = true;
+  const auto [section, name] = SectionAndName(key);
+  const std::string line = name + "=" + value;
+  std::string at = GeneralName;
   std::optional<std::size_t> header;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string trimmed = Trimmed(lines[i]);
-    inGeneral = InGeneral(trimmed, inGeneral);
-    if (trimmed == GeneralSection) header = i;
-    const auto pair = inGeneral ? KeyAndValue(trimmed) : std::nullopt;
-    if (pair && pair->first == key) {
+    at = SectionAfter(trimmed, at);
+    if (at != section) continue;
+    if (trimmed == "[" + section + "]") header = i;
+    const auto pair = KeyAndValue(trimmed);
+    if (pair && pair->first == name) {
       lines[i] = line;
       return;
     }
   }
+  const std::string sectionHeader = "[" + section + "]";
   if (header) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*header + 1), line);
+  } else if (section == GeneralName) {
+    lines.insert(lines.begin(), {sectionHeader, line});
   } else {
-    lines.insert(lines.begin(), {GeneralSection, line});
+    lines.insert(lines.end(), {sectionHeader, line});
   }
 }
 
@@ -126,12 +139,13 @@ SettingsRead ReadSettings(const fs::path& path) {
     std::fprintf(stderr, "poromuni: %s\n", line.c_str());
     return read;
   }
-  bool inGeneral = true;
+  std::string section = GeneralName;
   for (const std::string& line : loaded.Lines) {
     const std::string trimmed = Trimmed(line);
-    inGeneral = InGeneral(trimmed, inGeneral);
-    if (const auto pair = inGeneral ? KeyAndValue(trimmed) : std::nullopt)
-      read.Values.insert(*pair);
+    section = SectionAfter(trimmed, section);
+    if (const auto pair = KeyAndValue(trimmed))
+      read.Values.insert(
+          {section == GeneralName ? pair->first : section + "/" + pair->first, pair->second});
   }
   return read;
 }

@@ -12,7 +12,8 @@
 std::filesystem::path SettingsFilePath();
 
 struct SettingsRead {
-  std::map<std::string, std::string> Values;  // the keys of the file's general section
+  // The keys of the file's general section, and those of another as "Section/key".
+  std::map<std::string, std::string> Values;
   bool Usable = true;  // false when something is in the file's place that cannot be read
 };
 
@@ -20,7 +21,8 @@ struct SettingsRead {
 // for each path however often it is read.
 SettingsRead ReadSettings(const std::filesystem::path& path = SettingsFilePath());
 
-// Sets one key of the general section, keeping every other line of the file as it is; false,
-// with the file left alone, when the file cannot be read, is read-only or is not a file.
+// Sets one key of the general section, or "Section/key" of another, keeping every other line of the
+// file as it is; false, with the file left alone, when the file cannot be read, is read-only or is
+// not a file.
 bool WriteSetting(const std::string& key, const std::string& value,
                   const std::filesystem::path& path = SettingsFilePath());

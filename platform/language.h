@@ -27,8 +27,10 @@ bool LanguageOfCode(std::string_view code, Language& language);
 // them anew.
 inline constexpr const char* ScreenContext = "Screen";
 
-// Marks a text of the screens for the translation tools; the text itself is what the game keeps.
-// The context is always "Screen", spelt out because the tools read it from the call.
+// Marks a text for the translation tools where the code writes it; the text itself is what the
+// game keeps. A text of the screens is marked in the context "Screen" and translated where it is
+// shown (Shown); a text kept in a constant to be said later, in its own context, is said with Said
+// in that context.
 constexpr const char* Drawn(const char* /*context*/, const char* japanese) {
   return japanese;
 }

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/key_binding.h"
 #include "platform/platform.h"
 #include "playfield/game_state.h"
 #include "playfield/happenings.h"
@@ -56,6 +59,10 @@ class Form1 {
   Platform& Sys;
   // Where the game, its screens and its menus tell what happened; the sounds listen.
   HappeningChannel News;
+  // The player's keys and pad buttons, by which the window and the pads press the game's keys,
+  // and what the keyboard's layout calls a key (the US name where the window tells none).
+  KeyBinding Keys;
+  std::function<std::string(KeyPlace)> KeyName = PlaceCaption;
 
   Surface Window;  // the window's own picture, under everything
   Surface FIELD;   // the playing field, 8 × 17 cells

@@ -846,6 +846,10 @@ void FrameBox(Surface& s, double x, double y, double width, double height, Rgb c
   Perform(s, std::move(o), outer);
 }
 
+int TextAdvance(Surface& s, const std::string& text) {
+  return AdvanceOf(s.Prints(), s.Font, text);
+}
+
 void PrintAt(Surface& s, const std::string& text) {
   KeptOperation o;
   o.What = KeptOperation::Kind::Print;

@@ -301,6 +301,8 @@ void FillBox(Surface& s, double x, double y, double width, double height, Rgb co
 void FillCorners(Surface& s, double x1, double y1, double x2, double y2, Rgb colour);
 void FrameBox(Surface& s, double x, double y, double width, double height, Rgb colour);
 void PrintAt(Surface& s, const std::string& text);
+// How far printing the text in the surface's font moves the pen, in the game's pixels.
+int TextAdvance(Surface& s, const std::string& text);
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height);
 void PaintTile(Surface& s, const QImage& picture, double x, double y, double width, double height,
                double sourceX, double sourceY, double sourceWidth, double sourceHeight);

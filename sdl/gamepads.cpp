@@ -27,34 +27,11 @@ std::uint32_t PhysicalKey(int slot, PadControl control) {
 }  // namespace
 
 int VirtualKeyOf(PadControl control) {
-  switch (control) {
-    case PadControl::DpadLeft:
-    case PadControl::StickLeft:
-      return VK_LEFT;
-    case PadControl::DpadUp:
-    case PadControl::StickUp:
-      return VK_UP;
-    case PadControl::DpadRight:
-    case PadControl::StickRight:
-      return VK_RIGHT;
-    case PadControl::DpadDown:
-    case PadControl::StickDown:
-      return VK_DOWN;
-    case PadControl::South:
-      return VK_SPACE;
-    case PadControl::East:
-      return VK_X;
-    case PadControl::West:
-      return VK_Z;
-    case PadControl::Start:
-      return VK_RETURN;
-    case PadControl::Back:
-      return VK_ESCAPE;
-  }
-  return 0;
+  return KeyBinding().GameKeyOf(control);
 }
 
-Gamepads::Gamepads(Machine& sys, KeyState& keys, PadsStart start) : sys_(sys), keys_(keys) {
+Gamepads::Gamepads(Machine& sys, KeyState& keys, const KeyBinding* binding, PadsStart start)
+    : sys_(sys), keys_(keys), binding_(binding != nullptr ? *binding : ownBinding_) {
   if (start == PadsStart::Now) Start();
 }
 
@@ -159,12 +136,15 @@ void Gamepads::Set(Pad& pad, PadControl control, bool down) {
   bool& held = pad.Held[static_cast<int>(control)];
   if (held == down) return;
   held = down;
-  const int vk = VirtualKeyOf(control);
-  if (down) {
-    keys_.Press(vk, PhysicalKey(pad.Slot, control));
-  } else {
-    keys_.Release(vk, PhysicalKey(pad.Slot, control));
-  }
+  const int vk = binding_.GameKeyOf(control);
+  // Let go under whatever game key it went down as, though the binding changed meanwhile.
+  if (!down) return keys_.Release(vk, PhysicalKey(pad.Slot, control));
+  if (Capture) return Capture(control);
+  if (binding_.TogglesFullScreen(control) && FullScreenPressed) FullScreenPressed();
+  // A control bound to nothing the game polls still tells that the player is there, and ends a
+  // demo.
+  if (vk == 0) return keys_.PressUnused();
+  keys_.Press(vk, PhysicalKey(pad.Slot, control));
 }
 
 void Gamepads::Button(Pad& pad, std::uint8_t button, bool down) {
@@ -187,6 +167,16 @@ void Gamepads::Button(Pad& pad, std::uint8_t button, bool down) {
       return Set(pad, PadControl::Start, down);
     case SDL_CONTROLLER_BUTTON_BACK:
       return Set(pad, PadControl::Back, down);
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Set(pad, PadControl::North, down);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return Set(pad, PadControl::LeftShoulder, down);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Set(pad, PadControl::RightShoulder, down);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return Set(pad, PadControl::LeftStickPress, down);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return Set(pad, PadControl::RightStickPress, down);
     default:
       // A button that plays no part still tells that the player is there, and ends a demo.
       if (down) keys_.PressUnused();

@@ -2,9 +2,10 @@
 // pads, and SDL_GAMECONTROLLERCONFIG for any other) presses and releases the game's own keys in
 // the one key poll, so the rules, the repeats and the pauses see a single kind of input.
 //
-// d-pad and left stick: the arrow keys; south button: Space (push, choose); east and west: the
-// lift keys X and Z; Start: Enter; Back: Escape; every other button goes down as a key the game
-// does not use. A pad may come and go at any moment; one pulled out lets go of its keys and
+// The player's binding says which game key each control presses; the game's own: d-pad and left
+// stick: the arrow keys; south button: Space (push, choose); east and west: the lift keys X and
+// Z; Start: Enter; Back: Escape; every control bound to nothing goes down as a key the game does
+// not use. A pad may come and go at any moment; one pulled out lets go of its keys and
 // pauses a game, as a lost keyboard does.
 #pragma once
 
@@ -13,34 +14,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/key_binding.h"
 #include "platform/pump_hook.h"
 #include "sdl/device_wake.h"
 
 class KeyState;
 class Machine;
 
-// What a pad can press, each one physical key of the key poll.
-enum class PadControl : std::uint8_t {
-  DpadLeft,
-  DpadUp,
-  DpadRight,
-  DpadDown,
-  StickLeft,
-  StickUp,
-  StickRight,
-  StickDown,
-  South,
-  East,
-  West,
-  Start,
-  Back,
-};
-constexpr int PadControlCount = static_cast<int>(PadControl::Back) + 1;
-
-// The virtual key a pad's control presses.
+// The virtual key a pad's control presses with the game's own binding.
 int VirtualKeyOf(PadControl control);
 
 // When SDL's controller support (which reads its database of pads) starts: with the pads, or
@@ -50,8 +35,9 @@ enum class PadsStart { Now, Later };
 class Gamepads : public PumpHook {
  public:
   // Starts SDL's controller support, now or at Start(); `keys` is the key poll the window's
-  // keyboard feeds too.
-  Gamepads(Machine& sys, KeyState& keys, PadsStart start = PadsStart::Now);
+  // keyboard feeds too, and `binding` (the game's own when none) says what each control presses.
+  Gamepads(Machine& sys, KeyState& keys, const KeyBinding* binding = nullptr,
+           PadsStart start = PadsStart::Now);
   ~Gamepads() override;
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
@@ -66,6 +52,11 @@ class Gamepads : public PumpHook {
   int Count() const { return static_cast<int>(pads_.size()); }
   // Shakes every pad that can, `strength` from 0 to 1, for `ms` milliseconds.
   void Rumble(float strength, std::uint32_t ms);
+  // While set, a control that goes down is handed here instead of to the key poll (the key
+  // settings take the next button this way).
+  std::function<void(PadControl)> Capture;
+  // Called when a control bound to the full screen goes down.
+  std::function<void()> FullScreenPressed;
 
  private:
   struct Pad {
@@ -91,6 +82,8 @@ class Gamepads : public PumpHook {
 
   Machine& sys_;
   KeyState& keys_;
+  const KeyBinding ownBinding_;
+  const KeyBinding& binding_;
   bool started_ = false;
   bool tried_ = false;  // Start() was called
   bool asked_ = false;

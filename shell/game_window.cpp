@@ -8,8 +8,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <optional>
 
 #include "frontend/window_requests.h"
+#include "host/kept_keys.h"
 #include "host/language_choice.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
@@ -17,10 +19,12 @@
 #include "presentation/form.h"
 #include "presentation/translations.h"
 #include "shell/key_map.h"
+#include "shell/key_settings_dialog.h"
 #include "shell/screen_widget.h"
 #include "shell/spoken_texts.h"
 #include "shell/view_size.h"
 #include "shell/window_placement.h"
+#include "shell/x11_keyboard.h"
 
 namespace {
 
@@ -72,10 +76,13 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
   fullScreen_ = NamedItem(*menu, QT_TRANSLATE_NOOP("Menu", "全画面"));
   fullScreen_->setCheckable(true);
   // F11 works on every screen of the game, also while the menu bar is hidden in full screen.
-  fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
   fullScreen_->setShortcutContext(Qt::WindowShortcut);
   addAction(fullScreen_);
+  ApplyFullScreenKeys();
   connect(fullScreen_, &QAction::triggered, this, [this](bool on) { ShowFullScreen(on); });
+  keySettingsItem_ = NamedItem(*menu, QT_TRANSLATE_NOOP("Menu", "キー設定"));
+  connect(keySettingsItem_, &QAction::triggered, this, [this] { OpenKeySettings(); });
+  form_.KeyName = [this](KeyPlace place) { return KeyName(place); };
   menu->addSeparator();
   connect(NamedItem(*menu, QT_TRANSLATE_NOOP("Menu", "おしまい")), &QAction::triggered, this,
           command(MenuCommand::Quit));
@@ -97,6 +104,10 @@ GameWindow::GameWindow(Form1& form, KeyState& keys, std::function<void(MenuComma
     setWindowState(windowState() | Qt::WindowFullScreen);
   }
   screen_->setFocus();
+}
+
+GameWindow::~GameWindow() {
+  form_.KeyName = PlaceCaption;
 }
 
 void GameWindow::ShowFullScreen(bool on) {
@@ -239,12 +250,19 @@ void GameWindow::RefreshIfChanged() {
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
-  // A repeat of a key that is down changes nothing; one whose press was missed is a press.
-  const int vk =
-      VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
-  // A key the game does not use reads as none, but it counts as the player's, as a modifier does.
-  if (vk == 0 && !event->isAutoRepeat()) return keys_.PressUnused();
-  keys_.Press(vk, event->nativeScanCode());
+  const KeyPlace place =
+      PlaceOfKey(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
+  if (const QString text = event->text();
+      place != 0 && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace())
+    seenNames_[place] = text.toUpper().toStdString();
+  // A full-screen key that the menu item's shortcut does not know by its symbol.
+  if (form_.Keys.TogglesFullScreen(place)) {
+    if (!event->isAutoRepeat()) fullScreen_->trigger();
+    return;
+  }
+  // A repeat of a key that is down changes nothing; one whose press was missed is a press. A key
+  // the game does not use reads as none, but it counts as the player's, as a modifier does.
+  PressBoundKey(keys_, form_.Keys, place, event->nativeScanCode(), event->isAutoRepeat());
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -252,10 +270,67 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   // key: the key stays down.
   if (event->isAutoRepeat()) return;
   // The physical key is released under the code it was pressed as, even if NumLock, the
-  // modifiers or the layout changed meanwhile.
-  const int vk =
-      VirtualKeyFor(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
-  keys_.Release(vk, event->nativeScanCode());
+  // modifiers, the layout or the binding changed meanwhile.
+  const KeyPlace place =
+      PlaceOfKey(event->key(), event->modifiers() & Qt::KeypadModifier, event->nativeScanCode());
+  ReleaseBoundKey(keys_, form_.Keys, place, event->nativeScanCode());
+}
+
+std::string GameWindow::KeyName(KeyPlace place) const {
+  if (const std::string layout = LayoutNameOfKey(place); !layout.empty())
+    return ShownKeyName(layout);
+  if (const auto seen = seenNames_.find(place); seen != seenNames_.end()) return seen->second;
+  return PlaceCaption(place);
+}
+
+namespace {
+
+// The function keys are the same on every layout, so the menu item's shortcut shows and takes
+// those of the full screen's keys.
+constexpr KeyPlace PlaceF1 = 67;
+constexpr KeyPlace PlaceF10 = 76;
+constexpr KeyPlace PlaceF11 = 95;
+constexpr KeyPlace PlaceF12 = 96;
+
+std::optional<int> FunctionKeyAt(KeyPlace place) {
+  if (place >= PlaceF1 && place <= PlaceF10) return Qt::Key_F1 + static_cast<int>(place - PlaceF1);
+  if (place == PlaceF11) return Qt::Key_F11;
+  if (place == PlaceF12) return Qt::Key_F12;
+  return {};
+}
+
+}  // namespace
+
+void GameWindow::ApplyFullScreenKeys() {
+  QList<QKeySequence> shortcuts;
+  for (const KeyPlace place : form_.Keys.Keys(GameAction::FullScreen))
+    if (const auto key = FunctionKeyAt(place)) shortcuts << QKeySequence(*key);
+  fullScreen_->setShortcuts(shortcuts);
+}
+
+void GameWindow::TakeBinding(const KeyBinding& binding) {
+  form_.Keys = binding;
+  RememberKeyBinding(binding);
+  ApplyFullScreenKeys();
+}
+
+void GameWindow::OpenKeySettings() {
+  if (keySettings_) return keySettings_->raise();
+  LoseKeyboard();
+  auto* dialog = new KeySettingsDialog(
+      form_.Keys, [this](KeyPlace place) { return KeyName(place); },
+      [this](const KeyBinding& binding) { TakeBinding(binding); }, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  keySettings_ = dialog;
+  // While the dialog is open the pads speak to it, not to the paused game.
+  if (ListenToPads) ListenToPads([dialog](PadControl control) { dialog->TakeButton(control); });
+  connect(dialog, &QDialog::finished, this, [this] {
+    keySettings_ = nullptr;
+    if (ListenToPads) ListenToPads(nullptr);
+    QTimer::singleShot(0, this, [this] { screen_->setFocus(Qt::OtherFocusReason); });
+  });
+  dialog->open();
 }
 
 void GameWindow::changeEvent(QEvent* event) {

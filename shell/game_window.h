@@ -6,12 +6,16 @@
 #include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/key_binding.h"
 #include "platform/language.h"
 #include "platform/platform.h"
+#include "shell/key_settings_dialog.h"
 
 class Form1;
 class KeyState;
@@ -21,9 +25,20 @@ class GameWindow : public QMainWindow {
  public:
   GameWindow(Form1& form, KeyState& keys, std::function<void(MenuCommand)> onMenu,
              std::function<void()> onClose);
+  ~GameWindow() override;
   void RefreshIfChanged();
   // The menu bar's one menu, which opening pauses the game; more of the game's settings join it.
   QMenu* GameMenu() const { return menu_; }
+  // Opens the キー設定 dialog, as its menu item does; the game pauses while it is open.
+  void OpenKeySettings();
+  void ToggleFullScreen() { fullScreen_->trigger(); }
+  KeySettingsDialog* KeySettings() const { return keySettings_; }
+  // Hands the pads' controls to `take` while the key settings are open, and back to the game
+  // when called with none.
+  std::function<void(std::function<void(PadControl)> take)> ListenToPads;
+  // What the layout calls the key at a place: the X server's layout, the text of a key pressed
+  // here, or the name of a US layout.
+  std::string KeyName(KeyPlace place) const;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -45,6 +60,8 @@ class GameWindow : public QMainWindow {
   void ApplyViewScale(int scale);
   bool ScaleFits(int scale) const;
   void ShowFullScreen(bool on);
+  void ApplyFullScreenKeys();
+  void TakeBinding(const KeyBinding& binding);
   // The window can be made as small as this part of the game's size.
   static constexpr int SmallestShownFraction = 2;
   Form1& form_;
@@ -59,6 +76,9 @@ class GameWindow : public QMainWindow {
   QAction* allkaijo_ = nullptr;
   std::vector<QAction*> viewSizes_;  // 等倍, 2倍, 3倍
   QAction* fullScreen_ = nullptr;    // 全画面
+  QAction* keySettingsItem_ = nullptr;  // キー設定
+  QPointer<KeySettingsDialog> keySettings_;
+  std::map<KeyPlace, std::string> seenNames_;  // what the layout printed on keys pressed here
   bool screenWatched_ = false;
   // Running for a while after the window comes back from full screen.
   QDeadlineTimer restoringSize_;

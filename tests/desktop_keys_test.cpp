@@ -1,14 +1,20 @@
 // The play keys on a real X desktop with the server's key auto-repeat on, and on a Wayland
 // compositor, whose own repeat the game meets there: a held key repeats at the game's own pace,
-// a released key is up, and the lift keys go by their place on the keyboard.
+// a released key is up, and the lift keys and the player's own keys go by their place on the
+// keyboard.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 
 #include "tests/desktop_session.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,6 +62,23 @@ bool Green(std::uint32_t p) {
 }
 
 class DesktopKeys : public ::testing::TestWithParam<Server> {};
+
+// A game whose settings file, written before it starts, gives 右 the key at `keyName`'s place
+// alone, in place of the right arrow and the others.
+struct ReboundDesk {
+  ReboundDesk(DesktopOptions options, const std::string& keyName)
+      : session(options), rightKey(session.KeycodeOf(keyName.c_str())) {
+    const fs::path config = folder.Path() + "/run/config/poromuni";
+    fs::create_directories(config);
+    std::ofstream(config / "poromuni.conf") << "[Keys]\nRight=code" << rightKey << "\n";
+    game = std::make_unique<GameCopy>(session, folder.Path() + "/game", folder.Path() + "/run");
+  }
+  GameView View() { return GameView(GameShot(session, *game)); }
+  TempFolder folder{"desktop"};
+  DesktopSession session;
+  unsigned rightKey;
+  std::unique_ptr<GameCopy> game;
+};
 
 }  // namespace
 
@@ -154,6 +177,29 @@ TEST_P(DesktopKeys, TheKeyRightOfLeftShiftLiftsALumpUnderARussianLayout) {
       },
       std::chrono::seconds(20)))
       << "releasing it puts the lump down";
+}
+
+// The player's own key steers by its place, and the key it replaced no longer does.
+TEST_P(DesktopKeys, AReboundKeyMovesTheCursorAndTheOldOneNoLonger) {
+  ReboundDesk desk(On(GetParam()), "d");
+  ASSERT_EQ(desk.session.Fault(), "");
+  ASSERT_TRUE(StartFreeGame(desk.session, *desk.game));
+  const unsigned left = desk.session.KeycodeOf("Left");
+  for (int steps = 0; steps < 8 && desk.View().cursorCol > 0; ++steps) {
+    const int before = desk.View().cursorCol;
+    desk.session.TapKey(left);
+    WaitFor([&] { return desk.View().cursorCol != before; }, std::chrono::seconds(20));
+  }
+  ASSERT_EQ(desk.View().cursorCol, 0) << "the left arrow still steers";
+  desk.session.TapKey(desk.session.KeycodeOf("Right"));
+  EXPECT_FALSE(WaitFor([&] { return desk.View().cursorCol != 0; }, std::chrono::seconds(2)))
+      << "the right arrow no longer steers";
+  desk.session.TapKey(desk.rightKey);
+  EXPECT_TRUE(WaitFor([&] { return desk.View().cursorCol == 1; }, std::chrono::seconds(20)))
+      << "the key bound to 右 steers right";
+  // The arrow's tap, had it come late, would have taken the cursor one further.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(desk.View().cursorCol, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DesktopKeys, ::testing::Values(Server::X11, Server::Wayland),

@@ -90,7 +90,7 @@ struct QtAndSdl {
 struct PadGame : QtAndSdl {
   explicit PadGame(const std::vector<std::string>& field = {"........", "#......."}, int col = 0,
                    int row = 10)
-      : sys(Start), form(sys), pads(sys, sys.Keys()) {
+      : sys(Start), form(sys), pads(sys, sys.Keys(), &form.Keys) {
     sys.AddPumpHook(pads);
     form.State.Mode = GameMode::FixedFree;
     SetUpGameScreen(form);
@@ -209,6 +209,29 @@ TEST(PadButtons, EastOrWestHeldLiftsTheLumpAndLettingGoPutsItDown) {
   }
 }
 
+// The player's own buttons: Y given to 持ち上げる lifts, B taken from it no longer does, and the
+// game sees only its own keys, so the lift is the lift it always was.
+TEST(PadButtons, AButtonTheBindingGivesLiftingLiftsAndOneItTookDoesNot) {
+  struct Case {
+    SDL_GameControllerButton button;
+    int carried;
+  };
+  for (const Case c : {Case{SDL_CONTROLLER_BUTTON_Y, 2}, Case{SDL_CONTROLLER_BUTTON_B, 0},
+                       Case{SDL_CONTROLLER_BUTTON_X, 2}}) {
+    PadGame game({"##......", "......##"}, 0, 14);
+    ASSERT_FALSE(game.form.Keys.AddButton(GameAction::Lift, PadControl::North));
+    ASSERT_FALSE(game.form.Keys.RemoveButton(GameAction::Lift, PadControl::East));
+    VirtualPad pad;
+    int carriedWhileHeld = -1;
+    game.At(PlayStart + 100, [&] { pad.Button(c.button, true); });
+    game.At(PlayStart + 200, [&] { carriedWhileHeld = game.s().CarryCount; });
+    game.At(PlayStart + 300, [&] { pad.Button(c.button, false); });
+    game.Play(500);
+    EXPECT_EQ(carriedWhileHeld, c.carried) << "button " << c.button;
+    EXPECT_EQ(game.s().CarryCount, 0) << "button " << c.button;
+  }
+}
+
 TEST(PadButtons, StartPausesTheGameAsEnterDoes) {
   PadGame game;
   VirtualPad pad;
@@ -290,7 +313,7 @@ TEST(PadHotPlug, PadsStartedLaterStartNothingUntilStarted) {
   QtAndSdl ready;
   ScriptedPlatform sys(Start);
   SdlSession sdl;
-  Gamepads pads(sys, sys.Keys(), PadsStart::Later);
+  Gamepads pads(sys, sys.Keys(), nullptr, PadsStart::Later);
   std::uint32_t tick = Start;
   for (; tick < Start + 500; ++tick) {
     sys.PumpUntil(tick);

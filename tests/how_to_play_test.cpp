@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRect>
+#include <string>
+#include <utility>
 #include <optional>
 #include <string>
 
+#include "platform/key_binding.h"
 #include "platform/keys.h"
 #include "presentation/form.h"
 #include "tests/each_language.h"
@@ -138,5 +142,62 @@ TEST_P(HowToPlayIn, EveryTextStandsInItsPlaceInItsColours) {
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, HowToPlayIn, ::testing::ValuesIn(GameLanguages),
                          ParamName());
+
+// Under the player's own keys the page names them, each in its line's colour, inside the keys'
+// column however long the name; the explanations stay as they are.
+TEST_F(HowToPlayTest, ThePlayersOwnKeysAreNamedInsideTheKeysColumn) {
+  sys.TapAt(Start + 50, VK_RETURN);
+  HowToPlay(form, form.Window);
+  const QImage own = form.Window.Image().copy();
+
+  ScriptedPlatform rebound{Start};
+  Form1 other{rebound};
+  other.Window.SetBackColor(White);
+  other.Window.Font.Bold = true;
+  constexpr KeyPlace W = 25, A = 38, S = 39, D = 40, J = 44, Kana = 101, Escape = 9;
+  KeyBinding& keys = other.Keys;
+  for (const auto& [action, place] : {std::pair{GameAction::Left, A}, {GameAction::Up, W},
+                                      {GameAction::Right, D}, {GameAction::Down, S},
+                                      {GameAction::Push, J}, {GameAction::Lift, Kana}})
+    ASSERT_FALSE(keys.AddKey(action, place));
+  for (const auto& [action, place] :
+       {std::pair{GameAction::Left, KeyPlace{113}}, {GameAction::Up, 111}, {GameAction::Right, 114},
+        {GameAction::Down, 116}, {GameAction::Push, 65}, {GameAction::Lift, 55},
+        {GameAction::Pause, 36}, {GameAction::Pause, 104}}) {
+    ASSERT_FALSE(keys.RemoveKey(action, place));
+  }
+  for (KeyPlace lift = 52; lift <= 58; ++lift) (void)keys.RemoveKey(GameAction::Lift, lift);
+  ASSERT_EQ(keys.Keys(GameAction::Lift).front(), Kana);
+  ASSERT_EQ(keys.Keys(GameAction::Pause).front(), Escape);
+  // A long name the layout gives a key.
+  other.KeyName = [](KeyPlace place) {
+    return place == Kana ? std::string("ひらがなカタカナひらがなカタカナ") : PlaceCaption(place);
+  };
+  rebound.TapAt(Start + 50, VK_RETURN);
+  HowToPlay(other, other.Window);
+  const Surface& w = other.Window;
+  const QImage& mine = w.Image();
+
+  const QRect keyColumn(0, 100, 170, 455);
+  for (const PageText& t : Page) {
+    SCOPED_TRACE(t.text);
+    const QRect band(t.x < 170 ? 0 : 170, t.y - 4, t.x < 170 ? 170 : 304, 28);
+    bool same = true;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      for (int x = band.left(); x <= band.right(); ++x)
+        same = same && own.pixel(x, y) == mine.pixel(x, y);
+    if (t.x >= 170) {
+      EXPECT_TRUE(same) << "the explanation stays";
+      continue;
+    }
+    EXPECT_FALSE(same) << "the key's name changes";
+    const QRect face = BoundsOf(w, keyColumn, t.face);
+    ASSERT_FALSE(face.isEmpty());
+    EXPECT_GE(face.left(), 1);
+    EXPECT_LE(face.right(), 168) << "ends left of the explanations";
+    EXPECT_NEAR(face.top(), t.y + 2, 3);
+  }
+  EXPECT_EQ(w.Font.Size, 16) << "the page's size again after a smaller name";
+}
 
 }  // namespace

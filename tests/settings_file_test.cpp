@@ -126,6 +126,36 @@ TEST(SettingsFile, AChoiceReplacesItsOwnLineAndKeepsEveryOtherAsTheToolkitReadsI
   }
 }
 
+// A key of another section, "Keys/Left", is that section's line as the toolkit names it: set in
+// its own section, made at the end when there is none, and read back under the same name.
+TEST(SettingsFile, AKeyOfAnotherSectionIsSetInThatSection) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"no file yet", "", "[Keys]\nLeft=A\n"},
+      {"beside the general section", "[General]\nLeft=9\n", "[General]\nLeft=9\n[Keys]\nLeft=A\n"},
+      {"the line replaced in its section", "[Keys]\nUp=W\nLeft=Left\n[Buttons]\nLeft=East\n",
+       "[Keys]\nUp=W\nLeft=A\n[Buttons]\nLeft=East\n"},
+      {"added to its section", "[Buttons]\nLeft=East\n[Keys]\nUp=W\n",
+       "[Buttons]\nLeft=East\n[Keys]\nLeft=A\nUp=W\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFolder config;
+    if (!c.before.empty()) config.Write(c.before);
+    EXPECT_TRUE(WriteSetting("Keys/Left", "A", config.file()));
+    EXPECT_EQ(config.Text(), c.after);
+    const SettingsRead read = ReadSettings(config.file());
+    EXPECT_EQ(read.Values.at("Keys/Left"), "A");
+    EXPECT_EQ(read.Values.count("Left"), c.before.starts_with("[General]") ? 1u : 0u);
+    const QSettings toolkit(QString::fromStdString(config.file().string()), QSettings::IniFormat);
+    EXPECT_EQ(toolkit.value("Keys/Left").toString(), QStringLiteral("A"));
+  }
+}
+
 // The real window with a FIFO as its settings file: it opens, the player's choice of size holds
 // for the run, the FIFO stays and the player is told once.
 TEST(SettingsFile, TheWindowOpensBesideAFifoAndKeepsThePlayersChoiceForTheRun) {

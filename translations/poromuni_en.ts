@@ -39,40 +39,6 @@ damaged or the game does not play as it was recorded</translation>
         <translation>window system: xcb (X11) or wayland; the desktop’s own when left out</translation>
     </message>
     <message>
-        <source>キー:</source>
-        <translation>Keys:</translation>
-    </message>
-    <message>
-        <source>  矢印キー、テンキー、@ ; : ]   カーソルを動かす</source>
-        <translation>  Arrow keys, keypad, @ ; : ]     move the cursor</translation>
-    </message>
-    <message>
-        <source>  Space を押しながら方向        カーソルの下の塊を 1 マス押す</source>
-        <translation>  Space held with a direction     push the blocks under the cursor one square</translation>
-    </message>
-    <message>
-        <source>  Z X C V B N M を押している間  塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く</source>
-        <translation>  Z X C V B N M, while held       lift the blocks (uses one Shift Chance); let go to put them down</translation>
-    </message>
-    <message>
-        <source>  一番下の段で Down             すぐにせり上げる (1 段 50 点)</source>
-        <translation>  Down on the bottom row          rise at once (50 points a row)</translation>
-    </message>
-    <message>
-        <source>  Enter、Escape か P            ポーズ</source>
-        <translation>  Enter, Escape or P              pause</translation>
-    </message>
-    <message>
-        <source>  F11                           全画面と元の大きさを切り替える</source>
-        <translation>  F11                             switch between full screen and the window’s size</translation>
-    </message>
-    <message>
-        <source>ゲームコントローラー: 十字キーか左スティックで動かし、A で押す (Space)、X と B で持ち上げる
-(Z と X)、Start でポーズ (Enter)、Back は Escape。</source>
-        <translation>Game controller: move with the D-pad or the left stick, push with A (Space), lift with X and B
-(Z and X), pause with Start (Enter); Back is Escape.</translation>
-    </message>
-    <message>
         <source>「%1」というオプションはありません</source>
         <translation>there is no option “%1”</translation>
     </message>
@@ -107,6 +73,173 @@ damaged or the game does not play as it was recorded</translation>
     <message>
         <source>リプレイのファイル「%1」がありません</source>
         <translation>there is no replay file “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>キー:</source>
+        <translation>Keys:</translation>
+    </message>
+    <message>
+        <source>  矢印キー、テンキー、@ ; : ]   </source>
+        <translation>  Arrow keys, keypad, @ ; : ]   </translation>
+    </message>
+    <message>
+        <source>  Space を押しながら方向        </source>
+        <translation>  Space held with a direction   </translation>
+    </message>
+    <message>
+        <source>  Z X C V B N M を押している間  </source>
+        <translation>  Z X C V B N M held down       </translation>
+    </message>
+    <message>
+        <source>  一番下の段で Down             </source>
+        <translation>  Down in the bottom row        </translation>
+    </message>
+    <message>
+        <source>  Enter、Escape か P            </source>
+        <translation>  Enter, Escape or P            </translation>
+    </message>
+    <message>
+        <source>%1 を押しながら方向</source>
+        <translation>%1 held with a direction</translation>
+    </message>
+    <message>
+        <source>%1 を押している間</source>
+        <translation>%1 held down</translation>
+    </message>
+    <message>
+        <source>一番下の段で %1</source>
+        <translation>%1 in the bottom row</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>カーソルを動かす</source>
+        <translation>move the cursor</translation>
+    </message>
+    <message>
+        <source>カーソルの下の塊を 1 マス押す</source>
+        <translation>push the lump under the cursor one cell</translation>
+    </message>
+    <message>
+        <source>塊を持ち上げる (Shift Chance を 1 つ使う)。離すと置く</source>
+        <translation>lift the lump (uses one Shift Chance); let go to put it down</translation>
+    </message>
+    <message>
+        <source>すぐにせり上げる (1 段 50 点)</source>
+        <translation>raise the field at once (50 points a row)</translation>
+    </message>
+    <message>
+        <source>ポーズ</source>
+        <translation>pause</translation>
+    </message>
+    <message>
+        <source>全画面と元の大きさを切り替える</source>
+        <translation>switch between full screen and the window</translation>
+    </message>
+    <message>
+        <source>ゲームコントローラー: 十字キーか左スティックで動かし、A で押す (Space)、X と B で持ち上げる</source>
+        <translation>Game controller: the d-pad or the left stick moves, A pushes (Space), X and B lift</translation>
+    </message>
+    <message>
+        <source>(Z と X)、Start でポーズ (Enter)、Back は Escape。</source>
+        <translation>(Z and X), Start pauses (Enter), Back is Escape.</translation>
+    </message>
+    <message>
+        <source>ゲームコントローラー:</source>
+        <translation>Game controller:</translation>
+    </message>
+    <message>
+        <source> %1 %2。</source>
+        <translation> %1: %2.</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>十字キー左</source>
+        <translation>D-pad left</translation>
+    </message>
+    <message>
+        <source>十字キー上</source>
+        <translation>D-pad up</translation>
+    </message>
+    <message>
+        <source>十字キー右</source>
+        <translation>D-pad right</translation>
+    </message>
+    <message>
+        <source>十字キー下</source>
+        <translation>D-pad down</translation>
+    </message>
+    <message>
+        <source>左スティック左</source>
+        <translation>left stick left</translation>
+    </message>
+    <message>
+        <source>左スティック上</source>
+        <translation>left stick up</translation>
+    </message>
+    <message>
+        <source>左スティック右</source>
+        <translation>left stick right</translation>
+    </message>
+    <message>
+        <source>左スティック下</source>
+        <translation>left stick down</translation>
+    </message>
+    <message>
+        <source>左スティック押し込み</source>
+        <translation>left stick press</translation>
+    </message>
+    <message>
+        <source>右スティック押し込み</source>
+        <translation>right stick press</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>ブロックを押す</source>
+        <translation>Push</translation>
+    </message>
+    <message>
+        <source>持ち上げる</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>決定</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>せり上げ</source>
+        <translation>Fast rise</translation>
+    </message>
+    <message>
+        <source>全画面</source>
+        <translation>Full screen</translation>
     </message>
 </context>
 <context>
@@ -205,6 +338,173 @@ damaged or the game does not play as it was recorded</translation>
     </message>
 </context>
 <context>
+    <name>KeySettingsDialog</name>
+    <message>
+        <source>キー設定</source>
+        <translation>Key settings</translation>
+    </message>
+    <message>
+        <source>操作を選んで「追加」を押し、新しいキーかゲームコントローラーのボタンを押してください。</source>
+        <translation>Select an action, press “Add”, then press the new key or game controller button.</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>パッドのボタン</source>
+        <translation>Pad buttons</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>外す</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>初期設定に戻す</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>ブロックを押す</source>
+        <translation>Push</translation>
+    </message>
+    <message>
+        <source>持ち上げる</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>決定</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>せり上げ (一番下の段で下)</source>
+        <translation>Fast rise (Down in the bottom row)</translation>
+    </message>
+    <message>
+        <source>全画面</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>十字キー左</source>
+        <translation>D-pad left</translation>
+    </message>
+    <message>
+        <source>十字キー上</source>
+        <translation>D-pad up</translation>
+    </message>
+    <message>
+        <source>十字キー右</source>
+        <translation>D-pad right</translation>
+    </message>
+    <message>
+        <source>十字キー下</source>
+        <translation>D-pad down</translation>
+    </message>
+    <message>
+        <source>左スティック左</source>
+        <translation>left stick left</translation>
+    </message>
+    <message>
+        <source>左スティック上</source>
+        <translation>left stick up</translation>
+    </message>
+    <message>
+        <source>左スティック右</source>
+        <translation>left stick right</translation>
+    </message>
+    <message>
+        <source>左スティック下</source>
+        <translation>left stick down</translation>
+    </message>
+    <message>
+        <source>左スティック押し込み</source>
+        <translation>left stick press</translation>
+    </message>
+    <message>
+        <source>右スティック押し込み</source>
+        <translation>right stick press</translation>
+    </message>
+    <message>
+        <source>キー: %1</source>
+        <translation>Key: %1</translation>
+    </message>
+    <message>
+        <source>パッド: %1</source>
+        <translation>Pad: %1</translation>
+    </message>
+    <message>
+        <source>「%1」に使うキーかパッドのボタンを押してください。</source>
+        <translation>Press a key or pad button for “%1”.</translation>
+    </message>
+    <message>
+        <source>このキーは使えません。</source>
+        <translation>This key cannot be used.</translation>
+    </message>
+    <message>
+        <source>「%1」を「%2」に割り当てました。</source>
+        <translation>“%1” now does “%2”.</translation>
+    </message>
+    <message>
+        <source>「%1」はもう「%2」に使われています。</source>
+        <translation>“%1” is already used for “%2”.</translation>
+    </message>
+    <message>
+        <source>「%1」にはキーが一つは要るので、「%2」は外せません。</source>
+        <translation>“%1” needs at least one key, so “%2” cannot be removed.</translation>
+    </message>
+    <message>
+        <source>外すキーかボタンを選んでください。</source>
+        <translation>Select a key or button to remove.</translation>
+    </message>
+    <message>
+        <source>「%1」を「%2」から外しました。</source>
+        <translation>Removed “%1” from “%2”.</translation>
+    </message>
+    <message>
+        <source>いつものキーとボタンに戻しました。</source>
+        <translation>The game&apos;s own keys and buttons are back.</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>履歴</source>
@@ -277,6 +577,10 @@ damaged or the game does not play as it was recorded</translation>
     <message>
         <source>音量 %1%</source>
         <translation>Volume %1%</translation>
+    </message>
+    <message>
+        <source>キー設定</source>
+        <translation>Key Settings</translation>
     </message>
 </context>
 <context>
@@ -591,6 +895,17 @@ damaged or the game does not play as it was recorded</translation>
     <message>
         <source>このコピーはリプレイのファイルを再生しません</source>
         <translation>this copy plays no replay files</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation> key</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>poromuni: 設定「%1」のキーは使えません。この操作はいつものキーで遊びます: %2</source>
+        <translation>poromuni: a key setting in “%1” cannot be used; that action keeps the game&apos;s own keys: %2</translation>
     </message>
 </context>
 <context>
