@@ -193,12 +193,12 @@ TEST_F(KeySettings, TheDialogAndItsMenuItemSpeakThePlayersLanguage) {
   KeySettingsDialog& dialog = Open();
   ASSERT_TRUE(SpeakLanguage(Language::English));
   QApplication::processEvents();
-  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Key settings"));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Key Settings"));
   EXPECT_EQ(Shown(dialog, GameAction::Push, 0), QStringLiteral("Push"));
   EXPECT_NE(Button(dialog, QStringLiteral("Restore defaults")), nullptr);
   bool itemSpeaks = false;
   for (QAction* action : window->GameMenu()->actions())
-    itemSpeaks = itemSpeaks || action->text() == QStringLiteral("Key settings");
+    itemSpeaks = itemSpeaks || action->text() == QStringLiteral("Key Settings");
   EXPECT_TRUE(itemSpeaks);
   Select(dialog, GameAction::Left);
   Click(dialog, "Add");

@@ -341,7 +341,7 @@ damaged or the game does not play as it was recorded</translation>
     <name>KeySettingsDialog</name>
     <message>
         <source>キー設定</source>
-        <translation>Key settings</translation>
+        <translation>Key Settings</translation>
     </message>
     <message>
         <source>操作を選んで「追加」を押し、新しいキーかゲームコントローラーのボタンを押してください。</source>
