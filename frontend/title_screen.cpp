@@ -138,14 +138,9 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
     return false;
   };
   const MenuWaiting waiting(f);
-  RunArrowMenu(f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
-               [&f](int item, std::int16_t slide, std::int16_t drift) {
-                 DrawGlidingArrow(
-                     f.Window,
-                     {ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White,
-                      ArrowColumnLeft, MenuTop, MenuPitch, SlideSteps, ArrowOutline, ArrowFace},
-                     item, slide, drift);
-               });
+  RunArrowMenu(f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose, f.Window,
+               {ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White,
+                ArrowColumnLeft, MenuTop, MenuPitch, SlideSteps, ArrowOutline, ArrowFace});
   return outcome;
 }
 
