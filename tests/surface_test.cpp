@@ -360,8 +360,9 @@ QImage Checkers(QSize size, QRgb a, QRgb b) {
 Picture DrawnAtEverySize() {
   Picture picture;
   picture.Image = Checkers({160, 40}, qRgb(200, 0, 0), qRgb(0, 0, 200));
-  picture.Larger = {Checkers({320, 80}, qRgb(0, 200, 0), qRgb(0, 0, 0)),
-                    Checkers({480, 120}, qRgb(250, 250, 0), qRgb(0, 90, 90))};
+  picture.Larger = std::make_shared<LargerSizes>(
+      std::array<QImage, 2>{Checkers({320, 80}, qRgb(0, 200, 0), qRgb(0, 0, 0)),
+                            Checkers({480, 120}, qRgb(250, 250, 0), qRgb(0, 90, 90))});
   return picture;
 }
 
@@ -498,6 +499,35 @@ TEST_F(Surfaces, AnEnlargedViewTakesThePictureDrawnAtItsScale) {
     EXPECT_EQ(s.Image().copy(40, 80, 40, 40), picture.Image.copy(120, 0, 40, 40))
         << "the game's own picture takes the picture at its own size";
   }
+}
+
+// The window's pictures wait to be loaded larger until a view draws one, and then only at the
+// size that view draws from; a view at another scale takes its own size in place of the last,
+// and draws what a picture loaded at every size draws.
+TEST_F(Surfaces, TheGamesPicturesAreLoadedLargerOnlyAtTheSizeAViewDrawsFrom) {
+  const std::vector<const Picture*> pictures = {&form.GRP, &form.INTRO, &form.OVERWORK};
+  for (const Picture* picture : pictures) EXPECT_EQ(picture->Larger->Loaded(), 0);
+  Picture everySize = form.INTRO;
+  everySize.Larger = std::make_shared<LargerSizes>(
+      std::array<QImage, 2>{form.INTRO.Larger->At(2), form.INTRO.Larger->At(3)});
+  Surface window(ClientWidth, ClientHeight, White);
+  Surface fresh(ClientWidth, ClientHeight, White);
+  window.SetViewScale(3, false);
+  for (double scale : {3.0, 2.0, 2.5, 1.5}) {
+    SCOPED_TRACE(scale);
+    if (scale == 3.0) {
+      PaintTile(window, form.INTRO, 36, 138, form.INTRO.Width(), form.INTRO.Height());
+    } else {
+      window.SetViewScale(scale, false);
+    }
+    fresh.SetBackColor(White);
+    fresh.SetViewScale(scale, false);
+    PaintTile(fresh, everySize, 36, 138, everySize.Width(), everySize.Height());
+    EXPECT_EQ(window.ViewImage(), fresh.ViewImage());
+    EXPECT_EQ(form.INTRO.Larger->Loaded(), 1) << "only the size the view draws from";
+  }
+  EXPECT_EQ(form.GRP.Larger->Loaded(), 0) << "a picture no view drew";
+  EXPECT_EQ(form.OVERWORK.Larger->Loaded(), 0);
 }
 
 TEST_F(Surfaces, PicturesComeFromTheNearestDrawnSizeAtLeastAsLarge) {
