@@ -315,7 +315,7 @@ Surface::Surface(int width, int height, Rgb back)
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
-  if (Enlarged()) view_.Image().fill(ToQColor(colour));
+  if (Enlarged()) LeaveViewBlank();
   gamePictureCurrent_ = true;
   kept_.clear();
   keptAfterPruning_ = 0;
@@ -345,7 +345,8 @@ bool Surface::ScrollsExactly(int dy) const {
 void Surface::ScrollUp(int dy) {
   if (dy <= 0) return;
   if (!Enlarged() || keepsGamePicture_ || gamePictureCurrent_) MoveRowsUp(image_, dy, back_);
-  if (Enlarged()) view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
+  if (Enlarged() && !viewBlank_)
+    view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
   const QRect all = image_.rect();
   scrolledSoFar_ += dy;
   // What was drawn moves up with the pixels, and no longer reaches the uncovered strip.
@@ -388,7 +389,7 @@ void Surface::Resize(int width, int height) {
   image_ = Regrown(image_, QSize(width, height), back_);
   DropEmpty();
   wipedAt_ = ++drawnSoFar_;
-  if (Enlarged())
+  if (Enlarged() && !viewBlank_)
     view_.Adopt(Regrown(view_.Image(), ScaledBox(image_.rect(), viewScale_).size(), back_));
 }
 
@@ -398,8 +399,9 @@ void Surface::SetViewScale(double scale, bool alsoGamePicture) {
   if (scale == viewScale_ && alsoGamePicture == keepsGamePicture_) return;
   viewScale_ = scale;
   keepsGamePicture_ = alsoGamePicture;
-  view_.Adopt(Enlarged() ? QImage(ScaledBox(image_.rect(), scale).size(), QImage::Format_RGB32)
-                         : QImage());
+  // The view is made anew at its size as it is drawn again.
+  view_.Adopt(QImage());
+  viewBlank_ = Enlarged();
   DrawAfresh();
 }
 
@@ -623,6 +625,21 @@ QRect Surface::ReachOf(const KeptOperation& o) const {
   return reach & image_.rect();
 }
 
+RisingImage& Surface::View() const {
+  if (viewBlank_) {
+    QImage blank(ScaledBox(image_.rect(), viewScale_).size(), QImage::Format_RGB32);
+    blank.fill(ToQColor(back_));
+    view_.Adopt(blank);
+    viewBlank_ = false;
+  }
+  return view_;
+}
+
+void Surface::LeaveViewBlank() {
+  view_.Adopt(QImage());
+  viewBlank_ = true;
+}
+
 QRect Surface::DrawnSince(std::uint64_t count) const {
   if (wipedAt_ > count) return image_.rect();
   // An operation left out since lies under a later one, which holds its place.
@@ -785,7 +802,8 @@ void Surface::DrawAfresh() {
   DrawnParts* noting = std::exchange(noting_, nullptr);
   const bool current = gamePictureCurrent_;
   if (KeepsGamePicture()) image_.fill(ToQColor(back_));
-  if (Enlarged()) view_.Image().fill(ToQColor(back_));
+  if (Enlarged() && kept_.empty()) LeaveViewBlank();
+  if (Enlarged() && !viewBlank_) view_.Image().fill(ToQColor(back_));
   for (const KeptOperation& o : kept_) {
     clip_ = o.Clip;
     DrawKept(*this, o);

@@ -141,7 +141,7 @@ class Surface {
   void SetViewScale(double scale, bool alsoGamePicture = true);
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
-  const QImage& ViewImage() const { return Enlarged() ? view_.Image() : image_; }
+  const QImage& ViewImage() const { return Enlarged() ? View().Image() : image_; }
   // Runs a drawing on the view image and, where it is kept, on the game's own.
   template <typename Draw>
   void DrawOnEveryImage(Draw draw) {
@@ -149,7 +149,7 @@ class Surface {
       draw(image_, 1.0);
       return;
     }
-    draw(view_.Image(), viewScale_);
+    draw(View().Image(), viewScale_);
     if (keepsGamePicture_) {
       draw(image_, 1.0);
     } else {
@@ -258,6 +258,10 @@ class Surface {
   void RestorePen(const Pen& pen);
 
   bool KeepsGamePicture() const { return keepsGamePicture_ || !Enlarged(); }
+  // The bytes of the pixels the surface holds now: its game picture's and its view's.
+  qsizetype PixelBytes() const {
+    return image_.sizeInBytes() + (viewBlank_ ? 0 : view_.Image().sizeInBytes());
+  }
   PrintCache& Prints() { return prints_; }
 
   // The game's pixels that a box of an image at the scale lies on.
@@ -272,6 +276,12 @@ class Surface {
   void Prune();
   // The surface's pixels that a kept operation may change.
   QRect ReachOf(const KeptOperation& operation) const;
+  // The view image, made (in the back colour) when it was left blank.
+  RisingImage& View() const;
+  // Lets go of the view image of a surface that shows only its back colour: a view at a large
+  // scale is many megabytes, and the surfaces hidden for most of the game (the records panel,
+  // the field on the title screen) stand wiped for long.
+  void LeaveViewBlank();
 
   std::vector<KeptOperation> kept_;
   std::size_t keptAfterPruning_ = 0;
@@ -282,7 +292,9 @@ class Surface {
   std::int64_t scrolledSoFar_ = 0;
   QRect clip_;
   QImage image_;
-  RisingImage view_;  // empty at scale 1, where the view is the image itself
+  // Empty at scale 1, where the view is the image itself, and while the view is left blank.
+  mutable RisingImage view_;
+  mutable bool viewBlank_ = false;
   double viewScale_ = 1;
   bool keepsGamePicture_ = true;
   bool gamePictureCurrent_ = true;  // the game's picture shows all that was drawn

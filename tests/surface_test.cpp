@@ -530,6 +530,38 @@ TEST_F(Surfaces, TheGamesPicturesAreLoadedLargerOnlyAtTheSizeAViewDrawsFrom) {
   EXPECT_EQ(form.OVERWORK.Larger->Loaded(), 0);
 }
 
+// A wiped surface at a large scale holds no view until it is drawn on or looked at, and shows
+// all the while what a view wiped and kept would: through a scroll, a resize and a new scale.
+TEST_F(Surfaces, AWipedViewHoldsNoPixelsUntilItIsDrawnOn) {
+  const Picture sized = DrawnAtEverySize();
+  Surface s(320, 680, Black);
+  s.SetViewScale(3, false);
+  const qsizetype gamePicture = Surface(320, 680, Black).PixelBytes();
+  const auto draw = [&](Surface& on) {
+    FillBox(on, 10, 20, 100, 40, 0x336699);
+    PaintTile(on, sized, 40, 400, 160, 40);
+  };
+  draw(s);
+  EXPECT_GT(s.PixelBytes(), gamePicture * 8) << "a view at 3× holds nine times the pixels";
+  s.SetBackColor(White);
+  EXPECT_EQ(s.PixelBytes(), gamePicture) << "wiped, the view lets its pixels go";
+  s.ScrollUp(4);
+  s.Resize(320, 600);
+  s.SetViewScale(2.5, false);
+  EXPECT_EQ(s.PixelBytes(), Surface(320, 600, White).PixelBytes());
+  Surface kept(320, 600, White);
+  kept.SetViewScale(2.5, false);
+  EXPECT_EQ(s.ViewImage(), kept.ViewImage()) << "looked at, it shows the back colour";
+  draw(s);
+  draw(kept);
+  EXPECT_EQ(s.ViewImage(), kept.ViewImage());
+  s.SetBackColor(Black);
+  draw(s);
+  kept.SetBackColor(Black);
+  draw(kept);
+  EXPECT_EQ(s.ViewImage(), kept.ViewImage());
+}
+
 TEST_F(Surfaces, PicturesComeFromTheNearestDrawnSizeAtLeastAsLarge) {
   const Picture picture = DrawnAtEverySize();
   struct Case {
