@@ -17,8 +17,10 @@ namespace {
 // Printing through the toolkit lays the text out again on every print, and above 64 px it even
 // traces every glyph outline each time, while the floating texts are printed on every pass. So a
 // surface keeps its recent prints as finished images, which come out pixel for pixel as the
-// toolkit prints them. The bound is well above the number of texts any one screen shows.
+// toolkit prints them. The bounds are well above the number of texts any one screen shows, and
+// the ink of all its prints at the game's own size.
 constexpr std::size_t MaxKeptPrints = 256;
+constexpr qsizetype PrintBudgetAtOwnSize = qsizetype{2} << 20;
 
 Rgb InkOf(const Surface& s, Rgb colour) {
   return s.Mode == DrawMode::Invert ? (colour ^ 0xFFFFFF) : colour;
@@ -196,9 +198,14 @@ const PrintCache::Print& KeptPrint(PrintCache& cache, const SurfaceFont& font,
       std::make_tuple(face.Face.pixelSize(), font.Bold, font.Italic, font.Stretch, ink, text);
   auto it = cache.Prints.find(key);
   if (it != cache.Prints.end()) return it->second;
-  if (cache.Prints.size() >= MaxKeptPrints) cache.Prints.clear();
-  return cache.Prints.emplace(key, RenderPrint(face, QString::fromStdString(text), ink))
-      .first->second;
+  PrintCache::Print print = RenderPrint(face, QString::fromStdString(text), ink);
+  const qsizetype bytes = print.Ink.sizeInBytes();
+  if (cache.Prints.size() >= MaxKeptPrints || cache.PrintBytes + bytes > cache.PrintBudget) {
+    cache.Prints.clear();
+    cache.PrintBytes = 0;
+  }
+  cache.PrintBytes += bytes;
+  return cache.Prints.emplace(key, std::move(print)).first->second;
 }
 
 // How far the text moves the pen at the game's own size.
@@ -310,6 +317,13 @@ QFont SurfaceQFont(const SurfaceFont& font, double scale) {
 Surface::Surface(int width, int height, Rgb back)
     : image_(width, height, QImage::Format_RGB32), back_(back) {
   image_.fill(ToQColor(back));
+  SetPrintBudget();
+}
+
+// The prints' ink grows with the square of the scale they are drawn at, on every image drawn.
+void Surface::SetPrintBudget() {
+  const double area = viewScale_ * viewScale_ + (Enlarged() && keepsGamePicture_ ? 1.0 : 0.0);
+  prints_.PrintBudget = static_cast<qsizetype>(static_cast<double>(PrintBudgetAtOwnSize) * area);
 }
 
 void Surface::SetBackColor(Rgb colour) {
@@ -399,6 +413,7 @@ void Surface::SetViewScale(double scale, bool alsoGamePicture) {
   if (scale == viewScale_ && alsoGamePicture == keepsGamePicture_) return;
   viewScale_ = scale;
   keepsGamePicture_ = alsoGamePicture;
+  SetPrintBudget();
   // The view is made anew at its size as it is drawn again.
   view_.Adopt(QImage());
   viewBlank_ = Enlarged();

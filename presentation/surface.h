@@ -46,6 +46,11 @@ struct PrintCache {
   };
   std::map<std::tuple<double, bool, bool, int, double>, Font> Fonts;
   std::map<std::tuple<int, bool, bool, int, Rgb, std::string>, Print> Prints;
+  // The bytes of the prints' ink kept, and how many may be: the surface sets the bound by its
+  // view's scale, so that the prints a screen shows stay kept at any size while those of the
+  // screens before it go.
+  qsizetype PrintBytes = 0;
+  qsizetype PrintBudget = 0;
   // How far a print moves the pen at the game's own size, for a view that draws only enlarged.
   std::map<std::tuple<double, bool, bool, int, std::string>, int> Advances;
   // The pictures enlarged to the view scale, pixel for pixel, by the picture's cache key.
@@ -278,6 +283,7 @@ class Surface {
   QRect ReachOf(const KeptOperation& operation) const;
   // The view image, made (in the back colour) when it was left blank.
   RisingImage& View() const;
+  void SetPrintBudget();
   // Lets go of the view image of a surface that shows only its back colour: a view at a large
   // scale is many megabytes, and the surfaces hidden for most of the game (the records panel,
   // the field on the title screen) stand wiped for long.

@@ -562,6 +562,35 @@ TEST_F(Surfaces, AWipedViewHoldsNoPixelsUntilItIsDrawnOn) {
   EXPECT_EQ(s.ViewImage(), kept.ViewImage());
 }
 
+// The prints a surface keeps are bounded by the bytes of their ink, and the bound grows with the
+// square of the view's scale: a long game's many floating texts at 3× stay within it, while the
+// prints of one screen stay kept.
+TEST_F(Surfaces, KeptPrintsStayWithinABudgetThatTheViewsScaleSets) {
+  Surface own(ClientWidth, ClientHeight, White);
+  Surface large(ClientWidth, ClientHeight, White);
+  large.SetViewScale(3, false);
+  EXPECT_EQ(large.Prints().PrintBudget, 9 * own.Prints().PrintBudget);
+  const auto printAll = [](Surface& s, int count) {
+    for (int i = 0; i < count; ++i) {
+      s.CurrentX = 10;
+      s.CurrentY = 10 + i % 500;
+      PrintAt(s, "連鎖 " + std::to_string(i * 7919) + " てん ぼーなす");
+    }
+  };
+  printAll(large, 1000);
+  EXPECT_LE(large.Prints().PrintBytes, large.Prints().PrintBudget);
+  qsizetype bytes = 0;
+  for (const auto& [key, print] : large.Prints().Prints) bytes += print.Ink.sizeInBytes();
+  EXPECT_EQ(large.Prints().PrintBytes, bytes);
+  // A screen's few texts are printed once and then come from the prints kept.
+  large.SetBackColor(White);
+  printAll(large, 20);
+  const std::size_t kept = large.Prints().Prints.size();
+  printAll(large, 20);
+  EXPECT_EQ(large.Prints().Prints.size(), kept);
+  EXPECT_GE(kept, 20u);
+}
+
 TEST_F(Surfaces, PicturesComeFromTheNearestDrawnSizeAtLeastAsLarge) {
   const Picture picture = DrawnAtEverySize();
   struct Case {
