@@ -108,7 +108,7 @@ void RunArrowMenu(Platform& sys, const HappeningChannel& news, const ArrowMenu& 
     }
     DrawGlidingArrow(s, arrow, choice, m.Slide, m.Drift);
     // A key held down acts at every pass; else the passes until the arrow moves change nothing.
-    still = held ? 0 : PassesStill(menu, arrow, choice, m);
+    still = held || sys.MenusRunEveryPass() ? 0 : PassesStill(menu, arrow, choice, m);
   }
 }
 
