@@ -13,14 +13,6 @@ void FillRows(QImage& image, int from, Rgb back) {
   }
 }
 
-// A quarter of the image's rows below it: an enlarged field is megabytes a row-set, and moving
-// its rows back to the store's top once every few dozen rises costs far less than keeping as
-// many rows again.
-constexpr int RoomShare = 4;
-int RoomBelow(int height) {
-  return std::max(1, height / RoomShare);
-}
-
 void ReleaseStore(void* info) {
   delete static_cast<std::shared_ptr<QImage>*>(info);
 }
@@ -70,7 +62,7 @@ bool RisingImage::ShowsTheStore() const {
 void RisingImage::MoveRowsUp(int rows, Rgb back) {
   if (image_.isNull() || rows <= 0) return;
   // The room below comes with the first move: most images never move.
-  if (!ShowsTheStore() || store_->height() == height_) Store(QImage(image_), RoomBelow(height_));
+  if (!ShowsTheStore() || store_->height() == height_) Store(QImage(image_), image_.height());
   const int height = image_.height();
   rows = std::min(rows, height);
   if (firstRow_ + rows + height > store_->height()) {

@@ -1,7 +1,6 @@
 // An image whose pixels move up often, as the field's do at every rise: once it first moves, it
-// lies in a store with room for a quarter of its rows again below it, so that moving its pixels
-// up mostly moves where it starts in the store, and only now and then its rows back to the
-// store's top.
+// lies in a store with as many rows again below it, so that moving its pixels up mostly moves
+// where it starts in the store, and only now and then its rows back to the store's top.
 #pragma once
 
 #include <QImage>
