@@ -329,7 +329,9 @@ void Surface::SetPrintBudget() {
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
-  if (Enlarged()) LeaveViewBlank();
+  // A surface on show keeps its view for what comes next; a hidden one lets it go.
+  if (Enlarged() && Visible) View().Image().fill(ToQColor(colour));
+  if (Enlarged() && !Visible) LeaveViewBlank();
   gamePictureCurrent_ = true;
   kept_.clear();
   keptAfterPruning_ = 0;

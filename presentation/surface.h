@@ -286,7 +286,8 @@ class Surface {
   void SetPrintBudget();
   // Lets go of the view image of a surface that shows only its back colour: a view at a large
   // scale is many megabytes, and the surfaces hidden for most of the game (the records panel,
-  // the field on the title screen) stand wiped for long.
+  // the field on the title screen) stand wiped for long. One on show keeps its view when wiped,
+  // as the field does at every change of its danger colour.
   void LeaveViewBlank();
 
   std::vector<KeptOperation> kept_;

@@ -530,11 +530,13 @@ TEST_F(Surfaces, TheGamesPicturesAreLoadedLargerOnlyAtTheSizeAViewDrawsFrom) {
   EXPECT_EQ(form.OVERWORK.Larger->Loaded(), 0);
 }
 
-// A wiped surface at a large scale holds no view until it is drawn on or looked at, and shows
-// all the while what a view wiped and kept would: through a scroll, a resize and a new scale.
-TEST_F(Surfaces, AWipedViewHoldsNoPixelsUntilItIsDrawnOn) {
+// A hidden surface wiped at a large scale holds no view until it is drawn on or looked at, and
+// shows all the while what a view wiped and kept would: through a scroll, a resize and a new
+// scale. One on show keeps its view through a wipe.
+TEST_F(Surfaces, AWipedHiddenViewHoldsNoPixelsUntilItIsDrawnOn) {
   const Picture sized = DrawnAtEverySize();
   Surface s(320, 680, Black);
+  s.Visible = false;
   s.SetViewScale(3, false);
   const qsizetype gamePicture = Surface(320, 680, Black).PixelBytes();
   const auto draw = [&](Surface& on) {
@@ -545,6 +547,11 @@ TEST_F(Surfaces, AWipedViewHoldsNoPixelsUntilItIsDrawnOn) {
   EXPECT_GT(s.PixelBytes(), gamePicture * 8) << "a view at 3× holds nine times the pixels";
   s.SetBackColor(White);
   EXPECT_EQ(s.PixelBytes(), gamePicture) << "wiped, the view lets its pixels go";
+  Surface shown(320, 680, Black);
+  shown.SetViewScale(3, false);
+  draw(shown);
+  shown.SetBackColor(White);
+  EXPECT_EQ(shown.PixelBytes(), 10 * gamePicture) << "on show, the view stays for what comes";
   s.ScrollUp(4);
   s.Resize(320, 600);
   s.SetViewScale(2.5, false);
