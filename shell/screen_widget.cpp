@@ -14,11 +14,6 @@
 #include "shell/x11_image_transfer.h"
 
 namespace {
-// The largest image for composing parts of the window that is kept for the next part.
-constexpr qsizetype KeptComposedBytes = qsizetype{1} << 20;
-}  // namespace
-
-namespace {
 
 constexpr QRect ClientArea(0, 0, ClientWidth, ClientHeight);
 
@@ -250,9 +245,6 @@ void ScreenWidget::PutComposed(std::uint32_t window, const QRect& box, QPoint at
     Compose(p, QRegion(box));
   }
   put_->Put(window, composed_, QRect(QPoint(), box.size()), at);
-  // A large part is composed seldom (a whole window drawn anew); its image goes with it, rather
-  // than stay megabytes for the small parts.
-  if (composed_.sizeInBytes() > KeptComposedBytes) composed_ = QImage();
 }
 
 QRegion ScreenWidget::OverControlsOnDevice() {

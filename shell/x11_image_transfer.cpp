@@ -191,9 +191,6 @@ void WindowImagePut::Put(std::uint32_t window, const QImage& picture, const QRec
                   static_cast<std::int16_t>(to.y() + top - box.top()), 0, 24,
                   static_cast<std::uint32_t>(rows_.size()), rows_.data());
   }
-  // A part too large for the shared ring is sent seldom (a whole window drawn anew, at a large
-  // scale megabytes): its rows are not kept for the next.
-  if (rows_.capacity() > RingHalfBytes) std::vector<std::uint8_t>().swap(rows_);
 }
 
 void WindowImagePut::Flush() {
