@@ -149,8 +149,9 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
 void SetUpGameScreen(Form1& f) {
   GameState& s = f.State;
   f.Window.SetBackColor(PlayBackColour);
-  f.FIELD.SetBackColor(White);
+  // Shown before it is wiped, the field makes its view now, before the game's timed steps.
   f.FIELD.Visible = true;
+  f.FIELD.SetBackColor(White);
   ShowPanelLabels(f);
   f.MOJI[MojiNoScore].Visible = s.Rules.Any();
   f.Label2[BlockCountShadow].Visible = f.Label2CopyExists;
