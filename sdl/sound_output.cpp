@@ -72,12 +72,10 @@ SoundOutput::SoundOutput(std::FILE* complaints)
 
 SoundOutput::~SoundOutput() {
   Rest();
-  FinishResting();
 }
 
 // The first sound looks for the device; without one the game says so once and stays silent.
 bool SoundOutput::Open() {
-  FinishResting();
   SDL_AudioSpec wanted = WantedSpec(this, &SoundOutput::Fill);
   std::string why;
   device_ = OpenDevice(wanted, why);
@@ -92,21 +90,10 @@ bool SoundOutput::Open() {
 
 void SoundOutput::Rest() {
   if (device_ == 0) return;
-  // Paused, the device's thread no longer calls the mixer: it plays silence until it ends.
-  SDL_PauseAudioDevice(device_, 1);
-  closed_ = false;
-  closing_ = std::thread([this, device = device_] {
-    SDL_CloseAudioDevice(device);
-    closed_ = true;
-  });
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device_ = 0;
   paused_ = true;
-}
-
-void SoundOutput::FinishResting() {
-  if (!Closing()) return;
-  closing_.join();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SoundOutput::Fill(void* self, Uint8* stream, int bytes) {
@@ -143,7 +130,6 @@ void SoundOutput::LetDeviceMix() {
 }
 
 void SoundOutput::PauseWhenSilent(std::uint32_t now) {
-  if (Closing() && closed_) FinishResting();
   if (device_ == 0) return;
   if (!paused_) {
     SDL_LockAudioDevice(device_);

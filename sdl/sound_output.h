@@ -6,10 +6,8 @@
 
 #include <SDL2/SDL_audio.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "sdl/sound_mixer.h"
@@ -55,19 +53,13 @@ class SoundOutput {
   void PauseWhenSilent(std::uint32_t now);
   bool Paused() const { return paused_; }
   bool Resting() const { return device_ == 0; }
-  // Waits until the device that went to rest is closed and SDL's audio is shut.
-  void FinishResting();
   // How many samples the mixer has filled so far (the device plays silence while paused).
   std::uint64_t MixedSamples();
 
  private:
   static void Fill(void* self, Uint8* stream, int bytes);
   bool Open();
-  // The device goes to rest at once; SDL closes it only after its thread has slept out its
-  // buffer and two more for the stream to drain, which a thread of the sound's own waits for
-  // rather than the game.
   void Rest();
-  bool Closing() const { return closing_.joinable(); }
   // Lets the device mix what was started, waking it if it was paused.
   void LetDeviceMix();
   std::FILE* complaints_;
@@ -81,6 +73,4 @@ class SoundOutput {
   bool holding_ = false;  // the device's lock is ours, with clips started under it
   bool silenceStarted_ = false;
   std::uint32_t silentSince_ = 0;
-  std::thread closing_;
-  std::atomic<bool> closed_{false};
 };

@@ -337,10 +337,6 @@ TEST_F(SoundGame, ADeviceSilentForTwoSecondsRestsWithoutAThreadAndTheNextSoundWa
   EXPECT_FALSE(output.Resting());
   output.PauseWhenSilent(Start + SoundRestAfterMs);
   EXPECT_TRUE(output.Resting());
-  // SDL's thread sleeps out its buffer and two more for the drain before the device closes: the
-  // game goes on meanwhile, and the thread is gone once the closing is over.
-  EXPECT_EQ(AudioThreads(), 1) << "the game does not wait for the drain";
-  output.FinishResting();
   EXPECT_EQ(AudioThreads(), 0);
   output.Play(step, 1.0f, 1.0f);
   EXPECT_FALSE(output.Resting());
