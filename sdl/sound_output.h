@@ -12,11 +12,9 @@
 
 #include "sdl/sound_mixer.h"
 
-// One buffer of the stream: 40 ms. The device's thread wakes for every buffer, paused or not,
-// all the while the device is open: taps of the keys that sound keep it open, and a buffer this
-// long lets it wake 25 times a second rather than a hundred. The game's effects are short, and
-// each still starts within one buffer of the pass that caused it.
-constexpr int SoundBufferSamples = 1920;
+// One buffer of the stream: 10 ms, so that an effect starts within 25 ms of the pass that
+// caused it.
+constexpr int SoundBufferSamples = 480;
 // Silence for this long lets the device rest, closed.
 constexpr std::uint32_t SoundRestAfterMs = 2000;
 
