@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
@@ -55,6 +57,11 @@ std::string RecordFileForHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window's images at a large view scale are megabytes each, and come and go with what the
+  // window shows: each gets memory mapped for it alone, which goes back to the system when the
+  // image goes, rather than staying with the program as room in its heap.
+  constexpr int MappedAloneFromBytes = 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, MappedAloneFromBytes);
   // The desktop's folders are named after the game from the start.
   QCoreApplication::setApplicationName(QStringLiteral("poromuni"));
   // The command line answers in the player's language too.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "platform/keys.h"
 #include "playfield/carrying.h"
 #include "playfield/pop_texts.h"
 #include "playfield/rising.h"
@@ -210,6 +211,27 @@ void BM_ArrowAtRest(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ArrowAtRest)->DenseRange(1, 3, 2)->Unit(benchmark::kMicrosecond);
+
+// One second of a menu left alone, as the window build runs it: it sleeps through the passes that
+// leave the arrow where it stands and draws each of the arrow's steps, about twenty.
+void BM_MenuSecondAtRest(benchmark::State& state) {
+  ScriptedPlatform sys;
+  sys.SkipQuietPasses = true;
+  Form1 form(sys);
+  Surface& window = form.Window;
+  window.SetViewScale(static_cast<double>(state.range(0)), false);
+  const GlidingArrow arrow{120, 345, 30, 150, White, 120, 350, 25, 25, 0x7777FF, 0xFFFFFF};
+  constexpr std::uint32_t SecondMs = 1000;
+  const HappeningChannel news;
+  for (auto _ : state) {
+    int choice = 2;
+    sys.TapAt(sys.Now() + SecondMs, VK_SPACE);
+    RunArrowMenu(
+        sys, news, {6, 25, 80}, choice, [](int) { return true; }, window, arrow);
+    benchmark::DoNotOptimize(window.DrawnSoFar());
+  }
+}
+BENCHMARK(BM_MenuSecondAtRest)->DenseRange(1, 3, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -139,14 +139,9 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
     return false;
   };
   const MenuWaiting waiting(f);
-  RunArrowMenu(f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose,
-               [&f](int item, std::int16_t slide, std::int16_t drift) {
-                 DrawGlidingArrow(
-                     f.Window,
-                     {ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White,
-                      ArrowColumnLeft, MenuTop, MenuPitch, SlideSteps, ArrowOutline, ArrowFace},
-                     item, slide, drift);
-               });
+  RunArrowMenu(f.Sys, f.News, {MenuItemCount, SlideSteps, DriftPeriod}, selection, choose, f.Window,
+               {ArrowColumnLeft, ArrowColumnTop, ArrowColumnWidth, ArrowColumnHeight, White,
+                ArrowColumnLeft, MenuTop, MenuPitch, SlideSteps, ArrowOutline, ArrowFace});
   return outcome;
 }
 
@@ -155,8 +150,9 @@ MenuOutcome RunTitleMenu(Form1& f, int& selection) {
 void SetUpGameScreen(Form1& f) {
   GameState& s = f.State;
   f.Window.SetBackColor(PlayBackColour);
-  f.FIELD.SetBackColor(White);
+  // Shown before it is wiped, the field makes its view now, before the game's timed steps.
   f.FIELD.Visible = true;
+  f.FIELD.SetBackColor(White);
   ShowPanelLabels(f);
   f.MOJI[MojiNoScore].Visible = s.Rules.Any();
   f.Label2[BlockCountShadow].Visible = f.Label2CopyExists;

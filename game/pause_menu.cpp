@@ -137,10 +137,8 @@ void PauseMenu(Form1& f) {
   } whileSeen(f);
   HappeningChannel news;
   news.Listen(&whileSeen);
-  RunArrowMenu(sys, news, {ItemCount, SlideSteps, WigglePeriod}, choice, choose,
-               [&m, arrow = PauseArrow(m)](int item, std::int16_t slide, std::int16_t wiggle) {
-                 DrawGlidingArrow(m.Field, arrow, item, slide, wiggle);
-               });
+  RunArrowMenu(sys, news, {ItemCount, SlideSteps, WigglePeriod}, choice, choose, m.Field,
+               PauseArrow(m));
 
   // The settle keeps the choosing key from acting in the game at once.
   PumpUntilPast(sys, sys.GetTickCount(), SettleMs);

@@ -52,6 +52,9 @@ class Platform : public Machine, public MachineKeeper {
   // to the moment the player jumped to. The game neither draws nor tells them; the first pass
   // seen afterwards draws all that changed meanwhile.
   virtual bool PassesUnseen() const { return false; }
+  // True while a game kept before the menus slept through their still passes is kept on or
+  // played: its menus run every pass, as they ran when it was kept.
+  virtual bool MenusRunEveryPass() const { return false; }
 
   // Hooks that look in at every pump (see PumpHook); the program owns them and removes them
   // before they go.

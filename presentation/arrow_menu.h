@@ -16,14 +16,6 @@ struct ArrowMenu {
   std::int16_t DriftPeriod;  // passes of the arrow's sideways creep
 };
 
-// Runs the menu's passes, every 3 ms, until `choose` returns true for the item chosen with a
-// choose key; `choice` holds the item under the arrow. Each pass ends with `drawArrow(choice,
-// slide, drift)`, where the slide counts down to 0 as the arrow reaches its item. Each move of the
-// arrow and each choice is told to `news`.
-void RunArrowMenu(Platform& sys, const HappeningChannel& news, const ArrowMenu& menu, int& choice,
-                  const std::function<bool(int)>& choose,
-                  const std::function<void(int, std::int16_t, std::int16_t)>& drawArrow);
-
 // How a menu's arrow looks and where it glides: the column that is cleared before each drawing,
 // the arrow's place at rest beside the first item, the items' pitch and the arrow's colours and
 // width. Every y is drawn `Raise` higher on the surface, for a surface that has crept up.
@@ -49,3 +41,12 @@ struct GlidingArrow {
 // last drew it: those leave the surface alone.
 void DrawGlidingArrow(Surface& s, const GlidingArrow& arrow, int item, std::int16_t slide,
                       std::int16_t drift);
+
+// Runs the menu's passes, one every 5 ms, until `choose` returns true for the item chosen with a
+// choose key; `choice` holds the item under the arrow. Each pass ends with the arrow drawn on the
+// surface (DrawGlidingArrow), where the slide counts down to 0 as the arrow reaches its item.
+// Each move of the arrow and each choice is told to `news`. The passes that would draw the arrow
+// just where it stands are slept through where the platform sleeps through quiet passes: the
+// menu wakes only for the arrow's next step or a key.
+void RunArrowMenu(Platform& sys, const HappeningChannel& news, const ArrowMenu& menu, int& choice,
+                  const std::function<bool(int)>& choose, Surface& s, const GlidingArrow& arrow);

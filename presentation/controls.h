@@ -5,7 +5,10 @@
 #include <QImage>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "presentation/colours.h"
 
@@ -32,11 +35,33 @@ struct Label {
   const std::string& Text() const { return BoundCaption != nullptr ? *BoundCaption : Caption; }
 };
 
+// A picture's larger sizes (twice and three times its own), shared by every copy of the
+// picture: each is loaded when a view first draws from it, and only the one last drawn from is
+// kept, since every view of the window shows the game at one scale.
+class LargerSizes {
+ public:
+  // Loads the picture at a whole scale, 2 or 3.
+  using Load = std::function<QImage(int scale)>;
+  explicit LargerSizes(Load load) : load_(std::move(load)) {}
+  // Sizes drawn already, kept as they are: an empty one is not drawn.
+  explicit LargerSizes(std::array<QImage, 2> drawn) : drawn_(std::move(drawn)), keepsAll_(true) {}
+  bool Drawn(int scale) const { return load_ != nullptr || !drawn_[Slot(scale)].isNull(); }
+  const QImage& At(int scale);
+  // How many of the sizes are in memory now.
+  int Loaded() const;
+
+ private:
+  static std::size_t Slot(int scale) { return static_cast<std::size_t>(scale - 2); }
+  Load load_;
+  std::array<QImage, 2> drawn_;
+  bool keepsAll_ = false;
+};
+
 struct Picture {
   QImage Image;  // at the game's own size
-  // The same picture drawn at twice and three times the size, for the enlarged views; empty
-  // where it was not drawn larger.
-  std::array<QImage, 2> Larger;
+  // The same picture drawn at twice and three times the size, for the enlarged views; none where
+  // it was not drawn larger.
+  std::shared_ptr<LargerSizes> Larger;
   int Left = 0;
   int Top = 0;
   bool Visible = false;
@@ -46,7 +71,7 @@ struct Picture {
   // three), and that size.
   int DrawnScaleFor(double scale) const;
   const QImage& DrawnAt(int drawnScale) const {
-    return drawnScale <= 1 ? Image : Larger[static_cast<std::size_t>(drawnScale - 2)];
+    return drawnScale <= 1 || Larger == nullptr ? Image : Larger->At(drawnScale);
   }
 };
 

@@ -86,11 +86,11 @@ Form1::Form1(Platform& platform)
   Label3 = PanelLabel(" ", 9, true, 0xC0C0FF, 332, 540, 0, 0);
 
   GRP.Image = SpriteSheet();
-  GRP.Larger = {SpriteSheet(2), SpriteSheet(3)};
+  GRP.Larger = std::make_shared<LargerSizes>(SpriteSheet);
   INTRO.Image = TitleLogo();
-  INTRO.Larger = {TitleLogo(2), TitleLogo(3)};
+  INTRO.Larger = std::make_shared<LargerSizes>(TitleLogo);
   OVERWORK.Image = GameOverBanner();
-  OVERWORK.Larger = {GameOverBanner(2), GameOverBanner(3)};
+  OVERWORK.Larger = std::make_shared<LargerSizes>(GameOverBanner);
   RecordErase = {Drawn("Screen", "記録を初期化する"), 165, 514, 149, 28, false};
   assert(std::get<Surface*>(Controls[BackdropControls]) == &FIELD);
 }

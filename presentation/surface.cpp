@@ -18,8 +18,10 @@ namespace {
 // Printing through the toolkit lays the text out again on every print, and above 64 px it even
 // traces every glyph outline each time, while the floating texts are printed on every pass. So a
 // surface keeps its recent prints as finished images, which come out pixel for pixel as the
-// toolkit prints them. The bound is well above the number of texts any one screen shows.
+// toolkit prints them. The bounds are well above the number of texts any one screen shows, and
+// the ink of all its prints at the game's own size.
 constexpr std::size_t MaxKeptPrints = 256;
+constexpr qsizetype PrintBudgetAtOwnSize = qsizetype{2} << 20;
 
 Rgb InkOf(const Surface& s, Rgb colour) {
   return s.Mode == DrawMode::Invert ? (colour ^ 0xFFFFFF) : colour;
@@ -197,9 +199,14 @@ const PrintCache::Print& KeptPrint(PrintCache& cache, const SurfaceFont& font,
       std::make_tuple(face.Face.pixelSize(), font.Bold, font.Italic, font.Stretch, ink, text);
   auto it = cache.Prints.find(key);
   if (it != cache.Prints.end()) return it->second;
-  if (cache.Prints.size() >= MaxKeptPrints) cache.Prints.clear();
-  return cache.Prints.emplace(key, RenderPrint(face, QString::fromStdString(text), ink))
-      .first->second;
+  PrintCache::Print print = RenderPrint(face, QString::fromStdString(text), ink);
+  const qsizetype bytes = print.Ink.sizeInBytes();
+  if (cache.Prints.size() >= MaxKeptPrints || cache.PrintBytes + bytes > cache.PrintBudget) {
+    cache.Prints.clear();
+    cache.PrintBytes = 0;
+  }
+  cache.PrintBytes += bytes;
+  return cache.Prints.emplace(key, std::move(print)).first->second;
 }
 
 // How far the text moves the pen at the game's own size.
@@ -311,12 +318,21 @@ QFont SurfaceQFont(const SurfaceFont& font, double scale) {
 Surface::Surface(int width, int height, Rgb back)
     : image_(width, height, QImage::Format_RGB32), back_(back) {
   image_.fill(ToQColor(back));
+  SetPrintBudget();
+}
+
+// The prints' ink grows with the square of the scale they are drawn at, on every image drawn.
+void Surface::SetPrintBudget() {
+  const double area = viewScale_ * viewScale_ + (Enlarged() && keepsGamePicture_ ? 1.0 : 0.0);
+  prints_.PrintBudget = static_cast<qsizetype>(static_cast<double>(PrintBudgetAtOwnSize) * area);
 }
 
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
   image_.fill(ToQColor(colour));
-  if (Enlarged()) view_.Image().fill(ToQColor(colour));
+  // A surface on show keeps its view for what comes next; a hidden one lets it go.
+  if (Enlarged() && Visible) View().Image().fill(ToQColor(colour));
+  if (Enlarged() && !Visible) LeaveViewBlank();
   gamePictureCurrent_ = true;
   kept_.clear();
   keptAfterPruning_ = 0;
@@ -346,7 +362,8 @@ bool Surface::ScrollsExactly(int dy) const {
 void Surface::ScrollUp(int dy) {
   if (dy <= 0) return;
   if (!Enlarged() || keepsGamePicture_ || gamePictureCurrent_) MoveRowsUp(image_, dy, back_);
-  if (Enlarged()) view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
+  if (Enlarged() && !viewBlank_)
+    view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
   const QRect all = image_.rect();
   scrolledSoFar_ += dy;
   // What was drawn moves up with the pixels, and no longer reaches the uncovered strip.
@@ -389,7 +406,7 @@ void Surface::Resize(int width, int height) {
   image_ = Regrown(image_, QSize(width, height), back_);
   DropEmpty();
   wipedAt_ = ++drawnSoFar_;
-  if (Enlarged())
+  if (Enlarged() && !viewBlank_)
     view_.Adopt(Regrown(view_.Image(), ScaledBox(image_.rect(), viewScale_).size(), back_));
 }
 
@@ -399,8 +416,10 @@ void Surface::SetViewScale(double scale, bool alsoGamePicture) {
   if (scale == viewScale_ && alsoGamePicture == keepsGamePicture_) return;
   viewScale_ = scale;
   keepsGamePicture_ = alsoGamePicture;
-  view_.Adopt(Enlarged() ? QImage(ScaledBox(image_.rect(), scale).size(), QImage::Format_RGB32)
-                         : QImage());
+  SetPrintBudget();
+  // The view is made anew at its size as it is drawn again.
+  view_.Adopt(QImage());
+  viewBlank_ = Enlarged();
   DrawAfresh();
 }
 
@@ -624,6 +643,21 @@ QRect Surface::ReachOf(const KeptOperation& o) const {
   return reach & image_.rect();
 }
 
+RisingImage& Surface::View() const {
+  if (viewBlank_) {
+    QImage blank(ScaledBox(image_.rect(), viewScale_).size(), QImage::Format_RGB32);
+    blank.fill(ToQColor(back_));
+    view_.Adopt(blank);
+    viewBlank_ = false;
+  }
+  return view_;
+}
+
+void Surface::LeaveViewBlank() {
+  view_.Adopt(QImage());
+  viewBlank_ = true;
+}
+
 QRect Surface::DrawnSince(std::uint64_t count) const {
   if (wipedAt_ > count) return image_.rect();
   // An operation left out since lies under a later one, which holds its place.
@@ -786,7 +820,8 @@ void Surface::DrawAfresh() {
   DrawnParts* noting = std::exchange(noting_, nullptr);
   const bool current = gamePictureCurrent_;
   if (KeepsGamePicture()) image_.fill(ToQColor(back_));
-  if (Enlarged()) view_.Image().fill(ToQColor(back_));
+  if (Enlarged() && kept_.empty()) LeaveViewBlank();
+  if (Enlarged() && !viewBlank_) view_.Image().fill(ToQColor(back_));
   for (const KeptOperation& o : kept_) {
     clip_ = o.Clip;
     DrawKept(*this, o);

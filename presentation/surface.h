@@ -46,6 +46,11 @@ struct PrintCache {
   };
   std::map<std::tuple<double, bool, bool, int, double>, Font> Fonts;
   std::map<std::tuple<int, bool, bool, int, Rgb, std::string>, Print> Prints;
+  // The bytes of the prints' ink kept, and how many may be: the surface sets the bound by its
+  // view's scale, so that the prints a screen shows stay kept at any size while those of the
+  // screens before it go.
+  qsizetype PrintBytes = 0;
+  qsizetype PrintBudget = 0;
   // How far a print moves the pen at the game's own size, for a view that draws only enlarged.
   std::map<std::tuple<double, bool, bool, int, std::string>, int> Advances;
   // The pictures enlarged to the view scale, pixel for pixel, by the picture's cache key.
@@ -145,7 +150,7 @@ class Surface {
   void SpeakAgain();
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
-  const QImage& ViewImage() const { return Enlarged() ? view_.Image() : image_; }
+  const QImage& ViewImage() const { return Enlarged() ? View().Image() : image_; }
   // Runs a drawing on the view image and, where it is kept, on the game's own.
   template <typename Draw>
   void DrawOnEveryImage(Draw draw) {
@@ -153,7 +158,7 @@ class Surface {
       draw(image_, 1.0);
       return;
     }
-    draw(view_.Image(), viewScale_);
+    draw(View().Image(), viewScale_);
     if (keepsGamePicture_) {
       draw(image_, 1.0);
     } else {
@@ -262,6 +267,10 @@ class Surface {
   void RestorePen(const Pen& pen);
 
   bool KeepsGamePicture() const { return keepsGamePicture_ || !Enlarged(); }
+  // The bytes of the pixels the surface holds now: its game picture's and its view's.
+  qsizetype PixelBytes() const {
+    return image_.sizeInBytes() + (viewBlank_ ? 0 : view_.Image().sizeInBytes());
+  }
   PrintCache& Prints() { return prints_; }
 
   // The game's pixels that a box of an image at the scale lies on.
@@ -276,6 +285,14 @@ class Surface {
   void Prune();
   // The surface's pixels that a kept operation may change.
   QRect ReachOf(const KeptOperation& operation) const;
+  // The view image, made (in the back colour) when it was left blank.
+  RisingImage& View() const;
+  void SetPrintBudget();
+  // Lets go of the view image of a surface that shows only its back colour: a view at a large
+  // scale is many megabytes, and the surfaces hidden for most of the game (the records panel,
+  // the field on the title screen) stand wiped for long. One on show keeps its view when wiped,
+  // as the field does at every change of its danger colour.
+  void LeaveViewBlank();
 
   std::vector<KeptOperation> kept_;
   std::size_t keptAfterPruning_ = 0;
@@ -286,7 +303,9 @@ class Surface {
   std::int64_t scrolledSoFar_ = 0;
   QRect clip_;
   QImage image_;
-  RisingImage view_;  // empty at scale 1, where the view is the image itself
+  // Empty at scale 1, where the view is the image itself, and while the view is left blank.
+  mutable RisingImage view_;
+  mutable bool viewBlank_ = false;
   double viewScale_ = 1;
   bool keepsGamePicture_ = true;
   bool gamePictureCurrent_ = true;  // the game's picture shows all that was drawn

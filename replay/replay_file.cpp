@@ -302,10 +302,10 @@ FinalState FinalStateOf(const GameState& s) {
 }
 
 std::vector<std::uint8_t> EncodeReplay(const Replay& replay) {
-  return FrameReplayBody(Body(replay));
+  return FrameReplayBody(Body(replay), replay.Header.Rules);
 }
 
-std::vector<std::uint8_t> FrameReplayBody(std::span<const std::uint8_t> body) {
+std::vector<std::uint8_t> FrameReplayBody(std::span<const std::uint8_t> body, std::uint32_t rules) {
   uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
   std::vector<std::uint8_t> out(FrameSize + packedSize);
   compress2(out.data() + FrameSize, &packedSize, body.data(), static_cast<uLong>(body.size()),
@@ -313,7 +313,7 @@ std::vector<std::uint8_t> FrameReplayBody(std::span<const std::uint8_t> body) {
   out.resize(FrameSize + packedSize);
   std::vector<std::uint8_t> frame(std::begin(Magic), std::end(Magic));
   frame.push_back(ReplayFormatVersion);
-  Put32(frame, RulesVersion);
+  Put32(frame, rules);
   Put32(frame, static_cast<std::uint32_t>(packedSize));
   Put32(frame, static_cast<std::uint32_t>(body.size()));
   Put32(frame, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
@@ -332,7 +332,7 @@ std::variant<Replay, ReplayError> DecodeReplay(std::span<const std::uint8_t> byt
   Replay replay;
   replay.Header.Rules = Get32(frame);
   if (replay.Header.Rules > RulesVersion) return ReplayError{Newer};
-  if (replay.Header.Rules != RulesVersion) return ReplayError{OtherRules};
+  if (replay.Header.Rules < OldestPlayedRules) return ReplayError{OtherRules};
   const std::uint32_t packedSize = Get32(frame + 4);
   const std::uint32_t bodySize = Get32(frame + 8);
   const std::uint32_t bodyCrc = Get32(frame + 12);

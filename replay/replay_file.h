@@ -13,8 +13,12 @@
 
 // Raised whenever the rules of the game change in a way that plays a kept game differently;
 // a replay kept under other rules is refused rather than played wrong. 2: Escape and P pause a
-// game too, so a pass asks the keyboard more than it did.
-constexpr std::uint32_t RulesVersion = 2;
+// game too, so a pass asks the keyboard more than it did. 3: the menus sleep through the passes
+// that leave their arrow where it stands, and so ask the clock and the keyboard less; a game
+// kept under 2 is still played, its menus pass by pass as they ran when it was kept.
+constexpr std::uint32_t RulesVersion = 3;
+constexpr std::uint32_t OldestPlayedRules = 2;
+constexpr std::uint32_t MenusSleepFromRules = 3;
 // The layout of the file itself.
 constexpr std::uint8_t ReplayFormatVersion = 1;
 // A replay file's name ends so.
@@ -107,8 +111,9 @@ bool ReplayClaimsHold(const Replay& replay);
 
 std::vector<std::uint8_t> EncodeReplay(const Replay& replay);
 // Packs any body into a file with a correct frame, for the tests that feed the reader bodies
-// that no encoder would write.
-std::vector<std::uint8_t> FrameReplayBody(std::span<const std::uint8_t> body);
+// that no encoder would write; the frame tells the rules the game was kept under.
+std::vector<std::uint8_t> FrameReplayBody(std::span<const std::uint8_t> body,
+                                          std::uint32_t rules = RulesVersion);
 
 // Why a file is not a replay this game can play: the player reads it.
 struct ReplayError {

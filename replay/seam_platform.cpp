@@ -27,6 +27,11 @@ void SeamPlatform::StartRecording(ReplayHeader header) {
   pumpsEndedThen_ = 0;
 }
 
+bool SeamPlatform::MenusRunEveryPass() const {
+  const Replay* game = replay_ != nullptr ? replay_ : recording_.get();
+  return game != nullptr && game->Header.Rules < MenusSleepFromRules;
+}
+
 Replay SeamPlatform::FinishRecording(GameEnding ending, const FinalState& final) {
   Replay kept = recording_ ? std::move(*recording_) : Replay{};
   recording_.reset();

@@ -83,6 +83,7 @@ class SeamPlatform : public Platform {
   // While a pacer runs the replay ahead, the passes are unseen, and the pump hooks (the pads,
   // the sounds) are not looked in at: the live pumps between keep the window and them alive.
   bool PassesUnseen() const override;
+  bool MenusRunEveryPass() const override;
   void LookInAtPump() override;
 
   // Runs `action` inside a live pump once the player has left the window alone for `idleMs`

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "platform/keys.h"
 #include "presentation/surface.h"
+#include "tests/scripted_platform.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -81,6 +86,73 @@ TEST(GlidingArrow, DrawnOnlyWhereItChangesShowsWhatDrawingEveryPassShows) {
       EXPECT_LT(drawn, 31 + 150 / 5 + 1);
     }
   }
+}
+
+// The menu played through by a script of keys: every picture of the arrow's column as it was
+// drawn, with the tick it was drawn at, the item chosen, the moves told and the pumps it took.
+struct MenuRun {
+  std::vector<std::pair<std::uint32_t, QImage>> frames;
+  int choice = 0;
+  int moves = 0;
+  std::uint64_t pumps = 0;
+};
+
+constexpr std::uint32_t MenuStart = 100000;
+
+MenuRun PlayMenu(bool skipQuietPasses) {
+  ScriptedPlatform sys{MenuStart};
+  sys.SkipQuietPasses = skipQuietPasses;
+  Surface s(320, 680, Column);
+  s.Font.Size = 18;
+  // Taps that fall in the middle of a rest, one right at a pass, a press while the arrow
+  // glides, a key held through several glides and a choice.
+  sys.TapAt(MenuStart + 403, VK_DOWN);
+  sys.TapAt(MenuStart + 1200, VK_DOWN);
+  sys.TapAt(MenuStart + 1290, VK_UP);
+  sys.TapAt(MenuStart + 1802, VK_UP, 3);
+  sys.PressAt(MenuStart + 2207, VK_DOWN);
+  sys.ReleaseAt(MenuStart + 2610, VK_DOWN);
+  sys.TapAt(MenuStart + 3333, VK_SPACE);
+  MenuRun run;
+  struct Moves : HappeningListener {
+    explicit Moves(int& count) : moves(count) {}
+    void Hear(const Happening& h) override { moves += h.What == GameEvent::MenuMove; }
+    int& moves;
+  } moves(run.moves);
+  HappeningChannel news;
+  news.Listen(&moves);
+  const QRect column(Arrow.ColumnLeft, Arrow.ColumnTop, Arrow.ColumnWidth, Arrow.ColumnHeight);
+  std::uint64_t shown = s.DrawnSoFar();
+  std::uint32_t drawnAt = sys.Now();
+  sys.OnPump = [&] {
+    if (s.DrawnSoFar() != shown) run.frames.emplace_back(drawnAt, s.Image().copy(column));
+    shown = s.DrawnSoFar();
+    drawnAt = sys.Now();
+  };
+  RunArrowMenu(
+      sys, news, {4, Arrow.SlideSteps, 80}, run.choice, [](int) { return true; }, s, Arrow);
+  run.pumps = sys.pumps;
+  return run;
+}
+
+// The menu sleeps through the passes that would leave the arrow where it stands, and wakes for a
+// key in the pass it falls in: every picture comes out as when every pass runs, at its tick.
+TEST(ArrowMenu, SleepingThroughStillPassesShowsEveryPictureAtItsOwnTick) {
+  EnsureQtApp();
+  const MenuRun everyPass = PlayMenu(false);
+  const MenuRun sleeping = PlayMenu(true);
+  EXPECT_EQ(sleeping.choice, everyPass.choice);
+  EXPECT_EQ(sleeping.choice, 3)
+      << "down twice, up once while still gliding, a short tap up, then down held to the end";
+  EXPECT_EQ(sleeping.moves, everyPass.moves);
+  ASSERT_EQ(sleeping.frames.size(), everyPass.frames.size());
+  for (std::size_t i = 0; i < everyPass.frames.size(); ++i) {
+    EXPECT_EQ(sleeping.frames[i].first, everyPass.frames[i].first) << "frame " << i;
+    EXPECT_EQ(sleeping.frames[i].second, everyPass.frames[i].second) << "frame " << i;
+  }
+  // Two pumps for each pass that draws, and few more for the keys: at rest it wakes every tenth
+  // pass or so.
+  EXPECT_LE(sleeping.pumps, 2 * sleeping.frames.size() + 20);
 }
 
 }  // namespace

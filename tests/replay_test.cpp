@@ -610,3 +610,33 @@ TEST(KeptGames, AGameKeptWhileItsWindowPumpsWithoutTakingTimePlaysAgain) {
   EXPECT_EQ(run.refusal, "");
   EXPECT_EQ(run.pumps, kept.End.Pumps);
 }
+
+// A game kept before the menus slept through their still passes asked the clock and the keys at
+// every pass of its pause menu: it still plays as it was kept, read from its file, and so does a
+// game kept now, whose pause sleeps between the arrow's steps.
+TEST(ReplayRules, AGameKeptBeforeTheMenusSleptPlaysItsPauseAsKept) {
+  EnsureQtApp();
+  std::vector<std::uint64_t> pumps;
+  for (const std::uint32_t rules : {OldestPlayedRules, RulesVersion}) {
+    SCOPED_TRACE(rules);
+    ReplayHeader header;
+    header.Mode = GameMode::FixedFree;
+    header.Rules = rules;
+    const Replay kept = KeptScriptedGame(header, [](ScriptedPlatform& sys, std::uint32_t start) {
+      sys.TapAt(start + 3000, VK_ESCAPE);
+      sys.TapAt(start + 3800, VK_DOWN);
+      sys.TapAt(start + 4400, VK_UP);
+      sys.TapAt(start + 5000, VK_SPACE);
+      sys.TapAt(start + 5600, VK_RIGHT);
+      sys.StopAt = start + 6500;
+    });
+    const auto read = DecodeReplay(EncodeReplay(kept));
+    ASSERT_TRUE(std::holds_alternative<Replay>(read));
+    EXPECT_EQ(std::get<Replay>(read).Header.Rules, rules);
+    const auto played = VerifyReplay(std::get<Replay>(read));
+    ASSERT_TRUE(std::holds_alternative<ReplayRun>(played)) << std::get<std::string>(played);
+    EXPECT_EQ(std::get<ReplayRun>(played).Final.Score, kept.End.Final.Score);
+    pumps.push_back(kept.End.Pumps);
+  }
+  EXPECT_GT(pumps[0], pumps[1] + 200) << "the older game's pause menu pumped at every pass";
+}

@@ -360,8 +360,9 @@ QImage Checkers(QSize size, QRgb a, QRgb b) {
 Picture DrawnAtEverySize() {
   Picture picture;
   picture.Image = Checkers({160, 40}, qRgb(200, 0, 0), qRgb(0, 0, 200));
-  picture.Larger = {Checkers({320, 80}, qRgb(0, 200, 0), qRgb(0, 0, 0)),
-                    Checkers({480, 120}, qRgb(250, 250, 0), qRgb(0, 90, 90))};
+  picture.Larger = std::make_shared<LargerSizes>(
+      std::array<QImage, 2>{Checkers({320, 80}, qRgb(0, 200, 0), qRgb(0, 0, 0)),
+                            Checkers({480, 120}, qRgb(250, 250, 0), qRgb(0, 90, 90))});
   return picture;
 }
 
@@ -498,6 +499,103 @@ TEST_F(Surfaces, AnEnlargedViewTakesThePictureDrawnAtItsScale) {
     EXPECT_EQ(s.Image().copy(40, 80, 40, 40), picture.Image.copy(120, 0, 40, 40))
         << "the game's own picture takes the picture at its own size";
   }
+}
+
+// The window's pictures wait to be loaded larger until a view draws one, and then only at the
+// size that view draws from; a view at another scale takes its own size in place of the last,
+// and draws what a picture loaded at every size draws.
+TEST_F(Surfaces, TheGamesPicturesAreLoadedLargerOnlyAtTheSizeAViewDrawsFrom) {
+  const std::vector<const Picture*> pictures = {&form.GRP, &form.INTRO, &form.OVERWORK};
+  for (const Picture* picture : pictures) EXPECT_EQ(picture->Larger->Loaded(), 0);
+  Picture everySize = form.INTRO;
+  everySize.Larger = std::make_shared<LargerSizes>(
+      std::array<QImage, 2>{form.INTRO.Larger->At(2), form.INTRO.Larger->At(3)});
+  Surface window(ClientWidth, ClientHeight, White);
+  Surface fresh(ClientWidth, ClientHeight, White);
+  window.SetViewScale(3, false);
+  for (double scale : {3.0, 2.0, 2.5, 1.5}) {
+    SCOPED_TRACE(scale);
+    if (scale == 3.0) {
+      PaintTile(window, form.INTRO, 36, 138, form.INTRO.Width(), form.INTRO.Height());
+    } else {
+      window.SetViewScale(scale, false);
+    }
+    fresh.SetBackColor(White);
+    fresh.SetViewScale(scale, false);
+    PaintTile(fresh, everySize, 36, 138, everySize.Width(), everySize.Height());
+    EXPECT_EQ(window.ViewImage(), fresh.ViewImage());
+    EXPECT_EQ(form.INTRO.Larger->Loaded(), 1) << "only the size the view draws from";
+  }
+  EXPECT_EQ(form.GRP.Larger->Loaded(), 0) << "a picture no view drew";
+  EXPECT_EQ(form.OVERWORK.Larger->Loaded(), 0);
+}
+
+// A hidden surface wiped at a large scale holds no view until it is drawn on or looked at, and
+// shows all the while what a view wiped and kept would: through a scroll, a resize and a new
+// scale. One on show keeps its view through a wipe.
+TEST_F(Surfaces, AWipedHiddenViewHoldsNoPixelsUntilItIsDrawnOn) {
+  const Picture sized = DrawnAtEverySize();
+  Surface s(320, 680, Black);
+  s.Visible = false;
+  s.SetViewScale(3, false);
+  const qsizetype gamePicture = Surface(320, 680, Black).PixelBytes();
+  const auto draw = [&](Surface& on) {
+    FillBox(on, 10, 20, 100, 40, 0x336699);
+    PaintTile(on, sized, 40, 400, 160, 40);
+  };
+  draw(s);
+  EXPECT_GT(s.PixelBytes(), gamePicture * 8) << "a view at 3× holds nine times the pixels";
+  s.SetBackColor(White);
+  EXPECT_EQ(s.PixelBytes(), gamePicture) << "wiped, the view lets its pixels go";
+  Surface shown(320, 680, Black);
+  shown.SetViewScale(3, false);
+  draw(shown);
+  shown.SetBackColor(White);
+  EXPECT_EQ(shown.PixelBytes(), 10 * gamePicture) << "on show, the view stays for what comes";
+  s.ScrollUp(4);
+  s.Resize(320, 600);
+  s.SetViewScale(2.5, false);
+  EXPECT_EQ(s.PixelBytes(), Surface(320, 600, White).PixelBytes());
+  Surface kept(320, 600, White);
+  kept.SetViewScale(2.5, false);
+  EXPECT_EQ(s.ViewImage(), kept.ViewImage()) << "looked at, it shows the back colour";
+  draw(s);
+  draw(kept);
+  EXPECT_EQ(s.ViewImage(), kept.ViewImage());
+  s.SetBackColor(Black);
+  draw(s);
+  kept.SetBackColor(Black);
+  draw(kept);
+  EXPECT_EQ(s.ViewImage(), kept.ViewImage());
+}
+
+// The prints a surface keeps are bounded by the bytes of their ink, and the bound grows with the
+// square of the view's scale: a long game's many floating texts at 3× stay within it, while the
+// prints of one screen stay kept.
+TEST_F(Surfaces, KeptPrintsStayWithinABudgetThatTheViewsScaleSets) {
+  Surface own(ClientWidth, ClientHeight, White);
+  Surface large(ClientWidth, ClientHeight, White);
+  large.SetViewScale(3, false);
+  EXPECT_EQ(large.Prints().PrintBudget, 9 * own.Prints().PrintBudget);
+  const auto printAll = [](Surface& s, int count) {
+    for (int i = 0; i < count; ++i) {
+      s.CurrentX = 10;
+      s.CurrentY = 10 + i % 500;
+      PrintAt(s, "連鎖 " + std::to_string(i * 7919) + " てん ぼーなす");
+    }
+  };
+  printAll(large, 1000);
+  EXPECT_LE(large.Prints().PrintBytes, large.Prints().PrintBudget);
+  qsizetype bytes = 0;
+  for (const auto& [key, print] : large.Prints().Prints) bytes += print.Ink.sizeInBytes();
+  EXPECT_EQ(large.Prints().PrintBytes, bytes);
+  // A screen's few texts are printed once and then come from the prints kept.
+  large.SetBackColor(White);
+  printAll(large, 20);
+  const std::size_t kept = large.Prints().Prints.size();
+  printAll(large, 20);
+  EXPECT_EQ(large.Prints().Prints.size(), kept);
+  EXPECT_GE(kept, 20u);
 }
 
 TEST_F(Surfaces, PicturesComeFromTheNearestDrawnSizeAtLeastAsLarge) {

@@ -220,7 +220,9 @@ Replay KeptScriptedGame(const ReplayHeader& header,
   Form1 form(seam);
   PrepareReplayStart(form, header);
   script(sys, sys.Now());
-  seam.StartRecording(HeaderForGameOf(form));
+  ReplayHeader kept = HeaderForGameOf(form);
+  kept.Rules = header.Rules;
+  seam.StartRecording(kept);
   GameEnding ending = GameEnding::Closed;
   try {
     ending = KeptEndingOf(StartGame(form));

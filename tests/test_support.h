@@ -91,7 +91,8 @@ class ScratchRecords {
 
 class ScriptedPlatform;
 
-// A game of `header`'s mode and rules played through a seam from its start: `script` schedules
+// A game of `header`'s mode and relaxations, kept under its rules version, played through a seam
+// from its start: `script` schedules
 // the keys and the end on the scripted machine from the tick the game starts at; the game is
 // kept until it ends or the window closed it. Needs the Qt application (EnsureQtApp).
 Replay KeptScriptedGame(const ReplayHeader& header,
