@@ -172,10 +172,14 @@ void GameWindow::AddLanguageMenu(QMenu* menu) {
 
 void GameWindow::SwitchLanguage(Language language) {
   if (language == SpokenLanguage()) return;
+  // A menu bar of another height takes a window that had the view size to it again once it is
+  // laid out, so that the game's picture keeps its scale; a window the player sized stays so.
+  const bool atViewSize = size() == sizeHint();
   SpeakLanguage(language);
   RememberLanguage(language);
   form_.SpeakAgain();
   screen_->update();
+  if (atViewSize) QTimer::singleShot(0, this, [this] { ApplyViewScale(chosenScale_); });
 }
 
 void GameWindow::AddViewSizeMenu(QMenu* menu) {
@@ -335,12 +339,8 @@ void GameWindow::OpenKeySettings() {
 
 void GameWindow::changeEvent(QEvent* event) {
   // The menu bar follows a change of language at once; the title follows the watching corner
-  // (see ReplayStatusIn). A menu bar of another height takes the window to the view size again
-  // once it is laid out, so that the game's picture keeps its scale.
-  if (event->type() == QEvent::LanguageChange) {
-    NameAgainUnder(*menuBar());
-    QTimer::singleShot(0, this, [this] { ApplyViewScale(chosenScale_); });
-  }
+  // (see ReplayStatusIn).
+  if (event->type() == QEvent::LanguageChange) NameAgainUnder(*menuBar());
   QMainWindow::changeEvent(event);
 }
 

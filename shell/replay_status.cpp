@@ -84,7 +84,13 @@ class WatchingCorner : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && event->type() == QEvent::LanguageChange) Show(status_);
+    if (watched != &window_ || event->type() != QEvent::LanguageChange) return false;
+    // With nothing watched only the title has words; the corner stays as it is laid out.
+    if (status_.empty()) {
+      window_.setWindowTitle(QString::fromStdString(WindowTitleWith("")));
+    } else {
+      Show(status_);
+    }
     return false;
   }
 

@@ -427,6 +427,28 @@ TEST(HistoryKeeping, OpenedWhenNeededTouchesNothingUntilAGameEndsOrItIsLookedAt)
   }
 }
 
+// Keeps game 2 as the window's closing does while another program holds the history, the hold
+// ending `holdEndsAfter` later or as soon as the keeping has answered.
+HistoryKeeping::Kept KeepAtTheClosingWhileHeld(HistoryKeeping& keeping, HeldHistory& held,
+                                               std::chrono::seconds holdEndsAfter) {
+  std::mutex lock;
+  std::condition_variable told;
+  bool kept = false;
+  std::thread letGo([&] {
+    std::unique_lock<std::mutex> waiting(lock);
+    told.wait_for(waiting, holdEndsAfter, [&] { return kept; });
+    held.Free();
+  });
+  const HistoryKeeping::Kept result = keeping.Keep(Game(2), ReplayBytes(2), true);
+  {
+    const std::lock_guard<std::mutex> telling(lock);
+    kept = true;
+  }
+  told.notify_one();
+  letGo.join();
+  return result;
+}
+
 // The window's closing that ends the first game of a run, whose history was never needed before,
 // waits for no other program that holds it: the game goes aside at once, the hold ending soon
 // after, and the next start takes it in.
@@ -438,22 +460,7 @@ TEST(HistoryKeeping, AClosingThatFirstNeedsTheHistoryWaitsForNoHold) {
   {
     HistoryKeeping keeping(folder.File(), PatientWait, HistoryOpening::WhenNeeded);
     HeldHistory held(folder.File(), HeldHistory::Journal::Rollback);
-    std::mutex lock;
-    std::condition_variable told;
-    bool kept = false;
-    std::thread letGo([&] {
-      std::unique_lock<std::mutex> waiting(lock);
-      told.wait_for(waiting, HoldEndsAfter, [&] { return kept; });
-      held.Free();
-    });
-    const HistoryKeeping::Kept result = keeping.Keep(Game(2), ReplayBytes(2), true);
-    {
-      const std::lock_guard<std::mutex> telling(lock);
-      kept = true;
-    }
-    told.notify_one();
-    letGo.join();
-    EXPECT_EQ(result, HistoryKeeping::Kept::Aside);
+    EXPECT_EQ(KeepAtTheClosingWhileHeld(keeping, held, HoldEndsAfter), HistoryKeeping::Kept::Aside);
   }
   HistoryKeeping next(folder.File());
   ASSERT_NE(next.History(), nullptr);
@@ -472,22 +479,7 @@ TEST(HistoryKeeping, AGameEndedByTheClosingWaitsForNoHoldAndGoesAside) {
     HistoryKeeping keeping(folder.File(), PatientWait);
     ASSERT_NE(keeping.History(), nullptr);
     HeldHistory held(folder.File(), HeldHistory::Journal::WriteAhead);
-    std::mutex lock;
-    std::condition_variable told;
-    bool kept = false;
-    std::thread letGo([&] {
-      std::unique_lock<std::mutex> waiting(lock);
-      told.wait_for(waiting, HoldEndsAfter, [&] { return kept; });
-      held.Free();
-    });
-    const HistoryKeeping::Kept result = keeping.Keep(Game(2), ReplayBytes(2), true);
-    {
-      const std::lock_guard<std::mutex> telling(lock);
-      kept = true;
-    }
-    told.notify_one();
-    letGo.join();
-    EXPECT_EQ(result, HistoryKeeping::Kept::Aside);
+    EXPECT_EQ(KeepAtTheClosingWhileHeld(keeping, held, HoldEndsAfter), HistoryKeeping::Kept::Aside);
   }
   HistoryKeeping next(folder.File());
   ASSERT_NE(next.History(), nullptr);
