@@ -261,22 +261,30 @@ close_program() {
   fi
 }
 
-# second_start WORK: starts the game again in WORK, as the first copy was started, while that one
-# plays; the later copy brings the running one's window forward and ends. Writes how soon it
-# ended to the result, or a trouble when it did not end by itself or ended with a failure.
-second_start() {
-  local work=$1 start end status=0
-  start=$EPOCHREALTIME
-  timeout 30 env "${environment[@]}" XDG_CONFIG_HOME="$work/config" \
-    POROMUNI_DEADLINE_TRACE="$work/trace-second" $PIN ./poromuni >"$work/second.log" 2>&1 ||
-    status=$?
-  end=$EPOCHREALTIME
+# timed_later_copy RESULT LOG COMMAND...: runs a later copy of the game, which finds the running
+# one, brings its window forward and ends. Writes how soon it ended to RESULT, or a trouble when it
+# did not end by itself or ended with a failure; its output goes to LOG.
+timed_later_copy() {
+  local result=$1 log=$2 began ended status=0
+  shift 2
+  began=$EPOCHREALTIME
+  timeout 30 "$@" >>"$log" 2>&1 || status=$?
+  ended=$EPOCHREALTIME
   if [ "$status" -ne 0 ]; then
     echo "second start failed with status $status" >>"$result"
     return 0
   fi
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "second-start ms=%.2f\n", 1000 * (b - a) }' \
+  awk -v a="$began" -v b="$ended" 'BEGIN { printf "second-start ms=%.2f\n", 1000 * (b - a) }' \
     >>"$result"
+}
+
+# second_start WORK: starts the game again in WORK, as the first copy was started, while that one
+# plays (the session's result).
+second_start() {
+  local work=$1
+  # shellcheck disable=SC2086 # PIN is a command and its words, or nothing
+  timed_later_copy "$result" "$work/second.log" env "${environment[@]}" \
+    XDG_CONFIG_HOME="$work/config" POROMUNI_DEADLINE_TRACE="$work/trace-second" $PIN ./poromuni
 }
 
 # menus: the title menu left alone, once the logo has come in, and the pause menu of a game
@@ -485,20 +493,10 @@ end_program() {
 }
 
 # later_copy RESULT COMMAND...: half a second after the first frame, the game started again as
-# it was, which finds the running copy, brings its window forward and ends: how soon.
+# it was: how soon it found the running copy and ended.
 later_copy() {
-  local result=$1 began ended status=0
-  shift
   sleep 0.5
-  began=$EPOCHREALTIME
-  timeout 30 "$@" >>"$work/second.log" 2>&1 || status=$?
-  ended=$EPOCHREALTIME
-  if [ "$status" -ne 0 ]; then
-    echo "second start failed with status $status" >>"$result"
-    return 0
-  fi
-  awk -v a="$began" -v b="$ended" 'BEGIN { printf "second-start ms=%.2f\n", 1000 * (b - a) }' \
-    >>"$result"
+  timed_later_copy "$1" "$work/second.log" "${@:2}"
 }
 
 # game_start KIND N SIZE GAMES RESULT: one start of game N (KIND start) or also its memory on the
