@@ -172,14 +172,13 @@ void GameWindow::AddLanguageMenu(QMenu* menu) {
 
 void GameWindow::SwitchLanguage(Language language) {
   if (language == SpokenLanguage()) return;
-  // A menu bar of another height takes a window that had the view size to it again once it is
-  // laid out, so that the game's picture keeps its scale; a window the player sized stays so.
-  const bool atViewSize = size() == sizeHint();
   SpeakLanguage(language);
   RememberLanguage(language);
   form_.SpeakAgain();
   screen_->update();
-  if (atViewSize) QTimer::singleShot(0, this, [this] { ApplyViewScale(chosenScale_); });
+  // A menu bar of another height takes the window to the view size again once it is laid out,
+  // so that the game's picture keeps its scale (a maximised or full-screen window stays so).
+  QTimer::singleShot(0, this, [this] { ApplyViewScale(chosenScale_); });
 }
 
 void GameWindow::AddViewSizeMenu(QMenu* menu) {
