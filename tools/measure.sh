@@ -307,11 +307,14 @@ menus() {
   if [ -n "${SHOT:-}" ]; then import -window root "$SHOT-$(basename "$result" .txt)-pause.png"; fi
 }
 
-# start_kblocks WORK: starts KBlocks (it needs a session bus) and a single game; sets pid, window.
-start_kblocks() {
-  local work=$1 bus
-  HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-    $PIN dbus-run-session -- "$KBLOCKS" >"$work/game.log" 2>&1 &
+# launch_kblocks WORK PIN [SETTING...]: starts KBlocks in WORK, pinned as PIN says, with the
+# settings of the environment given (it needs a session bus of its own); sets bus, pid, window.
+launch_kblocks() {
+  local work=$1 pin=$2
+  shift 2
+  # shellcheck disable=SC2086 # PIN is a command and its words, or nothing
+  env HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$@" \
+    $pin dbus-run-session -- "$KBLOCKS" >"$work/game.log" 2>&1 &
   bus=$!
   pid=""
   for _ in $(seq 600); do
@@ -320,6 +323,12 @@ start_kblocks() {
     sleep 0.05
   done
   window=$(wait_for_window "$pid")
+}
+
+# start_kblocks WORK: starts KBlocks and a single game; sets pid, window.
+start_kblocks() {
+  local work=$1 bus
+  launch_kblocks "$work" "${PIN:-}"
   xdotool windowfocus "$window" 2>/dev/null || true
   sleep 2
   xdotool key ctrl+n
@@ -551,16 +560,7 @@ kblocks_memory() {
   work=$(mktemp -d)
   chmod 700 "$work"
   own_display "$work" 1
-  HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work \
-    dbus-run-session -- "$KBLOCKS" >"$work/game.log" 2>&1 &
-  bus=$!
-  pid=""
-  for _ in $(seq 600); do
-    pid=$(pgrep -P "$bus" -x kblocks || true)
-    [ -n "$pid" ] && break
-    sleep 0.05
-  done
-  window=$(wait_for_window "$pid")
+  launch_kblocks "$work" "" XDG_RUNTIME_DIR="$work"
   sleep 2
   echo "rss-title kib=$(rss_of "$pid")" >>"$1"
   xdotool windowfocus "$window" 2>/dev/null || true
