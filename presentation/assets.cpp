@@ -21,6 +21,9 @@ QImage Load(const char* name, int width, int height, int scale) {
     image = QImage(width * scale, height * scale, QImage::Format_RGB32);
     image.fill(Qt::gray);
   }
+  // The toolkit takes NAME@2x.png for a picture of a screen with two pixels to each of its own
+  // and would paint it at half its size; the game's larger pictures are drawn pixel for pixel.
+  image.setDevicePixelRatio(1);
   return image.convertToFormat(QImage::Format_RGB32);
 }
 }  // namespace

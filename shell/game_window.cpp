@@ -143,6 +143,10 @@ void GameWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (screenWatched_ || windowHandle() == nullptr) return;
   screenWatched_ = true;
+  // The menu bar knows its height only once its menus are named and laid out, and it may be a
+  // pixel or two taller than it said before: the window takes the view size again before it is
+  // first mapped, so that the game shows at the scale and not a hair below it.
+  ApplyViewScale(chosenScale_);
   // Moved to another screen, the window keeps to a size that this screen holds.
   connect(windowHandle(), &QWindow::screenChanged, this, [this] {
     screen_->Refit();

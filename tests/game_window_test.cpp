@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -230,6 +231,25 @@ TEST_F(ViewSizeMenu, TheRememberedSizeShowsTheWholeGameEnlargedAndAChoiceIsRemem
   EXPECT_EQ(Client(*window), QSize(ClientWidth, ClientHeight));
   EXPECT_EQ(RememberedViewScale(), 1);
   EXPECT_TRUE(once->isChecked());
+}
+
+// A menu bar can turn out taller once its menus are laid out (a font that a name falls back to
+// is taller): the window still opens showing the game at the kept scale exactly, not a pixel
+// short of it, which would draw every picture a hair smaller and twice over.
+TEST_F(ViewSizeMenu, AMenuBarTallerThanItFirstSaidStillOpensAtTheKeptScale) {
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    RememberViewScale(scale);
+    GameWindow window(
+        form, keys, [](MenuCommand) {}, [] {});
+    QFont taller = window.menuBar()->font();
+    taller.setPixelSize(QFontInfo(taller).pixelSize() + 9);
+    window.menuBar()->setFont(taller);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Client(window), QSize(ClientWidth, ClientHeight) * scale);
+    EXPECT_EQ(form.FIELD.ViewScale(), scale);
+  }
 }
 
 TEST_F(ViewSizeMenu, ThriceIsNeitherOfferedNorUsedWhereItDoesNotFit) {

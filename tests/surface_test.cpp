@@ -530,6 +530,22 @@ TEST_F(Surfaces, TheGamesPicturesAreLoadedLargerOnlyAtTheSizeAViewDrawsFrom) {
   EXPECT_EQ(form.OVERWORK.Larger->Loaded(), 0);
 }
 
+// The window paints a picture shown at a whole scale straight from its size drawn there, as the
+// title's logo slides in: each larger size covers its own pixels, not those of the game's size.
+TEST_F(Surfaces, TheGamesLargerPicturesPaintPixelForPixelWherePutWhole) {
+  for (Picture* picture : {&form.GRP, &form.INTRO, &form.OVERWORK}) {
+    for (int scale : {2, 3}) {
+      SCOPED_TRACE(scale);
+      const QImage& drawn = picture->DrawnAt(scale);
+      ASSERT_EQ(drawn.size(), picture->Image.size() * scale);
+      QImage painted(drawn.size(), QImage::Format_RGB32);
+      painted.fill(Qt::magenta);
+      QPainter(&painted).drawImage(QPoint(), drawn);
+      EXPECT_EQ(painted, drawn);
+    }
+  }
+}
+
 // A hidden surface wiped at a large scale holds no view until it is drawn on or looked at, and
 // shows all the while what a view wiped and kept would: through a scroll, a resize and a new
 // scale. One on show keeps its view through a wipe.
