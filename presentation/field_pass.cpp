@@ -77,7 +77,7 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
   const int risenPixels = drawn_ ? RowsRisen(shown_, found) * CellHeight : 0;
   const int scrolled = risenPixels > 0 && field.ScrollsExactly(risenPixels) ? risenPixels : 0;
   field.ScrollUp(scrolled);
-  const QRect touched = drawnElsewhere.translated(0, -scrolled) & field.Image().rect();
+  const QRect touched = drawnElsewhere.translated(0, -scrolled) & field.Bounds();
   // The parts of the picture are noted first, without drawing; each box where it can differ
   // from what the field shows is then drawn anew, starting from the same pen.
   const Surface::Pen pen = field.SavedPen();
@@ -95,10 +95,10 @@ void FieldPass::Draw(Form1& f, const GameState& found, const GameState& left) {
     for (QRect& box : stale) box.translate(0, -scrolled);
     if (!touched.isEmpty()) stale.push_back(touched);
     // The strip that the rise uncovered shows the back colour until it is drawn.
-    const QRect all = field.Image().rect();
+    const QRect all = field.Bounds();
     if (scrolled != 0) stale.push_back(QRect(0, all.height() - scrolled, all.width(), scrolled));
   } else {
-    stale.push_back(field.Image().rect());
+    stale.push_back(field.Bounds());
   }
   for (const QRect& box : FewBoxes(stale)) {
     field.RestorePen(pen);

@@ -316,8 +316,7 @@ QFont SurfaceQFont(const SurfaceFont& font, double scale) {
 }
 
 Surface::Surface(int width, int height, Rgb back)
-    : image_(width, height, QImage::Format_RGB32), back_(back) {
-  image_.fill(ToQColor(back));
+    : image_(width, height, QImage::Format_RGB32), imageBlank_(true), back_(back) {
   SetPrintBudget();
 }
 
@@ -329,7 +328,12 @@ void Surface::SetPrintBudget() {
 
 void Surface::SetBackColor(Rgb colour) {
   back_ = colour;
-  image_.fill(ToQColor(colour));
+  if (WipeFillsGamePicture()) {
+    image_.fill(ToQColor(colour));
+    imageBlank_ = false;
+  } else {
+    LeaveGamePictureBlank();
+  }
   // A surface on show keeps its view for what comes next; a hidden one lets it go.
   if (Enlarged() && Visible) View().Image().fill(ToQColor(colour));
   if (Enlarged() && !Visible) LeaveViewBlank();
@@ -361,7 +365,8 @@ bool Surface::ScrollsExactly(int dy) const {
 
 void Surface::ScrollUp(int dy) {
   if (dy <= 0) return;
-  if (!Enlarged() || keepsGamePicture_ || gamePictureCurrent_) MoveRowsUp(image_, dy, back_);
+  if (!imageBlank_ && (!Enlarged() || keepsGamePicture_ || gamePictureCurrent_))
+    MoveRowsUp(image_, dy, back_);
   if (Enlarged() && !viewBlank_)
     view_.MoveRowsUp(static_cast<int>(std::lround(dy * viewScale_)), back_);
   const QRect all = image_.rect();
@@ -403,7 +408,8 @@ void Surface::Resize(int width, int height) {
   // What was drawn stays inside the old size; the rest shows the back colour.
   const QRect old = image_.rect();
   for (KeptOperation& o : kept_) o.Clip = o.Clip.isNull() ? old : o.Clip & old;
-  image_ = Regrown(image_, QSize(width, height), back_);
+  image_ = imageBlank_ ? QImage(width, height, QImage::Format_RGB32)
+                       : Regrown(image_, QSize(width, height), back_);
   DropEmpty();
   wipedAt_ = ++drawnSoFar_;
   if (Enlarged() && !viewBlank_)
@@ -421,10 +427,11 @@ void Surface::SetViewScale(double scale, bool alsoGamePicture) {
   view_.Adopt(QImage());
   viewBlank_ = Enlarged();
   DrawAfresh();
+  if (Enlarged() && !keepsGamePicture_) LeaveGamePictureBlank();
 }
 
 Rgb Surface::PixelAt(int x, int y) const {
-  return image_.pixel(x, y) & 0xFFFFFF;
+  return GamePicture().pixel(x, y) & 0xFFFFFF;
 }
 
 namespace {
@@ -658,6 +665,20 @@ void Surface::LeaveViewBlank() {
   viewBlank_ = true;
 }
 
+QImage& Surface::GamePicture() const {
+  if (imageBlank_) {
+    image_.fill(ToQColor(back_));
+    imageBlank_ = false;
+  }
+  return image_;
+}
+
+void Surface::LeaveGamePictureBlank() {
+  if (imageBlank_) return;
+  image_ = QImage(image_.size(), QImage::Format_RGB32);
+  imageBlank_ = true;
+}
+
 QRect Surface::DrawnSince(std::uint64_t count) const {
   if (wipedAt_ > count) return image_.rect();
   // An operation left out since lies under a later one, which holds its place.
@@ -819,7 +840,11 @@ void Surface::DrawAfresh() {
   const QRect clip = std::exchange(clip_, QRect());
   DrawnParts* noting = std::exchange(noting_, nullptr);
   const bool current = gamePictureCurrent_;
-  if (KeepsGamePicture()) image_.fill(ToQColor(back_));
+  if (KeepsGamePicture() && kept_.empty() && !WipeFillsGamePicture()) {
+    LeaveGamePictureBlank();
+  } else if (KeepsGamePicture()) {
+    GamePicture().fill(ToQColor(back_));
+  }
   if (Enlarged() && kept_.empty()) LeaveViewBlank();
   if (Enlarged() && !viewBlank_) view_.Image().fill(ToQColor(back_));
   for (const KeptOperation& o : kept_) {
@@ -946,7 +971,7 @@ void PaintTile(Surface& s, const Picture& picture, double x, double y, double wi
 
 void ClearSurface(Surface& s) {
   Perform(s, BoxOperation(KeptOperation::Kind::Clear, QRect(), InkOf(s, s.BackColor())),
-          s.Image().rect());
+          s.Bounds());
   s.CurrentX = 0;
   s.CurrentY = 0;
 }

@@ -134,8 +134,10 @@ class Surface {
 
   int ScaleWidth() const { return image_.width(); }
   int ScaleHeight() const { return image_.height(); }
+  // The surface's box in its own pixels.
+  QRect Bounds() const { return image_.rect(); }
   // The game's picture of the surface, one image pixel per surface pixel.
-  const QImage& Image() const { return image_; }
+  const QImage& Image() const { return GamePicture(); }
   Rgb PixelAt(int x, int y) const;
 
   // The window can show the game at any scale, counted in the screen's own pixels. Every display
@@ -150,17 +152,17 @@ class Surface {
   void SpeakAgain();
   double ViewScale() const { return viewScale_; }
   bool Enlarged() const { return viewScale_ != 1.0; }
-  const QImage& ViewImage() const { return Enlarged() ? View().Image() : image_; }
+  const QImage& ViewImage() const { return Enlarged() ? View().Image() : GamePicture(); }
   // Runs a drawing on the view image and, where it is kept, on the game's own.
   template <typename Draw>
   void DrawOnEveryImage(Draw draw) {
     if (!Enlarged()) {
-      draw(image_, 1.0);
+      draw(GamePicture(), 1.0);
       return;
     }
     draw(View().Image(), viewScale_);
     if (keepsGamePicture_) {
-      draw(image_, 1.0);
+      draw(GamePicture(), 1.0);
     } else {
       gamePictureCurrent_ = false;
     }
@@ -267,9 +269,11 @@ class Surface {
   void RestorePen(const Pen& pen);
 
   bool KeepsGamePicture() const { return keepsGamePicture_ || !Enlarged(); }
-  // The bytes of the pixels the surface holds now: its game picture's and its view's.
+  // The bytes of the pixels the surface holds now: its game picture's and its view's, each
+  // unless left blank.
   qsizetype PixelBytes() const {
-    return image_.sizeInBytes() + (viewBlank_ ? 0 : view_.Image().sizeInBytes());
+    return (imageBlank_ ? 0 : image_.sizeInBytes()) +
+           (viewBlank_ ? 0 : view_.Image().sizeInBytes());
   }
   PrintCache& Prints() { return prints_; }
 
@@ -287,6 +291,15 @@ class Surface {
   QRect ReachOf(const KeptOperation& operation) const;
   // The view image, made (in the back colour) when it was left blank.
   RisingImage& View() const;
+  // The game's picture, filled with the back colour when it was left blank.
+  QImage& GamePicture() const;
+  // Lets go of the pixels of a game's picture that shows only the back colour and that nothing
+  // reads yet: a wiped hidden surface at 1×, or any at a scale where the view alone is drawn.
+  // The image keeps its size, over memory that is not touched until it is filled.
+  void LeaveGamePictureBlank();
+  // Whether a wipe fills the game's picture at once: where it is the view of a surface on show,
+  // or is drawn beside the view.
+  bool WipeFillsGamePicture() const { return Enlarged() ? keepsGamePicture_ : Visible; }
   void SetPrintBudget();
   // Lets go of the view image of a surface that shows only its back colour: a view at a large
   // scale is many megabytes, and the surfaces hidden for most of the game (the records panel,
@@ -302,7 +315,8 @@ class Surface {
 
   std::int64_t scrolledSoFar_ = 0;
   QRect clip_;
-  QImage image_;
+  mutable QImage image_;
+  mutable bool imageBlank_ = false;  // its pixels are all the back colour, not yet set
   // Empty at scale 1, where the view is the image itself, and while the view is left blank.
   mutable RisingImage view_;
   mutable bool viewBlank_ = false;

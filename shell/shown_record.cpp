@@ -95,7 +95,7 @@ ShownRecord::Difference ShownRecord::Compare(const Surface& s, SurfaceShown& sho
   if (s.DrawnSoFar() == shown.Count && s.WipedAt() == shown.WipedAt &&
       s.ViewScale() == shown.ViewScale)
     return d;
-  const QRect all = s.Image().rect();
+  const QRect all = s.Bounds();
   const std::int64_t scrolled = s.ScrolledSoFar() - shown.ScrolledSoFar;
   if (s.WipedAt() != shown.WipedAt || s.ViewScale() != shown.ViewScale || scrolled < 0 ||
       scrolled >= all.height()) {

@@ -17,9 +17,10 @@ constexpr char NoSharedMemoryVariable[] = "QT_XCB_NO_MITSHM";
 constexpr int BytesPerPixel = 4;
 // A put request's own bytes before its pixels, with the length of a big request.
 constexpr std::uint32_t PutRequestHeaderBytes = 28;
-// Each half of the shared ring holds a few seconds of the changes at the largest view sizes; a
-// larger change goes inside its requests.
-constexpr std::size_t RingHalfBytes = std::size_t{1} << 20;
+// Each half of the shared ring holds the changes of many passes (a cell of the field at 3× is
+// 56 KiB) and every page of it stays with the game once used, so it is kept small; a larger
+// change (the logo sliding in, a whole new screen) goes inside its requests.
+constexpr std::size_t RingHalfBytes = std::size_t{256} << 10;
 constexpr std::size_t RingBytes = 2 * RingHalfBytes;
 constexpr std::size_t RingAlignment = 64;
 

@@ -554,7 +554,7 @@ TEST_F(Surfaces, AWipedHiddenViewHoldsNoPixelsUntilItIsDrawnOn) {
   Surface s(320, 680, Black);
   s.Visible = false;
   s.SetViewScale(3, false);
-  const qsizetype gamePicture = Surface(320, 680, Black).PixelBytes();
+  const qsizetype gamePicture = QImage(320, 680, QImage::Format_RGB32).sizeInBytes();
   const auto draw = [&](Surface& on) {
     FillBox(on, 10, 20, 100, 40, 0x336699);
     PaintTile(on, sized, 40, 400, 160, 40);
@@ -562,12 +562,13 @@ TEST_F(Surfaces, AWipedHiddenViewHoldsNoPixelsUntilItIsDrawnOn) {
   draw(s);
   EXPECT_GT(s.PixelBytes(), gamePicture * 8) << "a view at 3× holds nine times the pixels";
   s.SetBackColor(White);
-  EXPECT_EQ(s.PixelBytes(), gamePicture) << "wiped, the view lets its pixels go";
+  EXPECT_EQ(s.PixelBytes(), 0) << "wiped, the view lets its pixels go, and the game's picture "
+                                  "that only the view is drawn beside holds none";
   Surface shown(320, 680, Black);
   shown.SetViewScale(3, false);
   draw(shown);
   shown.SetBackColor(White);
-  EXPECT_EQ(shown.PixelBytes(), 10 * gamePicture) << "on show, the view stays for what comes";
+  EXPECT_EQ(shown.PixelBytes(), 9 * gamePicture) << "on show, the view stays for what comes";
   s.ScrollUp(4);
   s.Resize(320, 600);
   s.SetViewScale(2.5, false);
@@ -582,6 +583,35 @@ TEST_F(Surfaces, AWipedHiddenViewHoldsNoPixelsUntilItIsDrawnOn) {
   draw(s);
   kept.SetBackColor(Black);
   draw(kept);
+  EXPECT_EQ(s.ViewImage(), kept.ViewImage());
+}
+
+// At 1× the game's picture is the view: a hidden surface wiped (the records panel for most of a
+// game, the field on the title) holds none of its pixels, through a scroll, a resize and a
+// change of scale, and reads and draws as one that kept them; one on show keeps them.
+TEST_F(Surfaces, AWipedHiddenSurfaceAtItsOwnSizeHoldsNoPixelsAndShowsItsBackColour) {
+  Surface s(320, 680, Black);
+  Surface kept(320, 680, Black);
+  const auto draw = [](Surface& on) {
+    FillBox(on, 10, 20, 100, 40, 0x336699);
+    PrintAt(on, "得点");
+  };
+  for (Surface* each : {&s, &kept}) draw(*each);
+  s.Visible = false;
+  s.SetBackColor(White);
+  EXPECT_EQ(s.PixelBytes(), 0);
+  kept.SetBackColor(White);
+  EXPECT_GT(kept.PixelBytes(), 0) << "on show, the picture stays for what comes";
+  for (Surface* each : {&s, &kept}) {
+    each->ScrollUp(40);
+    each->Resize(320, 640);
+    each->SetViewScale(2, false);
+    each->SetViewScale(1);
+  }
+  EXPECT_EQ(s.PixelBytes(), 0);
+  EXPECT_EQ(s.PixelAt(319, 639), White);
+  EXPECT_EQ(s.Image(), kept.Image()) << "looked at, it shows the back colour";
+  for (Surface* each : {&s, &kept}) draw(*each);
   EXPECT_EQ(s.ViewImage(), kept.ViewImage());
 }
 
