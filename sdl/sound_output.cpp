@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/language.h"
 #include "sdl/sound_bank.h"
@@ -73,10 +74,12 @@ SoundOutput::SoundOutput(std::FILE* complaints)
 
 SoundOutput::~SoundOutput() {
   Rest();
+  FinishClosing();
 }
 
 // The first sound looks for the device; without one the game says so once and stays silent.
 bool SoundOutput::Open() {
+  FinishClosing();
   SDL_AudioSpec wanted = WantedSpec(this, &SoundOutput::Fill);
   std::string why;
   device_ = OpenDevice(wanted, why);
@@ -92,10 +95,28 @@ bool SoundOutput::Open() {
 
 void SoundOutput::Rest() {
   if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // A device is opened only once the one before it has closed.
+  SDL_assert(!closing_.joinable());
+  // Paused, the device no longer mixes; its thread plays silence until it has drained.
+  SDL_PauseAudioDevice(device_, 1);
+  closed_ = false;
+  closing_ = std::thread([this, device = device_] {
+    SDL_CloseAudioDevice(device);
+    closed_ = true;
+  });
   device_ = 0;
   paused_ = true;
+}
+
+void SoundOutput::FinishClosing() {
+  if (!closing_.joinable()) return;
+  closing_.join();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundOutput::PlayWaiting() {
+  if (waiting_.empty() || !Closed()) return;
+  for (const Waiting& clip : std::exchange(waiting_, {})) Play(*clip.Clip, clip.Gain, clip.Rate);
 }
 
 void SoundOutput::Fill(void* self, Uint8* stream, int bytes) {
@@ -110,8 +131,13 @@ void SoundOutput::Fill(void* self, Uint8* stream, int bytes) {
 }
 
 void SoundOutput::Play(const SoundClip& clip, float gain, float rate) {
+  if (!available_) return;
+  if (device_ == 0 && !Closed()) {
+    waiting_.push_back({&clip, gain, rate});
+    return;
+  }
   // A device that went away while resting leaves the game silent until it comes back.
-  if (!available_ || (device_ == 0 && !Open())) return;
+  if (device_ == 0 && !Open()) return;
   if (!holding_) {
     SDL_LockAudioDevice(device_);
     holding_ = true;
@@ -132,7 +158,11 @@ void SoundOutput::LetDeviceMix() {
 }
 
 void SoundOutput::PauseWhenSilent(std::uint32_t now) {
-  if (device_ == 0) return;
+  if (device_ == 0) {
+    if (closed_) FinishClosing();
+    PlayWaiting();
+    return;
+  }
   if (!paused_) {
     SDL_LockAudioDevice(device_);
     const bool playing = mixer_.Playing();
@@ -149,7 +179,10 @@ void SoundOutput::PauseWhenSilent(std::uint32_t now) {
 }
 
 std::uint64_t SoundOutput::MixedSamples() {
-  if (device_ == 0) return mixer_.MixedSamples();
+  if (device_ == 0) {
+    FinishClosing();
+    return mixer_.MixedSamples();
+  }
   SDL_LockAudioDevice(device_);
   const std::uint64_t mixed = mixer_.MixedSamples();
   SDL_UnlockAudioDevice(device_);

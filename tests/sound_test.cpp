@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,14 +323,26 @@ int AudioThreads() {
 }  // namespace
 
 // A paused SDL device still wakes its thread for every buffer: after two seconds of silence the
-// device is closed, and the next sound opens it again and is heard.
+// device is closed, its thread gone, and the next sound opens it again and is heard. A sound
+// made while the device is still closing waits for it to have closed.
 TEST_F(SoundGame, ADeviceSilentForTwoSecondsRestsWithoutAThreadAndTheNextSoundWakesIt) {
   SdlSession sdl;
   SoundOutput output(std::tmpfile());
   const SoundClip& step = bank.For(GameEvent::CursorStep);
+  // Pumps at tick `now` until `done`; the guard only ends a wait that would never end.
+  const auto pumpUntil = [&](std::uint32_t now, const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+      output.PauseWhenSilent(now);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  const auto closed = [&] { return output.Closed(); };
+  const auto afterTheStep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
   output.Play(step, 1.0f, 1.0f);
   ASSERT_TRUE(output.Available());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the step is over
+  afterTheStep();
   output.PauseWhenSilent(Start);
   EXPECT_TRUE(output.Paused());
   EXPECT_EQ(AudioThreads(), 1);
@@ -337,18 +350,28 @@ TEST_F(SoundGame, ADeviceSilentForTwoSecondsRestsWithoutAThreadAndTheNextSoundWa
   EXPECT_FALSE(output.Resting());
   output.PauseWhenSilent(Start + SoundRestAfterMs);
   EXPECT_TRUE(output.Resting());
+  ASSERT_TRUE(pumpUntil(Start + SoundRestAfterMs, closed));
   EXPECT_EQ(AudioThreads(), 0);
   output.Play(step, 1.0f, 1.0f);
   EXPECT_FALSE(output.Resting());
   EXPECT_FALSE(output.Paused());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  afterTheStep();
   output.PauseWhenSilent(Start + SoundRestAfterMs + 300);
   EXPECT_FALSE(output.Resting()) << "the silence starts again with the new sound's end";
-  output.PauseWhenSilent(Start + 2 * SoundRestAfterMs + 300);
+  const std::uint32_t restedAgain = Start + 2 * SoundRestAfterMs + 300;
+  output.PauseWhenSilent(restedAgain);
   EXPECT_TRUE(output.Resting());
+  output.Play(step, 1.0f, 1.0f);
+  ASSERT_TRUE(pumpUntil(restedAgain, [&] { return !output.Resting(); }))
+      << "the sound made while the device closed wakes a new one";
+  EXPECT_EQ(AudioThreads(), 1);
+  afterTheStep();
+  output.PauseWhenSilent(restedAgain + 300);
+  output.PauseWhenSilent(restedAgain + 300 + SoundRestAfterMs);
+  ASSERT_TRUE(pumpUntil(restedAgain + 300 + SoundRestAfterMs, closed));
   const auto stream = ReadStream(std::filesystem::path(getenv("SDL_DISKAUDIOFILE")));
   const auto heard = SoundsIn(stream);
-  ASSERT_EQ(heard.size(), 1u) << "the file the woken device wrote";
+  ASSERT_EQ(heard.size(), 1u) << "the file the last woken device wrote";
   EXPECT_TRUE(StreamHolds(stream, ClipStart(heard[0], step), {{&step, 1.0f}}));
 }
 
