@@ -146,14 +146,7 @@ QRegion ScreenWidget::OnWidget(const QRegion& device) const {
 
 QRegion ScreenWidget::TakeChanges(ShownChanges& changes) {
   changes = shown_.Take(form_, Look(), labelBoxes_);
-  if (changes.Whole) {
-    ComposeBackdrop(nullptr);
-    return QRegion(QRect(QPoint(), device_));
-  }
-  if (!changes.Backdrop.isEmpty()) {
-    const QRegion backdrop = OnDevice(changes.Backdrop);
-    ComposeBackdrop(&backdrop);
-  }
+  if (changes.Whole) return QRegion(QRect(QPoint(), device_));
   return OnDevice(changes.Backdrop + changes.Over) + SurfaceOnDevice(form_.FIELD, changes.Field) +
          SurfaceOnDevice(form_.KIROKU, changes.Records);
 }
@@ -220,14 +213,15 @@ bool ScreenWidget::PutStraight(const QRegion& places, bool backdropChanged) {
     for (const QRect& box : places)
       put_->Put(id, form_.FIELD.ViewImage(), box.translated(-field.topLeft()), at + box.topLeft());
   } else {
-    // Where nothing shows over the backdrop (a label, the title menu's arrow), the backdrop is
-    // what a paint would show.
-    const QRegion over = OverControlsOnDevice();
+    // Where no control shows (the title menu's arrow, a text on the window's own picture), the
+    // window's own picture is what a paint would show.
+    const QRegion controls = ControlsOnDevice(0, form_.Controls.size());
+    const Surface& window = form_.Window;
     for (const QRect& box : places) {
-      if (over.intersects(box)) {
+      if (controls.intersects(box) || !picture.contains(box)) {
         PutComposed(id, box, at + box.topLeft());
       } else {
-        put_->Put(id, backdrop_, box, at + box.topLeft());
+        put_->Put(id, window.ViewImage(), box.translated(-fit_.Offset), at + box.topLeft());
       }
     }
   }
@@ -248,14 +242,13 @@ void ScreenWidget::PutComposed(std::uint32_t window, const QRect& box, QPoint at
   put_->Put(window, composed_, QRect(QPoint(), box.size()), at);
 }
 
-QRegion ScreenWidget::OverControlsOnDevice() {
+QRegion ScreenWidget::ControlsOnDevice(std::size_t from, std::size_t to) {
   // A control's pixels may round a pixel past its scaled box.
   constexpr int RoundingMargin = 2;
-  QRegion over;
-  for (std::size_t i = Form1::BackdropControls; i < form_.Controls.size(); ++i)
-    over += shown_.ControlBox(i);
+  QRegion shown;
+  for (std::size_t i = from; i < to; ++i) shown += shown_.ControlBox(i);
   QRegion onDevice;
-  for (const QRect& box : OnDevice(over & ClientArea))
+  for (const QRect& box : OnDevice(shown & ClientArea))
     onDevice += box.adjusted(-RoundingMargin, -RoundingMargin, RoundingMargin, RoundingMargin);
   return onDevice;
 }
@@ -310,34 +303,24 @@ QRegion ScreenWidget::MoveField(const QRect& from, int scrolledUp, bool backdrop
   return QRegion(column) - QRegion(kept) + (shown_.StaleInBackingStore.translated(0, dy) & column);
 }
 
-// The window's own image with the pictures and labels over it changes seldom; it is composed
-// once, in the screen's pixels, and again only where the window's image or a control of the
-// backdrop changed. Around the game's picture, where the window is wider or taller than the
-// picture, it shows the window's back colour.
-void ScreenWidget::ComposeBackdrop(const QRegion* changed) {
-  if (backdrop_.size() != device_) {
-    backdrop_ = QImage(device_, QImage::Format_RGB32);
-    changed = nullptr;
-  }
-  QPainter p(&backdrop_);
-  if (changed == nullptr) {
-    p.fillRect(backdrop_.rect(), ToQColor(form_.Window.BackColor()));
-  } else {
-    p.setClipRegion(*changed);
-  }
+// The window's own picture with the title logo and the side panel's labels over it, and the
+// window's back colour around the game's picture where the window is wider or taller than it.
+// Only the controls that show in the part painted are painted, and only there.
+void ScreenWidget::PaintBackdrop(QPainter& p, const QRegion& area) {
+  const QRect picture(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size());
+  p.save();
+  p.setClipRegion(area);
+  for (const QRect& box : area - QRegion(picture))
+    p.fillRect(box, ToQColor(form_.Window.BackColor()));
   p.translate(fit_.Offset);
-  const QImage& window = form_.Window.ViewImage();
-  const QRegion inPicture = changed != nullptr ? changed->translated(-fit_.Offset) : QRegion();
-  DrawImageIn(p, QPoint(), window, changed != nullptr ? inPicture : QRegion(window.rect()));
-  // Only the controls that show in the changed part are painted, and only there.
-  const Painting with{form_, fit_.Scale, labelBoxes_, labelPrints_,
-                      changed != nullptr ? &inPicture : nullptr};
+  const QRegion inPicture = (area & picture).translated(-fit_.Offset);
+  DrawImageIn(p, QPoint(), form_.Window.ViewImage(), inPicture);
+  const Painting with{form_, fit_.Scale, labelBoxes_, labelPrints_, &inPicture};
   for (std::size_t i = 0; i < Form1::BackdropControls; ++i) {
-    if (changed != nullptr &&
-        !changed->intersects(ScaledBox(shown_.ControlBox(i), fit_.Scale).translated(fit_.Offset)))
-      continue;
-    Paint(p, form_.Controls[i], with);
+    if (inPicture.intersects(ScaledBox(shown_.ControlBox(i), fit_.Scale)))
+      Paint(p, form_.Controls[i], with);
   }
+  p.restore();
 }
 
 void ScreenWidget::paintEvent(QPaintEvent* event) {
@@ -370,8 +353,7 @@ void ScreenWidget::Compose(QPainter& p, const QRegion& area) {
     backdropArea -= OnDevice(QRect(form_.FIELD.Left, form_.FIELD.Top, form_.FIELD.ScaleWidth(),
                                    form_.FIELD.ScaleHeight()) &
                              ClientArea);
-  p.setClipRegion(backdropArea);
-  DrawImageIn(p, QPoint(), backdrop_, backdropArea);
+  PaintBackdrop(p, backdropArea);
   const QRegion overArea =
       area & QRegion(QRect(fit_.Offset, ScaledBox(ClientArea, fit_.Scale).size()));
   p.setClipRegion(overArea);

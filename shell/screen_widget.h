@@ -3,8 +3,8 @@
 // panel with its button, at the scale the window shows the game at.
 //
 // A refresh paints only what changed: it compares what is drawn now with the record of what the
-// screen shows (ShownRecord) and sends only the boxes where they differ, the backdrop composed
-// anew only from the controls that show there. A field that only crept is moved on the screen
+// screen shows (ShownRecord) and sends only the boxes where they differ, painting in each only
+// the controls that show there. A field that only crept is moved on the screen
 // itself (QWidget::scroll, which the X backing store does in the server), and only the strip it
 // uncovers is painted. On X11, where the window's pixels are the screen's (a pixel ratio of 1),
 // what changes in place goes straight to the window (WindowImagePut), composed as a paint would
@@ -67,10 +67,10 @@ class ScreenWidget : public QWidget {
   void FitView();
   // How the window shows the game now.
   ViewLook Look() const;
-  // Composes the backdrop anew where it changed, in the screen's pixels; all of it for none.
-  void ComposeBackdrop(const QRegion* changed);
-  // Takes what changed since the screen last showed the game, the backdrop composed anew for it,
-  // and gives where it shows, in the screen's pixels, when not all of the window; the field's
+  // Paints the window's own picture with the controls of the backdrop over it, in the given part
+  // of the window in the screen's pixels.
+  void PaintBackdrop(QPainter& p, const QRegion& area);
+  // Takes what changed since the screen last showed the game and gives where it shows, in the screen's pixels, when not all of the window; the field's
   // move stays for the caller.
   QRegion TakeChanges(ShownChanges& changes);
   // Where the field's picture shows, in the screen's pixels.
@@ -84,9 +84,8 @@ class ScreenWidget : public QWidget {
   // where they go through a repaint.
   bool PutStraight(const QRegion& places, bool backdropChanged);
   void PutComposed(std::uint32_t window, const QRect& box, QPoint at);
-  // Where the controls over the backdrop (the field, the banner, the records) show, in the
-  // screen's pixels.
-  QRegion OverControlsOnDevice();
+  // Where the controls from `from` up to `to` show, in the screen's pixels.
+  QRegion ControlsOnDevice(std::size_t from, std::size_t to);
   // Paints the given part of the window, in the screen's pixels, from the backdrop and the
   // controls over it.
   void Compose(QPainter& p, const QRegion& area);
@@ -97,7 +96,6 @@ class ScreenWidget : public QWidget {
   ShownRecord shown_;
   LabelBoxes labelBoxes_;
   LabelPrints labelPrints_;
-  QImage backdrop_;  // the window's own image with the backdrop's controls, as the screen shows
   QImage composed_;  // where a part of the window that goes straight to the screen is composed
   ViewFit fit_{0, {}};
   QSize device_;  // the widget's size in the screen's pixels
