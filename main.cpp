@@ -20,6 +20,7 @@
 #include "host/kept_keys.h"
 #include "host/language_choice.h"
 #include "host/record_place.h"
+#include "presentation/fonts.h"
 #include "presentation/form.h"
 #include "presentation/translations.h"
 #include "replay/seam_platform.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
+  LendGameFontToToolkit();
   // Now that the application exists, the toolkit's own texts speak the same language.
   SpeakLanguage(SpokenLanguage());
   QGuiApplication::setDesktopFileName(QStringLiteral(POROMUNI_APP_ID));

@@ -1,7 +1,9 @@
 #include "presentation/fonts.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
@@ -42,4 +44,8 @@ QString ChooseFamily() {
 const QString& GameFontFamily() {
   static const QString family = ChooseFamily();
   return family;
+}
+
+void LendGameFontToToolkit() {
+  QFont::insertSubstitution(QGuiApplication::font().family(), GameFontFamily());
 }

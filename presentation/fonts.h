@@ -7,3 +7,7 @@
 // are drawn in the same Gothic style as IPA P Gothic's; where it is missing, another Japanese
 // proportional Gothic stands in, then any installed font that can show Japanese.
 const QString& GameFontFamily();
+
+// The toolkit's own texts (the menu bar, the history window, the message boxes) take the letters
+// their font lacks, the Japanese, from the game's Gothic too: one font file read, not two.
+void LendGameFontToToolkit();

@@ -70,8 +70,8 @@ class ScreenWidget : public QWidget {
   // Paints the window's own picture with the controls of the backdrop over it, in the given part
   // of the window in the screen's pixels.
   void PaintBackdrop(QPainter& p, const QRegion& area);
-  // Takes what changed since the screen last showed the game and gives where it shows, in the screen's pixels, when not all of the window; the field's
-  // move stays for the caller.
+  // Takes what changed since the screen last showed the game and gives where it shows, in the
+  // screen's pixels, when not all of the window; the field's move stays for the caller.
   QRegion TakeChanges(ShownChanges& changes);
   // Where the field's picture shows, in the screen's pixels.
   QRect FieldOnDevice() const;
