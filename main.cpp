@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
       TellRefusal(replayCommand->File, *refused, stderr);
     }
   }
-  PreferImagesInRequests();
   QApplication app(argc, argv);
   RequestTrueKeyReleases();
   LendGameFontToToolkit();

@@ -5,7 +5,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <QByteArray>
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <cstring>
 
 namespace {
-constexpr char NoSharedMemoryVariable[] = "QT_XCB_NO_MITSHM";
 constexpr int BytesPerPixel = 4;
 // A put request's own bytes before its pixels, with the length of a big request.
 constexpr std::uint32_t PutRequestHeaderBytes = 28;
@@ -56,11 +54,6 @@ bool WordPixels(const xcb_setup_t* setup, std::uint8_t depth) {
   return false;
 }
 }  // namespace
-
-void PreferImagesInRequests() {
-  if (!qEnvironmentVariableIsSet(NoSharedMemoryVariable))
-    qputenv(NoSharedMemoryVariable, QByteArray("1"));
-}
 
 WindowImagePut::WindowImagePut() {
   if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
@@ -178,9 +171,12 @@ void WindowImagePut::Put(std::uint32_t window, const QImage& picture, const QRec
                       static_cast<std::uint32_t>(place));
     return;
   }
-  const std::uint32_t maxBytes = xcb_get_maximum_request_length(connection_) * 4;
-  const int rowsPerRequest =
-      std::max<int>(1, static_cast<int>((maxBytes - PutRequestHeaderBytes) / rowBytes));
+  // In requests of at most a ring's half, so that the rows copied for them stay few.
+  const std::size_t maxBytes = std::min<std::size_t>(
+      static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4 -
+          PutRequestHeaderBytes,
+      RingHalfBytes);
+  const int rowsPerRequest = std::max<int>(1, static_cast<int>(maxBytes / rowBytes));
   for (int top = box.top(); top <= box.bottom(); top += rowsPerRequest) {
     const QRect rows(box.left(), top, box.width(),
                      std::min(rowsPerRequest, box.bottom() + 1 - top));

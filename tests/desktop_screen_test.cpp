@@ -37,14 +37,12 @@ DesktopOptions Options() {
   return options;
 }
 
-// One X server and one application for the whole run; the window's pixels go to the server
-// inside the requests, as the game sends them.
+// One X server and one application for the whole run.
 struct XApplication {
   XApplication() : session(Options()) {
     if (!session.Fault().empty()) return;
     setenv("DISPLAY", session.DisplayName().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    PreferImagesInRequests();
     static int argc = 1;
     static char name[] = "desktop_screen_test";
     static char* argv[] = {name, nullptr};
@@ -310,7 +308,9 @@ bool SharesMemoryNamed(const std::string& name) {
   return false;
 }
 
-TEST(PicturesOnX, TheToolkitsRepaintsTravelInsideTheRequests) {
+// The toolkit's repaints go through memory shared with the server, not through a copy of the
+// window's pixels that the toolkit would keep for its requests (as large as the window at 3×).
+TEST(PicturesOnX, TheToolkitsRepaintsShareMemoryWithTheServer) {
   XApplication& x = X();
   ASSERT_TRUE(x.session.Fault().empty()) << x.session.Fault();
   ScriptedPlatform sys{0};
@@ -326,7 +326,7 @@ TEST(PicturesOnX, TheToolkitsRepaintsTravelInsideTheRequests) {
   FillBox(form.FIELD, 0, 0, 40, 40, 0x0000FF);
   widget.RefreshIfChanged();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(SharesMemoryNamed("memfd:xorg") || SharesMemoryNamed("SYSV"));
+  EXPECT_TRUE(SharesMemoryNamed("memfd:xorg") || SharesMemoryNamed("SYSV"));
 }
 
 // A picture of its own for each put: rows of different colours, another set for each `seed`.
