@@ -230,16 +230,23 @@ bool ScreenWidget::PutStraight(const QRegion& places, bool backdropChanged) {
   return true;
 }
 
-// Composes a part of the window as a paint would and sends it to the screen.
+// Composes a part of the window as a paint would and sends it to the screen, a band of rows at a
+// time, so that the image it is composed in stays a few rows high whatever the part (the logo
+// sliding in at 3× is a fifth of the window).
 void ScreenWidget::PutComposed(std::uint32_t window, const QRect& box, QPoint at) {
-  if (composed_.width() < box.width() || composed_.height() < box.height())
-    composed_ = QImage(box.size().expandedTo(composed_.size()), QImage::Format_RGB32);
-  {
-    QPainter p(&composed_);
-    p.translate(-box.topLeft());
-    Compose(p, QRegion(box));
+  constexpr int BandRows = 64;
+  const QSize band(box.width(), std::min(box.height(), BandRows));
+  if (composed_.width() < band.width() || composed_.height() < band.height())
+    composed_ = QImage(band.expandedTo(composed_.size()), QImage::Format_RGB32);
+  for (int top = box.top(); top <= box.bottom(); top += BandRows) {
+    const QRect rows(box.left(), top, box.width(), std::min(BandRows, box.bottom() + 1 - top));
+    {
+      QPainter p(&composed_);
+      p.translate(-rows.topLeft());
+      Compose(p, QRegion(rows));
+    }
+    put_->Put(window, composed_, QRect(QPoint(), rows.size()), at + rows.topLeft() - box.topLeft());
   }
-  put_->Put(window, composed_, QRect(QPoint(), box.size()), at);
 }
 
 QRegion ScreenWidget::ControlsOnDevice(std::size_t from, std::size_t to) {

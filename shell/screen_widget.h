@@ -96,7 +96,7 @@ class ScreenWidget : public QWidget {
   ShownRecord shown_;
   LabelBoxes labelBoxes_;
   LabelPrints labelPrints_;
-  QImage composed_;  // where a part of the window that goes straight to the screen is composed
+  QImage composed_;  // where a band of a part that goes straight to the screen is composed
   ViewFit fit_{0, {}};
   QSize device_;  // the widget's size in the screen's pixels
   int hintScale_ = 1;
