@@ -215,7 +215,7 @@ bool ScreenWidget::PutStraight(const QRegion& places, bool backdropChanged) {
   } else {
     // Where no control shows (the title menu's arrow, a text on the window's own picture), the
     // window's own picture is what a paint would show.
-    const QRegion controls = ControlsOnDevice(0, form_.Controls.size());
+    const QRegion controls = ControlsOnDevice();
     const Surface& window = form_.Window;
     for (const QRect& box : places) {
       if (controls.intersects(box) || !picture.contains(box)) {
@@ -249,11 +249,11 @@ void ScreenWidget::PutComposed(std::uint32_t window, const QRect& box, QPoint at
   }
 }
 
-QRegion ScreenWidget::ControlsOnDevice(std::size_t from, std::size_t to) {
+QRegion ScreenWidget::ControlsOnDevice() {
   // A control's pixels may round a pixel past its scaled box.
   constexpr int RoundingMargin = 2;
   QRegion shown;
-  for (std::size_t i = from; i < to; ++i) shown += shown_.ControlBox(i);
+  for (std::size_t i = 0; i < form_.Controls.size(); ++i) shown += shown_.ControlBox(i);
   QRegion onDevice;
   for (const QRect& box : OnDevice(shown & ClientArea))
     onDevice += box.adjusted(-RoundingMargin, -RoundingMargin, RoundingMargin, RoundingMargin);

@@ -84,8 +84,8 @@ class ScreenWidget : public QWidget {
   // where they go through a repaint.
   bool PutStraight(const QRegion& places, bool backdropChanged);
   void PutComposed(std::uint32_t window, const QRect& box, QPoint at);
-  // Where the controls from `from` up to `to` show, in the screen's pixels.
-  QRegion ControlsOnDevice(std::size_t from, std::size_t to);
+  // Where the controls show, in the screen's pixels.
+  QRegion ControlsOnDevice();
   // Paints the given part of the window, in the screen's pixels, from the backdrop and the
   // controls over it.
   void Compose(QPainter& p, const QRegion& area);
